@@ -1,0 +1,10 @@
+#pragma once
+
+class QQmlEngine;
+
+namespace vireo {
+
+// Adds the import path of the compiled-in QML modules; shared by the app and the view tests.
+void setUpQmlEngine(QQmlEngine& engine);
+
+} // namespace vireo

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the app and the tests need.
+# A quick no-op when everything is already present.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache git python3
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools qt6-svg-dev
+  qt6-websockets-dev qt6-networkauth-dev qt6-httpserver-dev qt6-translations-l10n
+  qt6-image-formats-plugins qt6-l10n-tools
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
+  qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
+  qml6-module-qt-labs-settings qml6-module-qtqml qml6-module-qtquick-shapes qml6-module-qttest
+  qt6-qpa-plugins libqt6svg6
+  libmpv-dev libsqlite3-dev libsqlitecpp-dev liblmdb-dev libsimdjson-dev nlohmann-json3-dev
+  libexpat1-dev zlib1g-dev libicu-dev qtkeychain-qt6-dev iso-codes
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils libgl1-mesa-dri libegl1 fonts-dejavu-core ffmpeg imagemagick
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
