@@ -1,0 +1,282 @@
+#include "sources/xmltv/xmltvparser.h"
+
+#include "core/apperror.h"
+#include "core/channels/epgchannelkey.h"
+#include "core/log.h"
+#include "sources/xmltv/inflatingreader.h"
+#include "sources/xmltv/xmltvdate.h"
+
+#include <QFile>
+#include <expat.h>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vireo {
+namespace {
+
+// Text of one captured child element: present or not, and its text content.
+struct Captured {
+    bool present = false;
+    std::string text;
+    void reset() {
+        present = false;
+        text.clear();
+    }
+};
+
+void appendEscaped(std::string& out, const std::string& text) {
+    for (char c : text) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+}
+
+inline QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+} // namespace
+
+struct XmltvParser::Impl {
+    enum class Capture { None, Title, Desc };
+
+    BatchHandler handler;
+    int batchSize;
+    XML_Parser xml = nullptr;
+    InflatingReader reader;
+    QList<EpgProgram> pending;
+    XmltvParseStats stats;
+
+    int depth = 0;
+    int programmeDepth = -1;
+    Capture capture = Capture::None;
+    int captureDepth = 0;
+    std::vector<std::pair<std::string, std::string>> attributes; // of the programme element
+    Captured title, desc, iconSrc;
+    bool haveIcon = false;
+
+    bool batchDue = false;
+    std::exception_ptr callbackError;
+
+    Impl(BatchHandler h, int size)
+        : handler(std::move(h)), batchSize(size),
+          reader([this](const char* data, qsizetype n) { parseBytes(data, n, false); }) {
+        xml = XML_ParserCreate(nullptr);
+        if (!xml) throw AppError(QStringLiteral("Cannot create the XML reader"));
+        XML_SetUserData(xml, this);
+        XML_SetElementHandler(xml, &Impl::onStart, &Impl::onEnd);
+        XML_SetCharacterDataHandler(xml, &Impl::onText);
+        pending.reserve(batchSize);
+    }
+    ~Impl() { XML_ParserFree(xml); }
+
+    [[noreturn]] void throwXmlError() {
+        const XML_Error code = XML_GetErrorCode(xml);
+        throw AppError(QStringLiteral("XML error: %1 at line %2, column %3")
+                           .arg(QString::fromUtf8(XML_ErrorString(code)))
+                           .arg(XML_GetCurrentLineNumber(xml))
+                           .arg(XML_GetCurrentColumnNumber(xml)));
+    }
+
+    // Feeds decoded bytes to expat, handing full batches over between programme elements.
+    void parseBytes(const char* data, qsizetype size, bool final) {
+        XML_Status status = XML_Parse(xml, data, static_cast<int>(size), final ? XML_TRUE : XML_FALSE);
+        for (;;) {
+            if (callbackError) std::rethrow_exception(std::exchange(callbackError, nullptr));
+            if (status == XML_STATUS_ERROR) throwXmlError();
+            if (status != XML_STATUS_SUSPENDED) return;
+            flush();
+            status = XML_ResumeParser(xml);
+        }
+    }
+
+    void flush() {
+        batchDue = false;
+        const QList<EpgProgram> batch = std::exchange(pending, {});
+        pending.reserve(batchSize);
+        handler(batch);
+    }
+
+    static void XMLCALL onStart(void* user, const XML_Char* name, const XML_Char** attrs) {
+        auto* self = static_cast<Impl*>(user);
+        ++self->depth;
+        if (self->programmeDepth < 0) {
+            if (std::strcmp(name, "programme") == 0) {
+                self->programmeDepth = self->depth;
+                self->attributes.clear();
+                for (int i = 0; attrs[i]; i += 2) self->attributes.emplace_back(attrs[i], attrs[i + 1]);
+                self->title.reset();
+                self->desc.reset();
+                self->iconSrc.reset();
+                self->haveIcon = false;
+            }
+            return;
+        }
+        if (self->capture != Capture::None || self->depth != self->programmeDepth + 1) return;
+        if (!self->title.present && std::strcmp(name, "title") == 0) {
+            self->title.present = true;
+            self->capture = Capture::Title;
+            self->captureDepth = self->depth;
+        } else if (!self->desc.present && std::strcmp(name, "desc") == 0) {
+            self->desc.present = true;
+            self->capture = Capture::Desc;
+            self->captureDepth = self->depth;
+        } else if (!self->haveIcon && std::strcmp(name, "icon") == 0) {
+            self->haveIcon = true;
+            for (int i = 0; attrs[i]; i += 2) {
+                if (std::strcmp(attrs[i], "src") == 0) {
+                    self->iconSrc.present = true;
+                    self->iconSrc.text = attrs[i + 1];
+                    break;
+                }
+            }
+        }
+    }
+
+    static void XMLCALL onText(void* user, const XML_Char* text, int len) {
+        auto* self = static_cast<Impl*>(user);
+        if (self->capture == Capture::Title)
+            self->title.text.append(text, static_cast<size_t>(len));
+        else if (self->capture == Capture::Desc)
+            self->desc.text.append(text, static_cast<size_t>(len));
+    }
+
+    static void XMLCALL onEnd(void* user, const XML_Char*) {
+        auto* self = static_cast<Impl*>(user);
+        if (self->capture != Capture::None && self->depth == self->captureDepth) self->capture = Capture::None;
+        if (self->depth-- != self->programmeDepth) return;
+        self->programmeDepth = -1;
+        try {
+            self->endProgramme();
+        } catch (...) {
+            self->callbackError = std::current_exception();
+            XML_StopParser(self->xml, XML_FALSE);
+            return;
+        }
+        if (self->pending.size() >= self->batchSize) {
+            self->batchDue = true;
+            XML_StopParser(self->xml, XML_TRUE);
+        }
+    }
+
+    const std::string* attribute(const char* name) const {
+        for (const auto& [key, value] : attributes)
+            if (key == name) return &value;
+        return nullptr;
+    }
+
+    void endProgramme() {
+        const std::string* channel = attribute("channel");
+        std::optional<QString> key = channel ? epgChannelKey(QStringView(fromUtf8(*channel))) : std::nullopt;
+        qint64 start = 0, end = 0;
+        try {
+            const std::string* startText = attribute("start");
+            const std::string* stopText = attribute("stop");
+            if (!startText) throw AppError(QStringLiteral("Missing attribute start"));
+            if (!stopText) throw AppError(QStringLiteral("Missing attribute stop"));
+            start = parseXmltvDate(fromUtf8(*startText));
+            end = parseXmltvDate(fromUtf8(*stopText));
+        } catch (const AppError& error) {
+            ++stats.failed;
+            appLogger().error(QStringLiteral("parse failed ") + elementText() + QStringLiteral(" ") + error.message());
+            return;
+        }
+        if (!key || !title.present) {
+            ++stats.skipped;
+            return;
+        }
+        EpgProgram program;
+        program.epgId = std::move(*key);
+        program.title = fromUtf8(title.text);
+        program.description = desc.present ? fromUtf8(desc.text) : QString();
+        if (iconSrc.present) program.visual = fromUtf8(iconSrc.text);
+        program.start = start;
+        program.end = end;
+        pending.append(std::move(program));
+        ++stats.kept;
+    }
+
+    // The programme as XML text, for the log line of a programme that failed.
+    QString elementText() const {
+        std::string out = "<programme";
+        for (const auto& [key, value] : attributes) {
+            out += ' ';
+            out += key;
+            out += "=\"";
+            appendEscaped(out, value);
+            out += '"';
+        }
+        out += '>';
+        if (title.present) {
+            out += "<title>";
+            appendEscaped(out, title.text);
+            out += "</title>";
+        }
+        if (desc.present) {
+            out += "<desc>";
+            appendEscaped(out, desc.text);
+            out += "</desc>";
+        }
+        if (iconSrc.present) {
+            out += "<icon src=\"";
+            appendEscaped(out, iconSrc.text);
+            out += "\"/>";
+        }
+        out += "</programme>";
+        return fromUtf8(out);
+    }
+};
+
+XmltvParser::XmltvParser(BatchHandler handler, int batchSize)
+    : d(std::make_unique<Impl>(std::move(handler), batchSize)) {}
+XmltvParser::~XmltvParser() = default;
+
+void XmltvParser::feed(const char* data, qsizetype size) {
+    try {
+        d->reader.feed(data, size);
+    } catch (...) {
+        d->pending.clear();
+        throw;
+    }
+}
+
+void XmltvParser::finish() {
+    try {
+        d->reader.finish();
+        d->parseBytes(nullptr, 0, true);
+        d->flush();
+    } catch (...) {
+        d->pending.clear();
+        throw;
+    }
+}
+
+const XmltvParseStats& XmltvParser::stats() const { return d->stats; }
+
+XmltvParseStats XmltvParser::parse(const QString& path, const BatchHandler& handler) {
+    try {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            throw AppError(QStringLiteral("Cannot open guide file ") + path + QStringLiteral(": ") + file.errorString());
+        XmltvParser parser(handler);
+        QByteArray chunk(256 * 1024, Qt::Uninitialized);
+        for (;;) {
+            const qint64 n = file.read(chunk.data(), chunk.size());
+            if (n < 0) throw AppError(QStringLiteral("Cannot read guide file: ") + file.errorString());
+            if (n == 0) break;
+            parser.feed(chunk.constData(), n);
+        }
+        parser.finish();
+        return parser.stats();
+    } catch (const AppError& error) {
+        appLogger().error(error.message());
+        throw;
+    }
+}
+
+} // namespace vireo
