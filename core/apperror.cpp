@@ -1,12 +1,16 @@
 #include "core/apperror.h"
 
+#include "core/redact.h"
+
+#include <QException>
+
 namespace vireo {
 
 AppError::AppError(QString message, std::optional<QString> stackTrace)
     : m_message(message.isNull() ? QString::fromLatin1(kUnknownError) : std::move(message)),
       m_stackTrace(std::move(stackTrace)), m_what(m_message.toStdString()) {}
 
-QString AppError::toString() const { return QStringLiteral("Message = ") + m_message; }
+QString AppError::toString() const { return QStringLiteral("Message = ") + redactSecrets(m_message); }
 
 PlatformCallError::PlatformCallError(QString code, std::optional<QString> message, QString details)
     : m_code(std::move(code)), m_message(std::move(message)), m_details(std::move(details)),
@@ -18,6 +22,10 @@ AppError AppError::from(std::exception_ptr error, std::optional<QString> stackTr
         std::rethrow_exception(error);
     } catch (const AppError& e) {
         return AppError(e.message(), std::move(stackTrace));
+    } catch (const QUnhandledException& e) {
+        // Qt's thread pool wraps what a task threw; the message is that of the original value.
+        if (e.exception()) return from(e.exception(), std::move(stackTrace));
+        return AppError(QString(), std::move(stackTrace));
     } catch (const StoreError& e) {
         return AppError(QString::fromUtf8(e.what()), std::move(stackTrace));
     } catch (const PlatformCallError& e) {

@@ -16,7 +16,7 @@ public:
     const QString& message() const { return m_message; }
     const std::optional<QString>& stackTrace() const { return m_stackTrace; }
 
-    // "Message = " + message
+    // "Message = " + message, with account secrets in addresses hidden
     QString toString() const;
     const char* what() const noexcept override { return m_what.c_str(); }
 

@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "core/redact.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <map>
@@ -29,13 +31,15 @@ const char* levelName(LogLevel level) {
 
 void Logger::write(LogLevel level, const QString& text) const {
 #ifdef VIREO_DEVELOPMENT
+    // No line ever shows an account secret.
+    const QString shown = redactSecrets(text);
     {
         QMutexLocker lock(&sinkMutex());
-        const LogLine line{level, m_name, text};
+        const LogLine line{level, m_name, shown};
         for (auto& [id, sink] : sinks()) sink(line);
     }
     if (qEnvironmentVariableIsEmpty("VIREO_QUIET_LOG"))
-        qDebug().noquote() << levelName(level) << m_name + QStringLiteral(":") << text;
+        qDebug().noquote() << levelName(level) << m_name + QStringLiteral(":") << shown;
 #else
     Q_UNUSED(level);
     Q_UNUSED(text);

@@ -14,6 +14,7 @@ struct LogLine {
 };
 
 // A named logger. Lines pass only in a development build; tests may add sinks.
+// Account secrets in addresses are hidden (redactSecrets) before a line goes anywhere.
 class Logger {
 public:
     explicit Logger(QString name) : m_name(std::move(name)) {}
