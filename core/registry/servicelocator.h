@@ -1,0 +1,93 @@
+#pragma once
+
+#include "core/apperror.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <utility>
+
+namespace vireo {
+
+// The registry through which every part finds its services. One registry per thread (worker):
+// serviceLocator() answers the calling thread's own. Entries are keyed by an interface type and
+// an optional instance name ("xtream", "oneStream", "tmdb").
+//   factory         a new object at every lookup
+//   lazy singleton  made at the first lookup, the same object afterwards
+//   instance        made by the caller at registration, the same object at every lookup
+// A maker that throws leaves no object behind: the error reaches the caller of that lookup, and
+// the next lookup of a lazy singleton tries again.
+class ServiceLocator {
+public:
+    template <typename T> using Maker = std::function<std::shared_ptr<T>()>;
+
+    template <typename T>
+    void registerFactory(Maker<T> maker, const QString& instanceName = {}) {
+        add(key<T>(instanceName), typeName<T>(), Kind::Factory, erase(std::move(maker)), nullptr);
+    }
+
+    template <typename T>
+    void registerLazySingleton(Maker<T> maker, const QString& instanceName = {}) {
+        add(key<T>(instanceName), typeName<T>(), Kind::LazySingleton, erase(std::move(maker)), nullptr);
+    }
+
+    template <typename T>
+    void registerInstance(std::shared_ptr<T> instance, const QString& instanceName = {}) {
+        add(key<T>(instanceName), typeName<T>(), Kind::Instance, {}, std::static_pointer_cast<void>(std::move(instance)));
+    }
+
+    // Throws AppError when nothing is registered under the type and name.
+    template <typename T>
+    std::shared_ptr<T> get(const QString& instanceName = {}) {
+        return std::static_pointer_cast<T>(lookup(key<T>(instanceName), typeName<T>()));
+    }
+
+    template <typename T>
+    bool isRegistered(const QString& instanceName = {}) const {
+        return m_entries.contains(key<T>(instanceName));
+    }
+
+    // Drops every entry and the objects the registry holds (tests and the end of a worker).
+    void reset();
+
+private:
+    enum class Kind { Factory, LazySingleton, Instance };
+    using ErasedMaker = std::function<std::shared_ptr<void>()>;
+
+    struct Key {
+        std::type_index type;
+        QString name;
+        bool operator==(const Key& other) const = default;
+    };
+    friend size_t qHash(const Key& key, size_t seed) noexcept {
+        return qHashMulti(seed, key.type.hash_code(), key.name);
+    }
+
+    struct Entry {
+        QString typeName;
+        Kind kind;
+        ErasedMaker maker;
+        std::shared_ptr<void> object;
+    };
+
+    template <typename T> static Key key(const QString& name) { return Key{std::type_index(typeid(T)), name}; }
+    template <typename T> static QString typeName() { return demangle(typeid(T).name()); }
+    template <typename T> static ErasedMaker erase(Maker<T> maker) {
+        return [maker = std::move(maker)]() -> std::shared_ptr<void> { return maker(); };
+    }
+    static QString demangle(const char* name);
+
+    void add(Key key, QString typeName, Kind kind, ErasedMaker maker, std::shared_ptr<void> object);
+    std::shared_ptr<void> lookup(const Key& key, const QString& typeName);
+
+    QHash<Key, Entry> m_entries;
+    QSet<Key> m_making; // lazy singletons whose maker is running
+};
+
+// The calling thread's registry, created at its first use and alive until the thread ends.
+ServiceLocator& serviceLocator();
+
+} // namespace vireo
