@@ -1,0 +1,124 @@
+#include "app/updater/updater.h"
+
+#include <QFileInfo>
+#include <QJSEngine>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+
+namespace vireo {
+
+namespace {
+QPointer<Updater> g_appInstance;
+}
+
+Updater::Updater(Setup setup, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_client(m_setup.network, m_setup.source) {
+    if (!m_setup.runner) m_setup.runner = std::make_shared<SystemProcessRunner>();
+}
+
+Updater* Updater::create(QQmlEngine*, QJSEngine*) {
+    Updater* updater = g_appInstance.data();
+    if (updater) QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
+    return updater;
+}
+
+void Updater::setAppInstance(Updater* updater) { g_appInstance = updater; }
+Updater* Updater::appInstance() { return g_appInstance.data(); }
+
+void Updater::setStatus(UpdateStatus::Value status) {
+    m_status = status;
+    emit changed();
+}
+
+void Updater::fail(const QString& message) {
+    m_errorText = message;
+    setStatus(UpdateStatus::Error);
+}
+
+void Updater::setCurrentVersion(const QString& version) {
+    const bool first = m_currentVersion.isEmpty();
+    m_currentVersion = version;
+    emit changed();
+    if (first && !version.isEmpty()) check();
+}
+
+void Updater::check() {
+    if (m_status == UpdateStatus::Checking || m_status == UpdateStatus::Downloading) return;
+    if (!m_setup.source.isConfigured()) {
+        setStatus(UpdateStatus::NotConfigured);
+        return;
+    }
+    m_errorText.clear();
+    setStatus(UpdateStatus::Checking);
+    m_client.fetchLatestRelease().then(this, [this](const Result<LatestRelease>& result) {
+        if (result.isFailure()) {
+            fail(result.error().message());
+            return;
+        }
+        m_release = result.value();
+        const bool newer = m_release.version && isPlainVersion(m_currentVersion)
+                           && compareVersions(*m_release.version, m_currentVersion) > 0;
+        if (!newer) {
+            setStatus(UpdateStatus::UpToDate);
+            return;
+        }
+        m_latestVersion = *m_release.version;
+        m_changelog = m_release.changelog.value_or(QString());
+        setStatus(m_changelog.isEmpty() ? UpdateStatus::Available : UpdateStatus::AvailableWithChangelog);
+    });
+}
+
+void Updater::dismiss() {
+    if (m_status == UpdateStatus::Available || m_status == UpdateStatus::AvailableWithChangelog)
+        setStatus(UpdateStatus::Dismissed);
+}
+
+void Updater::startDownload() {
+    if (m_status != UpdateStatus::Available && m_status != UpdateStatus::AvailableWithChangelog) return;
+    m_progress = -1;
+    emit progressChanged();
+    setStatus(UpdateStatus::Downloading);
+    QPointer<Updater> self(this);
+    auto progress = [self](qint64 received, qint64 total) {
+        if (!self) return;
+        self->m_progress = total > 0 ? std::clamp(double(received) / double(total), 0.0, 1.0) : -1;
+        emit self->progressChanged();
+    };
+    m_client.downloadInstaller(m_latestVersion, m_release, m_setup.installerPath, progress)
+        .then(this, [this](const Result<QString>& result) {
+            if (result.isFailure()) {
+                fail(result.error().message());
+                return;
+            }
+            m_progress = 1;
+            emit progressChanged();
+            setStatus(UpdateStatus::ReadyToInstall);
+            launchInstaller(); // opened as soon as the download completes
+        });
+}
+
+void Updater::pressChip() {
+    switch (chip().action) {
+    case ChipAction::OpenUpdateDialog: emit updateDialogRequested(); break;
+    case ChipAction::LaunchInstaller: launchInstaller(); break;
+    case ChipAction::Retry: check(); break;
+    case ChipAction::None: break;
+    }
+}
+
+QFuture<void> Updater::launchInstaller() {
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    const QString program = QFileInfo(m_setup.installerPath).absoluteFilePath();
+    if (!QFileInfo::exists(program) || !m_setup.runner->startDetached(program, {})) {
+        appLogger().error(QStringLiteral("Cannot start the installer ") + program);
+        fail(QStringLiteral("Cannot start the installer"));
+        promise->finish();
+        return promise->future();
+    }
+    QTimer::singleShot(m_setup.launchDelay, this, [promise] { promise->finish(); });
+    return promise->future();
+}
+
+} // namespace vireo
