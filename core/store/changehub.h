@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+namespace vireo {
+
+// Process-wide announcements of committed writes: which classes of which store file changed.
+// Emitted on the committing thread; receivers connect queued, on their own thread.
+class ChangeHub : public QObject {
+    Q_OBJECT
+public:
+    static ChangeHub& instance();
+    void publish(const QString& storePath, const QStringList& classNames) { emit committed(storePath, classNames); }
+
+signals:
+    void committed(const QString& storePath, const QStringList& classNames);
+
+private:
+    ChangeHub() = default;
+};
+
+} // namespace vireo

@@ -1,0 +1,49 @@
+#include "core/store/mapping.h"
+
+namespace vireo::store {
+namespace {
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString placeholders(qsizetype n) {
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i) marks << QStringLiteral("?");
+    return marks.join(QStringLiteral(", "));
+}
+} // namespace
+
+void finishMapping(ClassMapping& m) {
+    m.columns.clear();
+    for (const FieldIO& f : m.fields) m.columns << f.columns;
+    if (m.schema.embedded) return;
+
+    const QString table = quoted(m.schema.name);
+    QStringList quotedColumns;
+    for (const QString& c : m.columns) quotedColumns << quoted(c);
+    m.selectColumns = QStringLiteral("rowid, ") + quotedColumns.join(QStringLiteral(", "));
+
+    QStringList updates;
+    for (const QString& c : m.columns)
+        if (c != m.keyColumn) updates << QStringLiteral("%1 = excluded.%1").arg(quoted(c));
+    m.upsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
+                      .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()),
+                           quoted(m.keyColumn), updates.join(QStringLiteral(", ")));
+    if (!m.children.isEmpty()) m.upsertSql += QStringLiteral(" RETURNING rowid");
+    m.findSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m.selectColumns, table, quoted(m.keyColumn));
+    m.deleteByKeySql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));
+
+    for (const ChildIO& c : m.children) {
+        QStringList cols{QStringLiteral("\"_owner\"")};
+        if (c.ordered) cols << QStringLiteral("\"pos\"");
+        QStringList valueCols;
+        for (const QString& col : c.columns) valueCols << quoted(col);
+        m.childInsertSql << QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (%3)")
+                                .arg(quoted(c.table), (cols + valueCols).join(QStringLiteral(", ")),
+                                     placeholders(cols.size() + valueCols.size()));
+        m.childSelectSql << QStringLiteral("SELECT %1 FROM %2 WHERE \"_owner\" = ?%3")
+                                .arg(valueCols.join(QStringLiteral(", ")), quoted(c.table),
+                                     c.ordered ? QStringLiteral(" ORDER BY \"pos\"") : QString());
+        m.childDeleteSql << QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = ?").arg(quoted(c.table));
+    }
+}
+
+} // namespace vireo::store

@@ -1,0 +1,499 @@
+#include "core/store/realm.h"
+
+#include "core/apperror.h"
+#include "core/log.h"
+#include "core/store/casefold.h"
+#include "core/store/changehub.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+
+namespace vireo {
+namespace {
+
+constexpr int kBusyTimeoutMs = 60'000;
+constexpr auto kSchemaTable = "_vireo_schema";
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QList<const ClassSchema*> schemasOf(const StoreConfig& config) {
+    QList<const ClassSchema*> out;
+    for (const ClassMapping* m : config.classes) out << &m->schema;
+    return out;
+}
+
+void removeStoreFiles(const QString& path) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) QFile::remove(path + QLatin1String(suffix));
+}
+
+} // namespace
+
+// ---- statement cache ------------------------------------------------------------------------------
+
+namespace {
+struct Finalize {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using StatementPtr = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+StatementPtr prepare(sqlite3* db, const QString& sql, bool persistent) {
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt* s = nullptr;
+    const int rc = sqlite3_prepare_v3(db, text.constData(), int(text.size()), persistent ? SQLITE_PREPARE_PERSISTENT : 0,
+                                      &s, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(s);
+        throw SQLite::Exception(db, rc);
+    }
+    return StatementPtr(s);
+}
+} // namespace
+
+struct Realm::CachedStatement {
+    StatementPtr statement;
+    bool inUse = false;
+};
+
+// A prepared statement for one use; the cached one is handed out unless it is busy (re-entry).
+class Realm::Lease {
+public:
+    Lease(CachedStatement* cached, StatementPtr own) : m_cached(cached), m_own(std::move(own)) {
+        if (m_cached) m_cached->inUse = true;
+    }
+    Lease(Lease&& other) noexcept : m_cached(std::exchange(other.m_cached, nullptr)), m_own(std::move(other.m_own)) {}
+    ~Lease() {
+        if (sqlite3_stmt* s = get()) sqlite3_reset(s);
+        if (m_cached) m_cached->inUse = false;
+    }
+    sqlite3_stmt* get() const { return m_cached ? m_cached->statement.get() : m_own.get(); }
+
+private:
+    CachedStatement* m_cached;
+    StatementPtr m_own;
+};
+
+Realm::Lease Realm::statement(const QString& sql) {
+    requireOpen();
+    auto it = m_statements.find(sql);
+    if (it == m_statements.end()) {
+        auto* cached = new CachedStatement{prepare(m_db->getHandle(), sql, true)};
+        it = m_statements.insert(sql, cached);
+    }
+    if ((*it)->inUse) return Lease(nullptr, prepare(m_db->getHandle(), sql, false));
+    return Lease(*it, nullptr);
+}
+
+namespace {
+// true for a row, false when done; throws the database's error otherwise.
+bool step(sqlite3* db, sqlite3_stmt* s) {
+    const int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw SQLite::Exception(db, rc);
+}
+} // namespace
+
+// ---- writer thread ------------------------------------------------------------------------------
+
+class Realm::Writer {
+public:
+    explicit Writer(StoreConfig config) : m_config(std::move(config)) {
+        m_thread.setObjectName(QStringLiteral("Store writer"));
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        m_thread.start();
+    }
+    ~Writer() {
+        // Runs after every job already posted.
+        QMetaObject::invokeMethod(
+            m_context,
+            [this] {
+                m_realm.reset();
+                delete m_context;
+                m_thread.quit();
+            },
+            Qt::QueuedConnection);
+        m_thread.wait();
+    }
+    void post(std::function<void(Realm*, std::exception_ptr)> job) {
+        QMetaObject::invokeMethod(
+            m_context,
+            [this, job = std::move(job)] {
+                std::exception_ptr openError;
+                if (!m_realm) {
+                    try {
+                        m_realm = Realm::open(m_config);
+                    } catch (...) {
+                        openError = std::current_exception();
+                    }
+                }
+                job(m_realm.get(), openError);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    StoreConfig m_config;
+    QThread m_thread;
+    QObject* m_context;
+    std::unique_ptr<Realm> m_realm;
+};
+
+void Realm::postWrite(std::function<void(Realm*, std::exception_ptr)> job) {
+    requireOpen();
+    if (!m_writer) m_writer = std::make_unique<Writer>(m_config);
+    m_writer->post(std::move(job));
+}
+
+// ---- opening ------------------------------------------------------------------------------------
+
+Realm::Realm(StoreConfig config)
+    : m_config(std::move(config)), m_thread(QThread::currentThread()), m_alive(std::make_shared<bool>(true)) {
+    m_canonicalPath = QDir::cleanPath(QFileInfo(m_config.path).absoluteFilePath());
+}
+
+std::unique_ptr<Realm> Realm::open(const StoreConfig& config) {
+    std::unique_ptr<Realm> realm(new Realm(config));
+    realm->connectFile(true);
+    return realm;
+}
+
+void Realm::connectFile(bool retryAfterDelete) {
+    const QFileInfo file(m_canonicalPath);
+    if (!QDir().mkpath(file.absolutePath()))
+        throw StoreError(QStringLiteral("Cannot create the folder ") + file.absolutePath());
+
+    m_db = std::make_unique<SQLite::Database>(m_canonicalPath.toStdString(),
+                                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                              kBusyTimeoutMs);
+    const QList<const ClassSchema*> schemas = schemasOf(m_config);
+    const QString fingerprint = schemaFingerprint(schemas);
+
+    // Read the stored layout before changing anything, so a refused file stays as it was.
+    QString mismatch;
+    bool fresh = false;
+    try {
+        const int tables = m_db->execAndGet("SELECT count(*) FROM sqlite_master").getInt();
+        if (tables == 0) {
+            fresh = true;
+        } else if (!m_db->tableExists(kSchemaTable)) {
+            mismatch = QStringLiteral("it holds no schema of this application");
+        } else {
+            SQLite::Statement q(*m_db, std::string("SELECT value FROM ") + kSchemaTable + " WHERE key = 'fingerprint'");
+            const QString stored = q.executeStep() ? QString::fromStdString(q.getColumn(0).getString()) : QString();
+            const qint64 version = m_db->execAndGet("PRAGMA user_version").getInt64();
+            if (version != m_config.schemaVersion)
+                mismatch = QStringLiteral("its schema version is %1, expected %2").arg(version).arg(m_config.schemaVersion);
+            else if (stored != fingerprint)
+                mismatch = QStringLiteral("its stored schema differs from schema version %1 of this application")
+                               .arg(m_config.schemaVersion);
+        }
+    } catch (const SQLite::Exception& e) {
+        if (e.getErrorCode() != SQLITE_NOTADB && e.getErrorCode() != SQLITE_CORRUPT) throw;
+        mismatch = QString::fromUtf8(e.what());
+    }
+
+    if (!mismatch.isEmpty()) {
+        m_db.reset();
+        if (m_config.deleteIfMigrationNeeded && retryAfterDelete) {
+            removeStoreFiles(m_canonicalPath);
+            connectFile(false);
+            return;
+        }
+        throw StoreError(QStringLiteral("Cannot open the store ") + m_canonicalPath + QStringLiteral(": ") + mismatch
+                         + QStringLiteral(". A migration is required; the file was left untouched."));
+    }
+
+    m_db->exec("PRAGMA journal_mode = WAL");
+    m_db->exec("PRAGMA synchronous = NORMAL");
+    m_db->exec("PRAGMA cache_size = -65536");
+    m_db->exec("PRAGMA temp_store = MEMORY");
+    registerCaseFold(m_db->getHandle());
+
+    if (fresh) {
+        m_db->exec("BEGIN IMMEDIATE");
+        try {
+            // Another connection may have created it while we waited for the lock.
+            if (m_db->execAndGet("SELECT count(*) FROM sqlite_master").getInt() == 0) {
+                for (const QString& sql : schemaStatements(schemas)) m_db->exec(sql.toStdString());
+                m_db->exec(std::string("CREATE TABLE ") + kSchemaTable + " (key TEXT PRIMARY KEY NOT NULL, value TEXT)");
+                SQLite::Statement insert(*m_db, std::string("INSERT INTO ") + kSchemaTable + " VALUES ('fingerprint', ?)");
+                insert.bind(1, fingerprint.toStdString());
+                insert.exec();
+                m_db->exec("PRAGMA user_version = " + std::to_string(m_config.schemaVersion));
+            }
+            m_db->exec("COMMIT");
+        } catch (...) {
+            m_db->exec("ROLLBACK");
+            m_db.reset();
+            throw;
+        }
+    }
+    sqlite3_update_hook(m_db->getHandle(), &Realm::onUpdate, this);
+}
+
+Realm::~Realm() { close(); }
+
+void Realm::close() {
+    if (!m_db) return;
+    m_writer.reset();
+    *m_alive = false;
+    for (CachedStatement* s : std::as_const(m_statements)) delete s;
+    m_statements.clear();
+    if (m_inWrite) {
+        try {
+            m_db->exec("ROLLBACK");
+        } catch (...) {
+        }
+        m_inWrite = false;
+    }
+    m_db.reset();
+}
+
+void Realm::requireOpen() const {
+    if (!m_db) throw StoreError(QStringLiteral("The store is closed"));
+    if (QThread::currentThread() != m_thread)
+        throw StoreError(QStringLiteral("The store was opened on another thread and cannot be used on this one"));
+}
+
+void Realm::requireWrite() const {
+    requireOpen();
+    if (!m_inWrite) throw StoreError(QStringLiteral("Cannot modify the store outside of a write transaction"));
+}
+
+SQLite::Database& Realm::database() {
+    requireOpen();
+    return *m_db;
+}
+
+// ---- reads --------------------------------------------------------------------------------------
+
+void Realm::readRow(const ClassMapping& m, sqlite3_stmt* s, void* out) {
+    int column = 1;
+    for (const store::FieldIO& f : m.fields) {
+        f.read(s, column, out);
+        column += int(f.columns.size());
+    }
+    if (m.children.isEmpty()) return;
+    const sqlite3_int64 rowid = sqlite3_column_int64(s, 0);
+    for (qsizetype i = 0; i < m.children.size(); ++i) {
+        const store::ChildIO& c = m.children[i];
+        c.clear(out);
+        Lease lease = statement(m.childSelectSql[i]);
+        sqlite3_stmt* cs = lease.get();
+        sqlite3_bind_int64(cs, 1, rowid);
+        while (step(m_db->getHandle(), cs)) c.appendElement(cs, 0, out);
+    }
+}
+
+bool Realm::findRow(const ClassMapping& m, const SqlArg& key, void* out) {
+    Lease lease = statement(m.findSql);
+    sqlite3_stmt* s = lease.get();
+    bindArgs(s, {key});
+    if (!step(m_db->getHandle(), s)) return false;
+    readRow(m, s, out);
+    return true;
+}
+
+void Realm::selectRows(const ClassMapping& m, const Query& query, const std::function<void*()>& newRow) {
+    Lease lease = statement(QStringLiteral("SELECT ") + m.selectColumns + QStringLiteral(" FROM ")
+                            + quoted(m.schema.name) + query.clauses());
+    sqlite3_stmt* s = lease.get();
+    bindArgs(s, query.args());
+    while (step(m_db->getHandle(), s)) readRow(m, s, newRow());
+}
+
+qint64 Realm::countRows(const ClassMapping& m, const Query& query) {
+    const QString table = quoted(m.schema.name);
+    const QString sql = query.hasOrderOrLimit()
+        ? QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1%2)").arg(table, query.clauses())
+        : QStringLiteral("SELECT count(*) FROM %1%2").arg(table, query.whereClause());
+    Lease lease = statement(sql);
+    sqlite3_stmt* s = lease.get();
+    bindArgs(s, query.args());
+    step(m_db->getHandle(), s);
+    return sqlite3_column_int64(s, 0);
+}
+
+void Realm::forEachRow(const QString& sql, const QList<SqlArg>& args, const std::function<void(sqlite3_stmt*)>& onRow) {
+    Lease lease = statement(sql);
+    sqlite3_stmt* s = lease.get();
+    bindArgs(s, args);
+    while (step(m_db->getHandle(), s)) onRow(s);
+}
+
+// ---- writes -------------------------------------------------------------------------------------
+
+void Realm::upsertRow(const ClassMapping& m, const void* row) {
+    requireWrite();
+    sqlite3* db = m_db->getHandle();
+    sqlite3_int64 rowid = 0;
+    {
+        Lease lease = statement(m.upsertSql);
+        sqlite3_stmt* s = lease.get();
+        int column = 1;
+        for (const store::FieldIO& f : m.fields) {
+            f.bind(s, column, row);
+            column += int(f.columns.size());
+        }
+        if (step(db, s)) {
+            rowid = sqlite3_column_int64(s, 0);
+            while (step(db, s)) {
+            }
+        }
+    }
+    for (qsizetype i = 0; i < m.children.size(); ++i) {
+        const store::ChildIO& c = m.children[i];
+        {
+            Lease del = statement(m.childDeleteSql[i]);
+            sqlite3_bind_int64(del.get(), 1, rowid);
+            step(db, del.get());
+        }
+        const qsizetype n = c.count(row);
+        if (n == 0) continue;
+        Lease insert = statement(m.childInsertSql[i]);
+        sqlite3_stmt* s = insert.get();
+        const int first = c.ordered ? 3 : 2;
+        for (qsizetype k = 0; k < n; ++k) {
+            sqlite3_bind_int64(s, 1, rowid);
+            if (c.ordered) sqlite3_bind_int64(s, 2, k);
+            c.bindElement(s, first, row, k);
+            step(db, s);
+            sqlite3_reset(s);
+        }
+    }
+}
+
+bool Realm::deleteByKey(const ClassMapping& m, const SqlArg& key) {
+    requireWrite();
+    Lease lease = statement(m.deleteByKeySql);
+    bindArgs(lease.get(), {key});
+    step(m_db->getHandle(), lease.get());
+    return sqlite3_changes(m_db->getHandle()) > 0;
+}
+
+qint64 Realm::deleteRows(const ClassMapping& m, const Query& query) {
+    requireWrite();
+    const QString table = quoted(m.schema.name);
+    const QString sql = query.hasOrderOrLimit()
+        ? QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1%2)").arg(table, query.clauses())
+        : QStringLiteral("DELETE FROM %1%2").arg(table, query.whereClause());
+    Lease lease = statement(sql);
+    bindArgs(lease.get(), query.args());
+    step(m_db->getHandle(), lease.get());
+    // A DELETE without condition may bypass the row hook.
+    markChanged(m.schema.name);
+    return sqlite3_changes(m_db->getHandle());
+}
+
+qint64 Realm::exec(const QString& sql, const QList<SqlArg>& args) {
+    Lease lease = statement(sql);
+    sqlite3_stmt* s = lease.get();
+    if (!sqlite3_stmt_readonly(s)) requireWrite();
+    bindArgs(s, args);
+    while (step(m_db->getHandle(), s)) {
+    }
+    return sqlite3_changes(m_db->getHandle());
+}
+
+void Realm::markChanged(const QString& className) {
+    requireWrite();
+    m_touched.insert(className);
+}
+
+void Realm::onUpdate(void* self, int, const char*, const char* table, sqlite3_int64) {
+    auto* realm = static_cast<Realm*>(self);
+    if (!realm->m_inWrite || table == realm->m_lastTable) return;
+    realm->m_lastTable = table;
+    realm->m_touched.insert(QString::fromUtf8(table));
+}
+
+void Realm::beginWrite() {
+    requireOpen();
+    if (m_inWrite) throw StoreError(QStringLiteral("The store is already inside a write transaction"));
+    {
+        Lease begin = statement(QStringLiteral("BEGIN IMMEDIATE"));
+        step(m_db->getHandle(), begin.get());
+    }
+    m_inWrite = true;
+    m_touched.clear();
+    m_lastTable = nullptr;
+}
+
+void Realm::commitWrite() {
+    exec(QStringLiteral("COMMIT"));
+    m_inWrite = false;
+    QSet<QString> classes;
+    for (const QString& table : std::as_const(m_touched)) {
+        const QString cls = table.section(QLatin1Char('_'), 0, 0);
+        if (!cls.isEmpty()) classes.insert(cls);
+    }
+    m_touched.clear();
+    if (!classes.isEmpty()) ChangeHub::instance().publish(m_canonicalPath, QStringList(classes.begin(), classes.end()));
+}
+
+void Realm::rollbackWrite() {
+    m_inWrite = false;
+    m_touched.clear();
+    if (m_db && !sqlite3_get_autocommit(m_db->getHandle())) {
+        try {
+            m_db->exec("ROLLBACK");
+        } catch (...) {
+        }
+    }
+}
+
+// ---- watches ------------------------------------------------------------------------------------
+
+WatchToken& WatchToken::operator=(WatchToken&& other) noexcept {
+    if (this != &other) {
+        cancel();
+        m_watcher = std::exchange(other.m_watcher, nullptr);
+    }
+    return *this;
+}
+
+void WatchToken::cancel() {
+    if (QObject* w = m_watcher.data()) {
+        if (w->thread() == QThread::currentThread()) delete w;
+        else w->deleteLater();
+    }
+    m_watcher = nullptr;
+}
+
+void refuseFrozenWatch() { throw StoreError(QStringLiteral("Frozen results cannot be watched")); }
+
+WatchToken Realm::watchClasses(const QStringList& classNames, QObject* context, std::function<void()> onChange) {
+    requireOpen();
+    auto* watcher = new QObject;
+    const std::weak_ptr<bool> alive = m_alive;
+    const QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    auto deliver = [alive, guard, hasContext, onChange = std::move(onChange)]() {
+        const auto open = alive.lock();
+        if (!open || !*open || (hasContext && guard.isNull())) return;
+        try {
+            onChange();
+        } catch (...) {
+            appLogger().error(QStringLiteral("Store watch failed: ") + AppError::from(std::current_exception()).message());
+        }
+    };
+    const QSet<QString> watched(classNames.begin(), classNames.end());
+    const QString path = m_canonicalPath;
+    QObject::connect(
+        &ChangeHub::instance(), &ChangeHub::committed, watcher,
+        [watched, path, deliver](const QString& storePath, const QStringList& classes) {
+            if (storePath != path) return;
+            for (const QString& c : classes)
+                if (watched.contains(c)) return deliver();
+        },
+        Qt::QueuedConnection);
+    if (context) QObject::connect(context, &QObject::destroyed, watcher, &QObject::deleteLater);
+    QMetaObject::invokeMethod(watcher, deliver, Qt::QueuedConnection);
+    return WatchToken(watcher);
+}
+
+} // namespace vireo

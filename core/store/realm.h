@@ -1,0 +1,245 @@
+#pragma once
+
+#include "core/store/mapping.h"
+#include "core/store/query.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QSet>
+#include <QThread>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace SQLite {
+class Database;
+class Statement;
+} // namespace SQLite
+
+namespace vireo {
+
+// Where a store lives and what it holds.
+struct StoreConfig {
+    QString path;
+    QList<const ClassMapping*> classes;
+    qint64 schemaVersion = 0;
+    // When the stored layout differs (or the file is no store): delete and create anew, or fail.
+    bool deleteIfMigrationNeeded = false;
+};
+
+class Realm;
+template <typename T> class Results;
+
+// Ends a watch when destroyed (on the thread that watches).
+class WatchToken {
+public:
+    WatchToken() = default;
+    explicit WatchToken(QObject* watcher) : m_watcher(watcher) {}
+    WatchToken(WatchToken&& other) noexcept : m_watcher(std::exchange(other.m_watcher, nullptr)) {}
+    WatchToken& operator=(WatchToken&& other) noexcept;
+    WatchToken(const WatchToken&) = delete;
+    WatchToken& operator=(const WatchToken&) = delete;
+    ~WatchToken() { cancel(); }
+    void cancel();
+    bool isActive() const { return !m_watcher.isNull(); }
+
+private:
+    QPointer<QObject> m_watcher;
+};
+
+// One open connection to a store file. It belongs to the thread that opened it: every call from
+// another thread throws StoreError. Reads see the last committed state; writes happen only inside
+// write() (BEGIN IMMEDIATE … COMMIT) and are announced to every watcher in the process after COMMIT.
+class Realm {
+public:
+    // Opens (creating folder and file when missing) and checks the stored layout; throws on failure.
+    static std::unique_ptr<Realm> open(const StoreConfig& config);
+    ~Realm();
+    Realm(const Realm&) = delete;
+    Realm& operator=(const Realm&) = delete;
+
+    const StoreConfig& config() const { return m_config; }
+    void close(); // idempotent
+    bool isClosed() const { return !m_db; }
+
+    // ---- reads -------------------------------------------------------------------------------
+    template <typename T, typename K>
+    std::optional<T> find(const K& key) {
+        T row{};
+        if (!findRow(T::mapping(), SqlArg(toArg(key)), &row)) return std::nullopt;
+        return row;
+    }
+    template <typename T>
+    QList<T> objects(const Query& query = {}) {
+        QList<T> out;
+        selectRows(T::mapping(), query, [&out]() -> void* { out.append(T{}); return &out.back(); });
+        return out;
+    }
+    template <typename T> QList<T> all() { return objects<T>(); }
+    template <typename T> qint64 count(const Query& query = {}) { return countRows(T::mapping(), query); }
+    // Live results: each read runs the query anew; freeze() keeps a copy; watch() follows commits.
+    template <typename T> Results<T> results(Query query = {});
+
+    // Runs any SELECT; onRow is called for each row with the statement (columns from 0).
+    void forEachRow(const QString& sql, const QList<SqlArg>& args, const std::function<void(sqlite3_stmt*)>& onRow);
+
+    // ---- writes (inside write() only) ---------------------------------------------------------
+    // Add with update: insert, or update the stored object with the same key in place (its store
+    // order stays); sets and lists are rewritten.
+    template <typename T> void add(const T& row) { upsertRow(T::mapping(), &row); }
+    template <typename T, typename K> bool remove(const K& key) { return deleteByKey(T::mapping(), SqlArg(toArg(key))); }
+    // Deletes every object the query matches (with its sets and lists); answers how many.
+    template <typename T> qint64 removeAll(const Query& query = {}) { return deleteRows(T::mapping(), query); }
+    // Runs a statement that changes rows; answers the number of changed rows.
+    qint64 exec(const QString& sql, const QList<SqlArg>& args = {});
+
+    // Synchronous write transaction: BEGIN IMMEDIATE, fn(*this), COMMIT; a throw rolls back and
+    // is re-raised.
+    template <typename Fn>
+    auto write(Fn&& fn) -> std::invoke_result_t<Fn, Realm&> {
+        beginWrite();
+        try {
+            if constexpr (std::is_void_v<std::invoke_result_t<Fn, Realm&>>) {
+                std::invoke(fn, *this);
+                commitWrite();
+            } else {
+                auto result = std::invoke(fn, *this);
+                commitWrite();
+                return result;
+            }
+        } catch (...) {
+            rollbackWrite();
+            throw;
+        }
+    }
+
+    // The same write on this store's writer thread with a connection of its own: the calling
+    // thread never waits for the write lock. fn and what it captures must be plain values; it
+    // gets the writer's Realm. The future ends with fn's result or its error.
+    template <typename Fn>
+    auto writeAsync(Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
+        using R = std::invoke_result_t<Fn, Realm&>;
+        auto promise = std::make_shared<QPromise<R>>();
+        QFuture<R> future = promise->future();
+        promise->start();
+        postWrite([promise, fn = std::move(fn)](Realm* writer, std::exception_ptr openError) mutable {
+            try {
+                if (openError) std::rethrow_exception(openError);
+                if constexpr (std::is_void_v<R>) writer->write(fn);
+                else promise->addResult(writer->write(fn));
+            } catch (...) {
+                promise->setException(std::current_exception());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    bool isInWriteTransaction() const { return m_inWrite; }
+
+    // Calls onChange (on this thread, from the event loop) once now and after every committed
+    // write in the process that touched one of the classes. Stops when the token ends, when
+    // context is destroyed or when this Realm closes.
+    WatchToken watchClasses(const QStringList& classNames, QObject* context, std::function<void()> onChange);
+
+    // The open connection, for what the helpers above do not cover.
+    SQLite::Database& database();
+
+    // Marks a class as changed by the current write (for changes made through database()).
+    void markChanged(const QString& className);
+
+private:
+    explicit Realm(StoreConfig config);
+    void connectFile(bool retryAfterDelete);
+    void requireOpen() const;
+    void requireWrite() const;
+
+    struct CachedStatement;
+    class Lease;
+    Lease statement(const QString& sql);
+
+    static SqlArg toArg(const QString& key) { return key; }
+    static SqlArg toArg(qint64 key) { return key; }
+
+    bool findRow(const ClassMapping& m, const SqlArg& key, void* out);
+    void selectRows(const ClassMapping& m, const Query& query, const std::function<void*()>& newRow);
+    void readRow(const ClassMapping& m, sqlite3_stmt* s, void* out);
+    qint64 countRows(const ClassMapping& m, const Query& query);
+    void upsertRow(const ClassMapping& m, const void* row);
+    bool deleteByKey(const ClassMapping& m, const SqlArg& key);
+    qint64 deleteRows(const ClassMapping& m, const Query& query);
+
+    void beginWrite();
+    void commitWrite();
+    void rollbackWrite();
+    void postWrite(std::function<void(Realm*, std::exception_ptr)> job);
+    static void onUpdate(void* self, int op, const char* database, const char* table, sqlite3_int64 rowid);
+
+    StoreConfig m_config;
+    QString m_canonicalPath;
+    QThread* m_thread = nullptr;
+    std::unique_ptr<SQLite::Database> m_db;
+    QHash<QString, CachedStatement*> m_statements;
+    bool m_inWrite = false;
+    QSet<QString> m_touched;
+    const char* m_lastTable = nullptr;
+    std::shared_ptr<bool> m_alive;
+
+    class Writer;
+    std::unique_ptr<Writer> m_writer;
+};
+
+// The answer of a query: live (read anew on each access) or frozen (a copy that later writes do not
+// change; it stays readable after the Realm closes).
+template <typename T>
+class Results {
+public:
+    Results(Realm* realm, Query query) : m_realm(realm), m_query(std::move(query)) {}
+
+    QList<T> list() const {
+        if (m_frozen) return *m_frozen;
+        return m_realm->objects<T>(m_query);
+    }
+    bool isFrozen() const { return m_frozen.has_value(); }
+    Results freeze() const {
+        Results copy = *this;
+        copy.m_frozen = list();
+        return copy;
+    }
+    // onChange gets the current results once and after every commit that changes the class.
+    WatchToken watch(QObject* context, std::function<void(const QList<T>&)> onChange) const;
+
+private:
+    Realm* m_realm;
+    Query m_query;
+    std::optional<QList<T>> m_frozen;
+};
+
+template <typename T>
+Results<T> Realm::results(Query query) {
+    requireOpen();
+    return Results<T>(this, std::move(query));
+}
+
+// Throws StoreError "Frozen results cannot be watched" for frozen results.
+void refuseFrozenWatch();
+
+template <typename T>
+WatchToken Results<T>::watch(QObject* context, std::function<void(const QList<T>&)> onChange) const {
+    if (m_frozen) refuseFrozenWatch();
+    Realm* realm = m_realm;
+    Query query = m_query;
+    return realm->watchClasses({T::mapping().schema.name}, context,
+                               [realm, query, onChange = std::move(onChange)]() { onChange(realm->objects<T>(query)); });
+}
+
+// Adds each object in order with update; only inside a write transaction.
+template <typename Range>
+void storeAllWithUpdate(Realm& realm, const Range& objects) {
+    for (const auto& object : objects) realm.add(object);
+}
+
+} // namespace vireo

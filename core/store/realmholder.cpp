@@ -1,0 +1,31 @@
+#include "core/store/realmholder.h"
+
+namespace vireo {
+
+RealmHolder::RealmHolder(StoreConfig config) : m_config(std::move(config)) {}
+
+void RealmHolder::open() {
+    if (isOpen()) return;
+    m_realm = Realm::open(m_config ? *m_config : dataStoreConfig());
+}
+
+Realm& RealmHolder::realm() {
+    if (!isOpen()) open();
+    return *m_realm;
+}
+
+void RealmHolder::close() {
+    if (m_realm) m_realm->close();
+}
+
+QThreadPool& RealmHolder::workerPool() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(4);
+        p->setObjectName(QStringLiteral("Store workers"));
+        return p;
+    }();
+    return *pool;
+}
+
+} // namespace vireo

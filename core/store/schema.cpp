@@ -1,0 +1,123 @@
+#include "core/store/schema.h"
+
+#include <QCryptographicHash>
+
+namespace vireo {
+namespace {
+
+QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
+
+QString sqlType(PropertyType type) {
+    switch (type) {
+    case PropertyType::Int:
+    case PropertyType::Bool: return QStringLiteral("INTEGER");
+    case PropertyType::Double: return QStringLiteral("REAL");
+    case PropertyType::String: return QStringLiteral("TEXT");
+    case PropertyType::Object: break;
+    }
+    return QStringLiteral("BLOB");
+}
+
+QString columnDef(const QString& name, PropertyType type, bool notNull) {
+    return quoted(name) + QLatin1Char(' ') + sqlType(type) + (notNull ? QStringLiteral(" NOT NULL") : QString());
+}
+
+} // namespace
+
+const PropertySchema* ClassSchema::primaryKey() const {
+    for (const auto& p : properties)
+        if (p.primaryKey) return &p;
+    return nullptr;
+}
+
+const PropertySchema* ClassSchema::property(const QString& propertyName) const {
+    for (const auto& p : properties)
+        if (p.name == propertyName) return &p;
+    return nullptr;
+}
+
+QString childTableName(const QString& className, const QString& property) {
+    return className + QLatin1Char('_') + property;
+}
+
+QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
+    QStringList out;
+    for (const ClassSchema* cls : classes) {
+        if (cls->embedded) continue; // stored inside their parents
+        QStringList columns;
+        QStringList indexes;
+        QStringList childTables;
+        for (const PropertySchema& p : cls->properties) {
+            if (p.collection != Collection::None) {
+                const QString child = childTableName(cls->name, p.name);
+                childTables << child;
+                QStringList cols{QStringLiteral("\"_owner\" INTEGER NOT NULL")};
+                QString key = QStringLiteral("\"_owner\"");
+                if (p.collection == Collection::List) {
+                    cols << QStringLiteral("\"pos\" INTEGER NOT NULL");
+                    key += QStringLiteral(", \"pos\"");
+                }
+                if (p.type == PropertyType::Object) {
+                    for (const PropertySchema& f : p.objectClass->properties)
+                        cols << columnDef(f.name, f.type, !f.optional);
+                } else {
+                    cols << columnDef(QStringLiteral("value"), p.type, true);
+                    if (p.collection == Collection::Set) key += QStringLiteral(", \"value\"");
+                }
+                out << QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                           .arg(quoted(child), cols.join(QStringLiteral(", ")), key);
+                if (p.collection == Collection::Set)
+                    out << QStringLiteral("CREATE INDEX %1 ON %2 (\"value\")")
+                               .arg(quoted(child + QStringLiteral("_value")), quoted(child));
+                continue;
+            }
+            if (p.type == PropertyType::Object) {
+                for (const PropertySchema& f : p.objectClass->properties)
+                    columns << columnDef(p.name + QStringLiteral("__") + f.name, f.type, false);
+                continue;
+            }
+            if (p.primaryKey) {
+                columns << quoted(p.name) + QLatin1Char(' ') + sqlType(p.type)
+                               + (p.type == PropertyType::Int ? QStringLiteral(" PRIMARY KEY NOT NULL")
+                                                              : QStringLiteral(" NOT NULL UNIQUE"));
+                continue;
+            }
+            columns << columnDef(p.name, p.type, !p.optional);
+            if (p.indexed)
+                indexes << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                               .arg(quoted(cls->name + QLatin1Char('_') + p.name), quoted(cls->name), quoted(p.name));
+        }
+        for (const QStringList& extra : cls->extraIndexes) {
+            QStringList cols;
+            for (const QString& c : extra) cols << quoted(c);
+            indexes << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                           .arg(quoted(cls->name + QLatin1Char('_') + extra.join(QLatin1Char('_'))), quoted(cls->name),
+                                cols.join(QStringLiteral(", ")));
+        }
+        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(cls->name), columns.join(QStringLiteral(", ")));
+        out << indexes;
+        if (!childTables.isEmpty()) {
+            QString body;
+            for (const QString& child : childTables)
+                body += QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = OLD.rowid; ").arg(quoted(child));
+            out << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3END")
+                       .arg(quoted(cls->name + QStringLiteral("_delete_children")), quoted(cls->name), body);
+        }
+    }
+    return out;
+}
+
+QString schemaFingerprint(const QList<const ClassSchema*>& classes) {
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    for (const QString& statement : schemaStatements(classes)) {
+        hash.addData(statement.toUtf8());
+        hash.addData(QByteArrayView(";\n"));
+    }
+    // Flags that leave no trace in the tables still belong to the stored format.
+    for (const ClassSchema* cls : classes)
+        for (const PropertySchema& p : cls->properties)
+            if (p.fullText) hash.addData((cls->name + QLatin1Char('.') + p.name + QStringLiteral(":fts\n")).toUtf8());
+    return QString::fromLatin1(hash.result().toHex().left(32));
+}
+
+} // namespace vireo

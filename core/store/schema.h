@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace vireo {
+
+enum class PropertyType { Int, Double, Bool, String, Object };
+enum class Collection { None, Set, List };
+
+struct ClassSchema;
+
+// One stored property of a class, by its stored name.
+struct PropertySchema {
+    QString name;
+    PropertyType type = PropertyType::String;
+    bool optional = false;
+    bool primaryKey = false;
+    bool indexed = false;
+    bool fullText = false;
+    Collection collection = Collection::None;
+    const ClassSchema* objectClass = nullptr; // for Object properties: the embedded class
+};
+
+// A stored class: an object class (one table) or an embedded class (stored inside its parent).
+struct ClassSchema {
+    QString name;
+    bool embedded = false;
+    QList<PropertySchema> properties;
+    // Indexes beyond the flagged properties, each a list of column names (for our queries).
+    QList<QStringList> extraIndexes;
+
+    const PropertySchema* primaryKey() const;
+    const PropertySchema* property(const QString& name) const;
+};
+
+// Name of the child table that holds a set or list property of a class.
+QString childTableName(const QString& className, const QString& property);
+
+// The SQL that creates the tables, indexes and triggers of the given object classes.
+QStringList schemaStatements(const QList<const ClassSchema*>& classes);
+
+// A short text that changes whenever the stored layout of the classes changes.
+QString schemaFingerprint(const QList<const ClassSchema*>& classes);
+
+} // namespace vireo

@@ -1,0 +1,237 @@
+// Store operations on real store files: add with update, collections, deletes, transactions,
+// queries, frozen results.
+#include "tests/core/store/storefixture.h"
+
+#include "core/store/casefold.h"
+
+#include <QThread>
+
+namespace vireo::test {
+namespace {
+
+class RealmTest : public StoreTest {
+protected:
+    Realm& realm() { return m_holder.realm(); }
+    RealmHolder m_holder;
+    void TearDown() override {
+        m_holder.close();
+        StoreTest::TearDown();
+    }
+};
+
+RealmPlaylist playlist(const QString& id, const QString& name) {
+    RealmPlaylist p;
+    p.id = id;
+    p.name = name;
+    p.url = QStringLiteral("http://example.test/?username=u&password=p");
+    p.refresh_preferences = RealmRefreshPreferences{true, false, true, 24, 5};
+    p.allowed_output_formats = {QStringLiteral("ts"), QStringLiteral("m3u8"), QStringLiteral("ts")};
+    return p;
+}
+
+RealmChannel channel(const QString& key, const QString& name, QList<QString> categories = {}, qint64 num = 0) {
+    RealmChannel c;
+    c.internal_id = key;
+    c.name = name;
+    c.internal_categories = std::move(categories);
+    c.num = num;
+    return c;
+}
+
+QStringList keysOf(const QList<RealmChannel>& channels) {
+    QStringList out;
+    for (const auto& c : channels) out << c.internal_id;
+    return out;
+}
+
+TEST_F(RealmTest, addWithUpdateKeepsStoreOrderAndReplacesEmbeddedObjectsAndSets) {
+    realm().write([](Realm& r) {
+        RealmPlaylist linked = playlist(QStringLiteral("XC_a"), QStringLiteral("A"));
+        linked.cloud_preferences = RealmCloudSyncPreferences{true, 99, QStringLiteral("user-1")};
+        storeAllWithUpdate(r, QList<RealmPlaylist>{linked, playlist(QStringLiteral("XC_b"), QStringLiteral("B"))});
+    });
+    auto stored = realm().find<RealmPlaylist>(QStringLiteral("XC_a"));
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(stored->cloud_preferences);
+    EXPECT_EQ(stored->cloud_preferences->user_id, QStringLiteral("user-1"));
+    EXPECT_EQ(stored->allowed_output_formats, (QList<QString>{QStringLiteral("m3u8"), QStringLiteral("ts")}));
+
+    // Replace A: new name, no cloud link, other formats; it keeps its place before B.
+    realm().write([](Realm& r) {
+        RealmPlaylist updated = playlist(QStringLiteral("XC_a"), QStringLiteral("A2"));
+        updated.allowed_output_formats = {QStringLiteral("mp4")};
+        updated.refresh_preferences->interval_hours = 12;
+        r.add(updated);
+    });
+    const QList<RealmPlaylist> all = realm().all<RealmPlaylist>();
+    ASSERT_EQ(all.size(), 2);
+    EXPECT_EQ(all[0].id, QStringLiteral("XC_a"));
+    EXPECT_EQ(all[0].name, QStringLiteral("A2"));
+    EXPECT_FALSE(all[0].cloud_preferences.has_value());
+    EXPECT_EQ(all[0].refresh_preferences->interval_hours, 12);
+    EXPECT_EQ(all[0].allowed_output_formats, QList<QString>{QStringLiteral("mp4")});
+    EXPECT_EQ(all[1].id, QStringLiteral("XC_b"));
+
+    // An empty list changes nothing.
+    realm().write([](Realm& r) { storeAllWithUpdate(r, QList<RealmPlaylist>{}); });
+    EXPECT_EQ(realm().all<RealmPlaylist>(), all);
+}
+
+TEST_F(RealmTest, optionalValuesAndListsOfEmbeddedObjectsRoundTrip) {
+    RealmGroup group{QStringLiteral("g1"), QStringLiteral("News"), 1, 2, false, {}, {}};
+    group.channels = {{QStringLiteral("g1#XC_a#2"), QStringLiteral("XC_a#2"), QStringLiteral("g1"), 3, false},
+                      {QStringLiteral("g1#XC_a#1"), QStringLiteral("XC_a#1"), QStringLiteral("g1"), 4, true},
+                      {QStringLiteral("g1#XC_a#2"), QStringLiteral("XC_a#2"), QStringLiteral("g1"), 5, false}};
+    group.ordering = {{QStringLiteral("XC_a#2"), 0}, {QStringLiteral("XC_a#1"), 1}};
+    RealmMovieDetails details;
+    details.internal_movie_id = QStringLiteral("XC_a#7");
+    details.rating = 7.5;
+    details.tmdb_name = QString(); // present but empty is not none
+    RealmChannelUserData user{QStringLiteral("XC_a#2"), RealmPlayback{10, false, 0, 0}, std::nullopt,
+                              RealmVisibility{false, 0}};
+    realm().write([&](Realm& r) {
+        r.add(group);
+        r.add(details);
+        r.add(user);
+    });
+    EXPECT_EQ(realm().find<RealmGroup>(QStringLiteral("g1")), group);  // list order and duplicates kept
+    const auto storedDetails = realm().find<RealmMovieDetails>(QStringLiteral("XC_a#7"));
+    ASSERT_TRUE(storedDetails);
+    EXPECT_EQ(storedDetails->rating, 7.5);
+    EXPECT_FALSE(storedDetails->tmdb_id.has_value());
+    ASSERT_TRUE(storedDetails->tmdb_name.has_value());
+    EXPECT_TRUE(storedDetails->tmdb_name->isEmpty());
+    // An embedded object whose values are all zero or false is still present.
+    EXPECT_EQ(realm().find<RealmChannelUserData>(QStringLiteral("XC_a#2")), user);
+    EXPECT_FALSE(realm().find<RealmGroup>(QStringLiteral("g2")).has_value());
+}
+
+TEST_F(RealmTest, deletingRemovesEmbeddedObjectsAndCollections) {
+    RealmGroup group{QStringLiteral("g1"), QStringLiteral("News"), 1, 2, false, {}, {}};
+    group.channels = {{QStringLiteral("g1#c"), QStringLiteral("c"), QStringLiteral("g1"), 3, false}};
+    group.ordering = {{QStringLiteral("c"), 0}};
+    realm().write([&](Realm& r) {
+        r.add(group);
+        r.add(playlist(QStringLiteral("XC_a"), QStringLiteral("A")));
+    });
+    realm().write([](Realm& r) {
+        EXPECT_TRUE(r.remove<RealmGroup>(QStringLiteral("g1")));
+        EXPECT_FALSE(r.remove<RealmGroup>(QStringLiteral("g1")));
+        EXPECT_EQ(r.removeAll<RealmPlaylist>(), 1);
+    });
+    qint64 leftovers = -1;
+    realm().forEachRow(QStringLiteral("SELECT (SELECT count(*) FROM RealmGroup_channels) + (SELECT count(*) FROM "
+                                      "RealmGroup_ordering) + (SELECT count(*) FROM RealmPlaylist_allowed_output_formats)"),
+                       {}, [&](sqlite3_stmt* s) { leftovers = sqlite3_column_int64(s, 0); });
+    EXPECT_EQ(leftovers, 0);
+}
+
+TEST_F(RealmTest, aFailedWriteLeavesTheStoreAsItWas) {
+    realm().write([](Realm& r) { r.add(playlist(QStringLiteral("XC_a"), QStringLiteral("A"))); });
+    EXPECT_THROW(realm().write([](Realm& r) {
+        r.add(playlist(QStringLiteral("XC_a"), QStringLiteral("changed")));
+        r.add(playlist(QStringLiteral("XC_b"), QStringLiteral("B")));
+        throw AppError(QStringLiteral("boom"));
+    }),
+                 AppError);
+    const auto all = realm().all<RealmPlaylist>();
+    ASSERT_EQ(all.size(), 1);
+    EXPECT_EQ(all[0].name, QStringLiteral("A"));
+    EXPECT_FALSE(realm().isInWriteTransaction());
+    // The store still takes writes afterwards.
+    realm().write([](Realm& r) { r.add(playlist(QStringLiteral("XC_b"), QStringLiteral("B"))); });
+    EXPECT_EQ(realm().count<RealmPlaylist>(), 2);
+}
+
+TEST_F(RealmTest, writesOutsideATransactionAndUseFromAnotherThreadAreRefused) {
+    EXPECT_THROW(realm().add(playlist(QStringLiteral("XC_a"), QStringLiteral("A"))), StoreError);
+    EXPECT_THROW(realm().write([](Realm& r) { r.write([](Realm&) {}); }), StoreError);
+    Realm* shared = &realm();
+    bool refused = false;
+    std::unique_ptr<QThread> other(QThread::create([&] {
+        try {
+            shared->all<RealmPlaylist>();
+        } catch (const StoreError&) {
+            refused = true;
+        }
+    }));
+    other->start();
+    other->wait();
+    EXPECT_TRUE(refused);
+}
+
+TEST_F(RealmTest, playlistKeyRangeMatchesOnlyThatPlaylistsKeys) {
+    realm().write([](Realm& r) {
+        for (const char* key : {"XC_1#5", "XC_1#6", "XC_12#5", "XCZ1#5", "XC_1", "XC_1$x", "1S_a#b"})
+            r.add(channel(QString::fromLatin1(key), QStringLiteral("n")));
+    });
+    const auto inRange = realm().objects<RealmChannel>(Query().keyRangeOfPlaylist(QStringLiteral("internal_id"),
+                                                                                   QStringLiteral("XC_1")));
+    EXPECT_EQ(keysOf(inRange), (QStringList{QStringLiteral("XC_1#5"), QStringLiteral("XC_1#6")}));
+    realm().write([](Realm& r) {
+        EXPECT_EQ(r.removeAll<RealmChannel>(Query().keyRangeOfPlaylist(QStringLiteral("internal_id"), QStringLiteral("XC_1"))), 2);
+    });
+    EXPECT_EQ(realm().count<RealmChannel>(), 5);
+}
+
+TEST_F(RealmTest, queryHelpersBindListsSetsAndFoldedText) {
+    realm().write([](Realm& r) {
+        r.add(channel(QStringLiteral("XC_1#1"), QStringLiteral("Das ÄRD Kanalı"), {QStringLiteral("XC_1#c1")}, 3));
+        r.add(channel(QStringLiteral("XC_1#2"), QStringLiteral("İSTANBUL TV"), {QStringLiteral("XC_1#c2")}, 1));
+        r.add(channel(QStringLiteral("XC_1#3"), QStringLiteral("100% Sport_1"),
+                      {QStringLiteral("XC_1#c1"), QStringLiteral("XC_1#c2")}, 2));
+        RealmChannel unnamed = channel(QStringLiteral("XC_1#4"), {}, {QStringLiteral("XC_1#c3")}, 0);
+        unnamed.name.reset();
+        r.add(unnamed);
+    });
+    struct Case {
+        const char* label;
+        Query query;
+        QStringList keys;
+    };
+    const std::vector<Case> cases = {
+        {"ANY category, sorted", Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"),
+                                                   QStringLiteral("XC_1#c1")).orderBy(QStringLiteral("\"num\" ASC")),
+         {QStringLiteral("XC_1#3"), QStringLiteral("XC_1#1")}},
+        {"NONE category in list", Query().noneIn(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"),
+                                                 QStringList{QStringLiteral("XC_1#c2")}),
+         {QStringLiteral("XC_1#1"), QStringLiteral("XC_1#4")}},
+        {"IN keys", Query().in(QStringLiteral("internal_id"), QStringList{QStringLiteral("XC_1#4"), QStringLiteral("XC_1#2")}),
+         {QStringLiteral("XC_1#2"), QStringLiteral("XC_1#4")}},
+        {"NOT IN keys with limit", Query().notIn(QStringLiteral("internal_id"), QStringList{QStringLiteral("XC_1#1")}).limit(2),
+         {QStringLiteral("XC_1#2"), QStringLiteral("XC_1#3")}},
+        {"IN empty list", Query().in(QStringLiteral("internal_id"), QStringList{}), {}},
+        {"contains, Turkish", Query().containsFolded(QStringLiteral("name"), QStringLiteral("kanalı")), {QStringLiteral("XC_1#1")}},
+        {"contains, umlaut", Query().containsFolded(QStringLiteral("name"), QStringLiteral("ärd")), {QStringLiteral("XC_1#1")}},
+        {"contains, dotted capital I", Query().containsFolded(QStringLiteral("name"), QStringLiteral("istanbul")),
+         {QStringLiteral("XC_1#2")}},
+        {"contains, LIKE characters are plain text", Query().containsFolded(QStringLiteral("name"), QStringLiteral("0% sport_")),
+         {QStringLiteral("XC_1#3")}},
+        {"contains, no wildcard", Query().containsFolded(QStringLiteral("name"), QStringLiteral("%")), {QStringLiteral("XC_1#3")}},
+        {"sorted descending with limit", Query().orderBy(QStringLiteral("\"num\" DESC")).limit(1), {QStringLiteral("XC_1#1")}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keysOf(realm().objects<RealmChannel>(c.query)), c.keys) << c.label;
+    EXPECT_THROW(Query().equals(QStringLiteral("name; DROP TABLE x"), QStringLiteral("a")), StoreError);
+    EXPECT_EQ(foldCase(QStringLiteral("ÄRD İzmir")), QStringLiteral("ärd izmir"));
+}
+
+TEST_F(RealmTest, frozenResultsSurviveLaterWritesAndCannotBeWatched) {
+    realm().write([](Realm& r) { r.add(channel(QStringLiteral("XC_1#1"), QStringLiteral("one"))); });
+    Results<RealmChannel> live = realm().results<RealmChannel>();
+    Results<RealmChannel> frozen = live.freeze();
+    realm().write([](Realm& r) {
+        r.add(channel(QStringLiteral("XC_1#2"), QStringLiteral("two")));
+        r.add(channel(QStringLiteral("XC_1#1"), QStringLiteral("renamed")));
+    });
+    EXPECT_EQ(live.list().size(), 2);
+    ASSERT_EQ(frozen.list().size(), 1);
+    EXPECT_EQ(frozen.list()[0].name, QStringLiteral("one"));
+    EXPECT_THROW(frozen.watch(nullptr, [](const QList<RealmChannel>&) {}), StoreError);
+    m_holder.close();
+    EXPECT_EQ(frozen.list().size(), 1);
+    EXPECT_THROW(live.list(), StoreError);
+    m_holder.close(); // closing twice does nothing
+}
+
+} // namespace
+} // namespace vireo::test
