@@ -10,7 +10,7 @@ PACKAGES=(
   qt6-image-formats-plugins qt6-l10n-tools
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-window qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
-  qml6-module-qtqml-workerscript qml6-module-qt5compat-graphicaleffects
+  qml6-module-qtqml-workerscript qml6-module-qtqml-models qml6-module-qt5compat-graphicaleffects
   qml6-module-qt-labs-settings qml6-module-qtqml qml6-module-qtquick-shapes qml6-module-qttest
   qt6-qpa-plugins libqt6svg6
   libmpv-dev libsqlite3-dev libsqlitecpp-dev liblmdb-dev libsimdjson-dev nlohmann-json3-dev
