@@ -6,6 +6,7 @@
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -92,6 +93,23 @@ TEST(AppTextsTest, QmlReadsTheTextsAndSeesLanguageChanges) {
     scope.setPreferredLanguages({"fr_FR"});
     EXPECT_EQ(object->property("title").toString(), u"Accueil");
     EXPECT_EQ(object->property("days").toString(), u"3 jours");
+}
+
+TEST(AppTextsTest, ToolkitControlsSpeakTheLanguage) {
+    AppTexts scope(QStringList{"tr_TR"});
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        DialogButtonBox { standardButtons: DialogButtonBox.Cancel | DialogButtonBox.Ok }
+    )", QUrl());
+    std::unique_ptr<QObject> box(component.create());
+    ASSERT_TRUE(box) << component.errorString().toStdString();
+    QQmlExpression cancelText(engine.contextForObject(box.get()), box.get(),
+                              QStringLiteral("standardButton(DialogButtonBox.Cancel).text"));
+    EXPECT_EQ(cancelText.evaluate().toString(), u"İptal");
 }
 
 // A text equal to its English text is a word the language shares with English, not a gap.
