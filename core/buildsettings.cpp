@@ -1,0 +1,35 @@
+#include "core/buildsettings.h"
+
+#include "core/buildsettings_values.h" // generated from the CMake cache
+
+namespace vireo {
+
+const BuildSettings& BuildSettings::fromBuild() {
+    static const BuildSettings settings{
+        .tmdbApiKey = QStringLiteral(VIREO_TMDB_API_KEY),
+        .tmdbApiHost = QStringLiteral(VIREO_TMDB_API_HOST),
+        .tmdbImageHost = QStringLiteral(VIREO_TMDB_IMAGE_HOST),
+        .syncHost = QStringLiteral(VIREO_SYNC_HOST),
+        .cloud =
+            CloudOptions{
+                .apiKey = QStringLiteral(VIREO_CLOUD_API_KEY),
+                .appId = QStringLiteral(VIREO_CLOUD_APP_ID),
+                .messagingSenderId = QStringLiteral(VIREO_CLOUD_MESSAGING_SENDER_ID),
+                .projectId = QStringLiteral(VIREO_CLOUD_PROJECT_ID),
+                .authDomain = QStringLiteral(VIREO_CLOUD_AUTH_DOMAIN),
+                .databaseUrl = QStringLiteral(VIREO_CLOUD_DATABASE_URL),
+                .storageBucket = QStringLiteral(VIREO_CLOUD_STORAGE_BUCKET),
+                .measurementId = QStringLiteral(VIREO_CLOUD_MEASUREMENT_ID),
+            },
+        .cloudAuthHost = QStringLiteral(VIREO_CLOUD_AUTH_HOST),
+        .googleOAuthClientId = QStringLiteral(VIREO_GOOGLE_OAUTH_CLIENT_ID),
+        .googleOAuthClientSecret = QStringLiteral(VIREO_GOOGLE_OAUTH_CLIENT_SECRET),
+        .releaseApiHost = QStringLiteral(VIREO_RELEASE_API_HOST),
+        .releaseWebHost = QStringLiteral(VIREO_RELEASE_WEB_HOST),
+        .releaseOrganisation = QStringLiteral(VIREO_RELEASE_ORGANISATION),
+        .demoHost = QStringLiteral(VIREO_DEMO_HOST),
+    };
+    return settings;
+}
+
+} // namespace vireo
