@@ -15,10 +15,6 @@ namespace {
 
 AppTexts* s_current = nullptr;
 
-QStringList systemLanguages() {
-    return QLocale::system().uiLanguages();
-}
-
 } // namespace
 
 const AppLocalizations& AppLocalizations::of() {
@@ -28,8 +24,11 @@ const AppLocalizations& AppLocalizations::of() {
     return scope->texts();
 }
 
-AppTexts::AppTexts(QObject* parent) : AppTexts(systemLanguages(), parent) {
-    m_followsSystem = true;
+AppTexts::AppTexts(QObject* parent)
+    : AppTexts([] { return QLocale::system().uiLanguages(); }, parent) {}
+
+AppTexts::AppTexts(LanguageSource source, QObject* parent) : AppTexts(source(), parent) {
+    m_systemLanguages = std::move(source);
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(this);
 }
@@ -57,13 +56,13 @@ AppTexts* AppTexts::create(QQmlEngine* engine, QJSEngine*) {
 }
 
 void AppTexts::setPreferredLanguages(const QStringList& preferredLanguages) {
-    m_followsSystem = false;
+    m_systemLanguages = nullptr;
     choose(preferredLanguages);
 }
 
 bool AppTexts::eventFilter(QObject* watched, QEvent* event) {
-    if (m_followsSystem && watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
-        choose(systemLanguages());
+    if (m_systemLanguages && watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
+        choose(m_systemLanguages());
     return QObject::eventFilter(watched, event);
 }
 

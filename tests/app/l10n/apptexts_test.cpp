@@ -112,6 +112,24 @@ TEST(AppTextsTest, ToolkitControlsSpeakTheLanguage) {
     EXPECT_EQ(cancelText.evaluate().toString(), u"İptal");
 }
 
+TEST(AppTextsTest, FollowsTheSystemWhenItsLanguagesChange) {
+    QStringList system{"it-IT", "en"};
+    AppTexts scope([&system] { return system; }, nullptr);
+    EXPECT_EQ(scope.localeName(), u"it");
+
+    QSignalSpy changed(&scope, &AppTexts::languageChanged);
+    system = {"es-MX"};
+    QEvent localeChange(QEvent::LocaleChange);
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &localeChange);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(scope.localeName(), u"es");
+
+    scope.setPreferredLanguages({"fr"}); // a given list ends following the system
+    system = {"de"};
+    QCoreApplication::sendEvent(QCoreApplication::instance(), &localeChange);
+    EXPECT_EQ(scope.localeName(), u"fr");
+}
+
 // A text equal to its English text is a word the language shares with English, not a gap.
 TEST(AppTextsTest, TextsEqualToEnglishAreSharedWords) {
     const std::map<QString, std::set<QString>> shared = {
