@@ -1,0 +1,82 @@
+#pragma once
+
+#include "core/apperror.h"
+#include "core/records/content.h"
+#include "core/records/playlist.h"
+#include "core/records/tmdb.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QFuture>
+
+namespace vireo {
+
+// What the user typed for a provider account. Any path or query of the server address is
+// replaced by each request.
+struct ProviderCredentials {
+    QUrl server;
+    QString username;
+    QString password;
+};
+
+// Instance names under which the provider clients are registered.
+inline const QString kXtreamInstance = QStringLiteral("xtream");
+inline const QString kOneStreamInstance = QStringLiteral("oneStream");
+inline const QString kTmdbInstance = QStringLiteral("tmdb");
+
+// The provider interfaces through which the catalogue services reach a playlist's server;
+// implemented in sources/ per provider kind and found in the registry by instance name.
+// Every operation completes with its value or fails with an error (an AppError for the cases the
+// clients name, else the HTTP, JSON or type error). Clients keep no state between calls.
+
+class AccountDataSource {
+public:
+    virtual ~AccountDataSource() = default;
+    virtual QFuture<ProviderData> fetchProviderData(const ProviderCredentials& credentials) = 0;
+};
+
+class CategoryDataSource {
+public:
+    virtual ~CategoryDataSource() = default;
+    // All live categories, then all movie categories, then all series categories.
+    virtual QFuture<QList<Category>> findAll(const PlaylistInfo& playlist) = 0;
+};
+
+class ChannelDataSource {
+public:
+    virtual ~ChannelDataSource() = default;
+    virtual QFuture<QList<Channel>> findAll(const PlaylistInfo& playlist) = 0;
+};
+
+// Movies or series of a provider, and of the movie database for details, related and trending.
+template <typename T>
+class ContentDataSource {
+public:
+    virtual ~ContentDataSource() = default;
+    // Every item with hasDetails false.
+    virtual QFuture<QList<T>> findAll(const PlaylistInfo& playlist) = 0;
+    virtual QFuture<T> findDetails(const ContentId& id) = 0;
+    // Served by the movie database only; no caller asks a provider for them.
+    virtual QFuture<TmdbRelated> findRelated(const ContentId&) { return notServed<TmdbRelated>(); }
+    virtual QFuture<QList<TmdbItem>> findTrending() { return notServed<QList<TmdbItem>>(); }
+
+protected:
+    template <typename R>
+    static QFuture<R> notServed() {
+        return QtFuture::makeExceptionalFuture<R>(
+            std::make_exception_ptr(AppError(QStringLiteral("Only the movie database serves related and trending titles"))));
+    }
+};
+
+using MovieDataSource = ContentDataSource<Movie>;
+using SeriesDataSource = ContentDataSource<Series>;
+
+// The Source of a playlist's lists: oneStream when its ProviderType index is above 0, else xtream.
+inline Source sourceOfPlaylist(const PlaylistInfo& playlist) {
+    return static_cast<int>(playlist.providerData.providerType) > 0 ? Source::oneStream : Source::xtream;
+}
+// The StreamUrlBuilder name for an item: "oneStream" for a text external id, else "xtream".
+inline QString instanceNameOf(const ExternalId& id) { return id.isString() ? kOneStreamInstance : kXtreamInstance; }
+
+} // namespace vireo

@@ -1,0 +1,4 @@
+#pragma once
+
+// The provider interfaces are declared in core, whose services call them.
+#include "core/providers/datasources.h"

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/result.h"
+
+#include <QFuture>
+#include <QString>
+
+namespace vireo {
+
+// The application's user agent for provider and guide requests (the shell registers the real
+// one; tests register their own).
+class UserAgentSource {
+public:
+    virtual ~UserAgentSource() = default;
+    virtual QFuture<Result<QString>> loadUserAgent() = 0;
+};
+
+// What Xtream and guide requests send when no user agent can be built.
+inline constexpr const char* kMobileFallbackUserAgent = "Vireo/mobile";
+
+// The registered user agent, "Vireo/mobile" when there is none or it fails. Call on a thread
+// with an event loop; completes on it.
+QFuture<QString> providerUserAgent();
+
+} // namespace vireo

@@ -1,0 +1,171 @@
+#include "sources/xtream/xtreamdatasources.h"
+
+#include "core/log.h"
+#include "sources/providers/useragentsource.h"
+#include "sources/xtream/xtreamapi.h"
+#include "sources/xtream/xtreammappers.h"
+
+#include <QPromise>
+#include <QTimer>
+#include <QtConcurrent>
+
+namespace vireo {
+
+namespace {
+
+// A GET of an Xtream address with the user agent; continues on the calling thread.
+QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
+    return providerUserAgent()
+        .then(threadContext(), [url](const QString& agent) { return providerGetJson(url, xtreamHeaders(agent)); })
+        .unwrap();
+}
+
+// Maps one element; an element that cannot be built is logged and dropped, not the whole list.
+template <typename T, typename Fn>
+std::optional<T> mapOrSkip(JsonObject item, Fn&& map) {
+    try {
+        return map();
+    } catch (const std::exception& e) {
+        appLogger().error(QString::fromUtf8(e.what()));
+        appLogger().info(jsonText(item));
+        return std::nullopt;
+    }
+}
+
+QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryType type, const QString& action) {
+    const QUrl url = xtreamApiUrl(playlist, action);
+    appLogger().info(QStringLiteral("XC|findCategories: ") + xtreamLogAddress(url));
+    const QString playlistId = playlist.id;
+    return getXtreamJson(url).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
+        const QList<JsonObject> items = asObjectList(doc->root());
+        return mapIndexedNotNull(items, [&](qsizetype i, JsonObject item) {
+            auto category = mapXtreamCategory(item, i, playlistId, type);
+            if (!category) {
+                appLogger().debug(QStringLiteral("Cannot map category ") + jsonText(doc->root()) +
+                                  QStringLiteral(" (no readable category_id at position %1)").arg(i));
+            }
+            return category;
+        });
+    });
+}
+
+} // namespace
+
+QFuture<ProviderData> XtreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
+    const QUrl url = xtreamApiUrl(credentials.server, credentials.username, credentials.password);
+    return getXtreamJson(url).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
+        return mapXtreamAccount(doc->rootObject(), credentials.server, credentials.username, credentials.password);
+    });
+}
+
+XtreamCategoryDataSource::XtreamCategoryDataSource(Delay delay) : m_delay(std::move(delay)) {}
+
+XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
+    return [](std::chrono::milliseconds pause) {
+        auto promise = std::make_shared<QPromise<void>>();
+        promise->start();
+        QTimer::singleShot(pause, threadContext(), [promise]() { promise->finish(); });
+        return promise->future();
+    };
+}
+
+QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& playlist) {
+    QObject* here = threadContext();
+    const Delay delay = m_delay;
+    // live, then (after a pause) movies, then (after a pause) series; one failure fails all.
+    auto afterPause = [here, delay, playlist](QList<Category> sofar, CategoryType type, QString action) {
+        return delay(kPause)
+            .then(here, [playlist, type, action]() { return fetchCategories(playlist, type, action); })
+            .unwrap()
+            .then([sofar](const QList<Category>& more) { return sofar + more; });
+    };
+    return fetchCategories(playlist, CategoryType::live, QStringLiteral("get_live_categories"))
+        .then(here, [afterPause](const QList<Category>& live) {
+            return afterPause(live, CategoryType::movies, QStringLiteral("get_vod_categories"));
+        })
+        .unwrap()
+        .then(here, [afterPause](const QList<Category>& liveAndMovies) {
+            return afterPause(liveAndMovies, CategoryType::series, QStringLiteral("get_series_categories"));
+        })
+        .unwrap();
+}
+
+QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
+    const QString playlistId = playlist.id;
+    return getXtreamJson(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")))
+        .then([playlistId](const std::shared_ptr<JsonDocument>& doc) {
+            const QList<JsonObject> items = asObjectList(doc->root());
+            QList<Channel> channels = mapIndexedNotNull(items, [&](qsizetype i, JsonObject item) {
+                return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
+            });
+            appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
+            return channels;
+        })
+        .onFailed([](const std::exception& e) -> QList<Channel> {
+            appLogger().error(QString::fromUtf8(e.what()));
+            throw;
+        });
+}
+
+QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
+    const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_streams"));
+    appLogger().debug(QStringLiteral("Find all movies (Xtream): ") + xtreamLogAddress(url));
+    const QString playlistId = playlist.id;
+    return getXtreamJson(url).then([playlistId](const std::shared_ptr<JsonDocument>& doc) {
+        const QList<JsonObject> items = asObjectList(doc->root());
+        return mapIndexedNotNull(items, [&](qsizetype, JsonObject item) {
+            return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
+        });
+    });
+}
+
+QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
+    return loadXtreamPlaylist(id.playlistId)
+        .then(threadContext(), [id](const PlaylistInfo& playlist) {
+            const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_info"),
+                                          QPair<QString, QString>{QStringLiteral("vod_id"), id.externalId.asText()});
+            appLogger().debug(QStringLiteral("Find movie by id (Xtream): ") + xtreamLogAddress(url));
+            return getXtreamJson(url).then([id](const std::shared_ptr<JsonDocument>& doc) {
+                return mapXtreamMovieDetails(doc->rootObject(), id);
+            });
+        })
+        .unwrap();
+}
+
+QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
+    const QString playlistId = playlist.id;
+    return getXtreamJson(xtreamApiUrl(playlist, QStringLiteral("get_series")))
+        .then([playlistId](const std::shared_ptr<JsonDocument>& doc) {
+            const QList<JsonObject> items = asObjectList(doc->root());
+            return mapIndexedNotNull(items, [&](qsizetype, JsonObject item) {
+                return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
+            });
+        });
+}
+
+QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {
+    QObject* here = threadContext();
+    return loadXtreamPlaylist(id.playlistId)
+        .then(here, [id, here](const PlaylistInfo& playlist) {
+            const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_series_info"),
+                                          QPair<QString, QString>{QStringLiteral("series_id"), id.externalId.asText()});
+            return providerUserAgent()
+                .then(here, [url, id](const QString& agent) {
+                    appLogger().info(QStringLiteral("Http request: ") + xtreamLogAddress(url));
+                    // Request and parsing in a short-lived worker ("Find series by id").
+                    // The promise keeps the thrown error itself (QtConcurrent would wrap it).
+                    return QtConcurrent::run([url, id, agent](QPromise<Series>& promise) {
+                        try {
+                            const auto doc = providerGetJsonBlocking(url, xtreamHeaders(agent));
+                            promise.addResult(mapXtreamSeriesDetails(doc->rootObject(), id));
+                        } catch (...) {
+                            promise.setException(std::current_exception());
+                        }
+                    });
+                })
+                .unwrap();
+        })
+        .unwrap();
+}
+
+} // namespace vireo
