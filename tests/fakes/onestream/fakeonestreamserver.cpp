@@ -210,8 +210,10 @@ QByteArray FakeOneStreamServer::movieDetailsJson(const QString& id) const {
                      {"youtube_trailer", "abc123"}};
     QJsonObject vod{{"name", QStringLiteral("Movie %1").arg(id)},
                     {"added", iso(1704067200000LL)},
-                    {"links", QJsonObject{{"mp4", "a"}, {"m3u8", "b"}}}};
-    return json({{"info", info}, {"vod", vod}});
+                    {"links", QJsonObject{{"m3u8", "b"}, {"mp4", "a"}}}};
+    // Real servers keep their member order (mp4 first); QJsonObject sorts, so put it back.
+    return json({{"info", info}, {"vod", vod}}).replace(R"("links":{"m3u8":"b","mp4":"a"})",
+                                                         R"("links":{"mp4":"a","m3u8":"b"})");
 }
 
 QByteArray FakeOneStreamServer::seriesDetailsJson(const QString& id) const {

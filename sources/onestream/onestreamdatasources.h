@@ -1,0 +1,68 @@
+#pragma once
+
+#include "sources/onestream/onestreamtoken.h"
+#include "sources/providers/datasources.h"
+
+#include <functional>
+#include <memory>
+
+namespace vireo {
+
+// How the details requests find the playlist of an item. Called on the caller's thread; the
+// future fails with the lookup's error.
+using PlaylistLookup = std::function<QFuture<PlaylistInfo>(const QString& playlistId)>;
+
+// What the five 1-Stream clients share: the token cache and the playlist lookup.
+struct OneStreamContext {
+    std::shared_ptr<OneStreamTokenCache> tokens;
+    PlaylistLookup findPlaylist;
+    // The process's token cache and the PlaylistService of the calling thread's registry.
+    static OneStreamContext fromRegistry();
+};
+
+// Each operation runs on a background thread and completes its future with the value or the error.
+
+class OneStreamAccountDataSource : public AccountDataSource {
+public:
+    QFuture<ProviderData> fetchProviderData(const ProviderCredentials& credentials) override;
+};
+
+class OneStreamCategoryDataSource : public CategoryDataSource {
+public:
+    explicit OneStreamCategoryDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    QFuture<QList<Category>> findAll(const PlaylistInfo& playlist) override;
+
+private:
+    OneStreamContext m_context;
+};
+
+class OneStreamChannelDataSource : public ChannelDataSource {
+public:
+    explicit OneStreamChannelDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    QFuture<QList<Channel>> findAll(const PlaylistInfo& playlist) override;
+
+private:
+    OneStreamContext m_context;
+};
+
+class OneStreamMovieDataSource : public MovieDataSource {
+public:
+    explicit OneStreamMovieDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    QFuture<QList<Movie>> findAll(const PlaylistInfo& playlist) override;
+    QFuture<Movie> findDetails(const ContentId& id) override;
+
+private:
+    OneStreamContext m_context;
+};
+
+class OneStreamSeriesDataSource : public SeriesDataSource {
+public:
+    explicit OneStreamSeriesDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    QFuture<QList<Series>> findAll(const PlaylistInfo& playlist) override;
+    QFuture<Series> findDetails(const ContentId& id) override;
+
+private:
+    OneStreamContext m_context;
+};
+
+} // namespace vireo

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "sources/providers/jsonreaders.h"
+#include "sources/providers/providerhttp.h"
+
+#include <QHttpMultiPart>
+#include <QUrl>
+
+namespace vireo {
+
+struct OneStreamReply {
+    int status = 0;
+    QByteArray body;        // as received
+    QByteArray contentType;
+    bool ok() const { return status >= 200 && status <= 299; }
+    // 401 or 403: the server refused the token.
+    bool refused() const { return status == 401 || status == 403; }
+};
+
+// A blocking GET (or a POST of a multipart form) on the calling thread's network manager.
+// Network failures throw AppError with the address redacted; any HTTP status is answered.
+OneStreamReply oneStreamGet(const QUrl& url, const HttpHeaders& headers);
+OneStreamReply oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields);
+
+// The body decoded by its charset and parsed as JSON; throws "Invalid response code " + status
+// for a status outside 200 to 299.
+std::shared_ptr<JsonDocument> oneStreamJson(const OneStreamReply& reply);
+
+} // namespace vireo

@@ -1,0 +1,77 @@
+#include "sources/xmltv/xmltvimport.h"
+
+#include "core/apperror.h"
+#include "core/log.h"
+#include "core/store/realmholder.h"
+#include "core/store/storefiles.h"
+#include "sources/xmltv/fnv1a64.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+namespace vireo {
+namespace {
+// Whole seconds of a ms instant, the fraction cut off toward zero.
+qint64 seconds(qint64 ms) { return ms / 1000; }
+} // namespace
+
+RealmEpg toRealm(const EpgProgram& program, const QString& sourceId) {
+    const qint64 start = seconds(program.start);
+    return RealmEpg{epgProgramId(sourceId, program.epgId, start),
+                    sourceId,
+                    program.epgId,
+                    start,
+                    seconds(program.end),
+                    program.title.value_or(QString()),
+                    program.description.value_or(QString()),
+                    program.visual};
+}
+
+XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& source, qint64 nowMs) {
+    const QFileInfo file(path);
+    if (!file.exists()) throw AppError(QStringLiteral("Guide file not found: ") + path);
+    if (file.size() < 2) throw AppError(QStringLiteral("Guide file too short: %1 bytes").arg(file.size()));
+
+    const qint64 threshold = seconds(nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(source.history).count());
+    guide.write([&](Realm& r) {
+        r.removeAll<RealmEpg>(Query().equals(QStringLiteral("source_id"), source.id)
+                                  .where(QStringLiteral("\"start_seconds_utc\" < ?"), {threshold}));
+    });
+
+    // Each batch is written on the store's writer thread while the next one is parsed; the parse
+    // waits for the previous write before handing over another batch, so at most two are held.
+    QFuture<void> writing;
+    auto awaitWriting = [&writing]() {
+        if (!writing.isValid()) return;
+        writing.waitForFinished(); // rethrows the write's error
+        writing = {};
+    };
+    const QString sourceId = source.id;
+    try {
+        const XmltvParseStats stats = XmltvParser::parse(path, [&](const QList<EpgProgram>& batch) {
+            awaitWriting();
+            appLogger().info(QStringLiteral("Saving %1 items into realm").arg(batch.size()));
+            QList<RealmEpg> rows;
+            rows.reserve(batch.size());
+            for (const EpgProgram& program : batch) rows.append(toRealm(program, sourceId));
+            writing = guide.writeAsync([rows = std::move(rows)](Realm& r) { storeAllWithUpdate(r, rows); });
+        });
+        awaitWriting();
+        return stats;
+    } catch (...) {
+        try {
+            awaitWriting();
+        } catch (...) {
+        }
+        throw;
+    }
+}
+
+QFuture<XmltvParseStats> importXmltvInWorker(const QString& path, const EpgSource& source,
+                                             std::optional<StoreConfig> guideStore) {
+    return RealmHolder::runInWorker(guideStore ? *guideStore : epgStoreConfig(), [path, source](Realm& guide) {
+        return importXmltv(guide, path, source, QDateTime::currentMSecsSinceEpoch());
+    });
+}
+
+} // namespace vireo

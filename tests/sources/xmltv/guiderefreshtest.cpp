@@ -1,0 +1,214 @@
+#include "core/apperror.h"
+#include "core/paths.h"
+#include "core/store/realmholder.h"
+#include "core/store/storefiles.h"
+#include "sources/onestream/secretstore.h"
+#include "sources/xmltv/guiderefresh.h"
+#include "sources/xmltv/xmltvimport.h"
+#include "tests/fakes/onestream/fakeonestreamserver.h"
+#include "tests/fakes/xmltv/fakeguideserver.h"
+#include "tests/fakes/xmltv/xmltvgenerator.h"
+#include "tests/testsupport.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vireo;
+
+namespace {
+
+template <typename T>
+Result<T> await(FutureResult<T> future) {
+    EXPECT_TRUE(test::waitFor(future, std::chrono::seconds(30)));
+    return future.result();
+}
+
+class GuideRefreshTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        overrideApplicationDirectory(dir.filePath("app"));
+        ASSERT_NE(server.start(), 0);
+        source.id = "src1";
+        source.url = server.url().toString();
+        source.history = std::chrono::days(5);
+        deps.downloader = std::make_shared<HttpEpgDownloader>();
+        deps.tokens = std::make_shared<OneStreamTokenCache>(std::make_shared<InMemorySecretStore>());
+        deps.userAgent = [] { return QtFuture::makeReadyFuture(QStringLiteral("Vireo/test")); };
+        deps.saveSource = [this](const EpgSource& s) { saved.append(s); };
+    }
+    void TearDown() override { overrideApplicationDirectory(std::nullopt); }
+
+    QString writeGuide(test::XmltvSpec spec, const QString& name = "guide.xml") {
+        const QString path = dir.filePath(name);
+        test::writeXmltv(path, spec);
+        server.setFile(path);
+        return path;
+    }
+    QList<RealmEpg> rows(const QString& sourceId) {
+        auto guide = openEpgStore();
+        auto out = guide->objects<RealmEpg>(Query().equals("source_id", sourceId));
+        guide->close();
+        return out;
+    }
+    void storeRows(const QList<RealmEpg>& list) {
+        auto guide = openEpgStore();
+        guide->write([&](Realm& r) { storeAllWithUpdate(r, list); });
+        guide->close();
+    }
+    QString downloadFile() const { return HttpEpgDownloader::filePathFor(source.id); }
+
+    QTemporaryDir dir;
+    test::FakeGuideServer server;
+    EpgSource source;
+    GuideRefreshDeps deps;
+    QList<EpgSource> saved;
+};
+
+// Guide times have whole minutes.
+const qint64 kNow = QDateTime::currentSecsSinceEpoch() / 60 * 60;
+
+TEST_F(GuideRefreshTest, StoresBatchesStampsTheSourceAndDeletesTheFile) {
+    writeGuide({.channels = 5, .programmesPerChannel = 5000, .startSeconds = kNow - 3600});
+    test::LogCapture log;
+    const auto result = await(refreshGuideSource(source, deps));
+    ASSERT_TRUE(result.isSuccess()) << result.error().message().toStdString();
+    EXPECT_EQ(result.value().kept, 25000);
+
+    QStringList saving;
+    for (const auto& line : log.lines(LogLevel::Info))
+        if (line.text.startsWith("Saving ")) saving.append(line.text);
+    EXPECT_EQ(saving, (QStringList{"Saving 10000 items into realm", "Saving 10000 items into realm",
+                                   "Saving 5000 items into realm"}));
+    EXPECT_TRUE(log.contains("Find all epg status code: 200"));
+    EXPECT_EQ(rows("src1").size(), 25000);
+    EXPECT_FALSE(QFile::exists(downloadFile()));
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_NEAR(saved[0].lastRefresh, QDateTime::currentMSecsSinceEpoch(), 60000);
+    EXPECT_EQ(server.requests().first().header("User-Agent"), "Vireo/test");
+
+    // The same file again gives the same rows.
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    EXPECT_EQ(rows("src1").size(), 25000);
+}
+
+TEST_F(GuideRefreshTest, GzipFileIsImportedLikeAPlainOne) {
+    const QString plain = writeGuide({.channels = 3, .programmesPerChannel = 20, .startSeconds = kNow});
+    test::gzipFile(plain, dir.filePath("guide.xml.gz"));
+    server.setFile(dir.filePath("guide.xml.gz"));
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    const auto stored = rows("src1");
+    ASSERT_EQ(stored.size(), 60);
+    const auto it = std::find_if(stored.begin(), stored.end(), [](const RealmEpg& r) {
+        return r.epg_id == "channel0" && r.start_seconds_utc == kNow;
+    });
+    ASSERT_NE(it, stored.end());
+    const RealmEpg first = *it;
+    EXPECT_EQ(first.epg_id, "channel0");
+    EXPECT_EQ(first.start_seconds_utc, kNow);
+    EXPECT_EQ(first.title, "Show 0 on Channel.0");
+    EXPECT_EQ(first.visual, "http://img.example/p0.jpg");
+    EXPECT_EQ(first.id, toRealm(EpgProgram{"channel0", {}, {}, {}, kNow * 1000, 0}, "src1").id);
+}
+
+TEST_F(GuideRefreshTest, PrunesOldRowsOfTheSourceOnly) {
+    const qint64 day = 86400;
+    storeRows({RealmEpg{1, "src1", "a", kNow - 6 * day, kNow - 6 * day + 60, "old", "", {}},
+               RealmEpg{2, "src1", "a", kNow - 4 * day, kNow - 4 * day + 60, "kept", "", {}},
+               RealmEpg{3, "other", "a", kNow - 30 * day, kNow - 30 * day + 60, "other", "", {}}});
+    writeGuide({.channels = 1, .programmesPerChannel = 2, .startSeconds = kNow});
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    QStringList titles;
+    for (const auto& r : rows("src1")) titles.append(r.title);
+    EXPECT_TRUE(titles.contains("kept"));
+    EXPECT_FALSE(titles.contains("old"));
+    EXPECT_EQ(rows("other").size(), 1);
+}
+
+TEST_F(GuideRefreshTest, FailedDownloadsAndBadFilesKeepTheStoredGuide) {
+    const qint64 day = 86400;
+    const QList<RealmEpg> stored{RealmEpg{1, "src1", "a", kNow - 6 * day, kNow - 6 * day + 60, "old", "", {}},
+                                 RealmEpg{2, "src1", "a", kNow, kNow + 60, "now", "", {}}};
+    const QString path = writeGuide({.channels = 4, .programmesPerChannel = 3000, .startSeconds = kNow + day});
+    const qint64 size = QFile(path).size();
+
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        const char* error;
+        bool downloaded;
+    } cases[] = {
+        {"cut off mid-way", [&] { server.setCutAfter(size / 2); }, "Guide download failed", false},
+        {"empty body", [&] { server.setAnswer(200, ""); }, "Guide file too short: 0 bytes", true},
+        {"unreachable", [&] { source.url = "http://127.0.0.1:1/guide.xml"; }, "Guide download failed", false},
+    };
+    for (const auto& c : cases) {
+        storeRows(stored);
+        c.arrange();
+        const auto result = await(refreshGuideSource(source, deps));
+        ASSERT_TRUE(result.isFailure()) << c.name;
+        EXPECT_TRUE(result.error().message().startsWith(c.error)) << c.name << ": " << result.error().message().toStdString();
+        EXPECT_EQ(rows("src1"), stored) << c.name;
+        // A partly written download stays until the next refresh of the source empties it.
+        if (c.downloaded) EXPECT_FALSE(QFile::exists(downloadFile())) << c.name;
+        server.setCutAfter(-1);
+        server.setAnswer(0, {});
+        source.url = server.url().toString();
+    }
+    EXPECT_TRUE(saved.isEmpty());
+
+    // An error page is written and parsed: the XML error fails the refresh; nothing is stamped,
+    // and rows that fell out of the history are gone.
+    storeRows(stored);
+    server.setAnswer(502, "<html><body>Bad Gateway</body>");
+    const auto page = await(refreshGuideSource(source, deps));
+    ASSERT_TRUE(page.isFailure());
+    EXPECT_TRUE(page.error().message().startsWith("XML error")) << page.error().message().toStdString();
+    EXPECT_EQ(rows("src1"), QList<RealmEpg>{stored[1]});
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(GuideRefreshTest, TwoRunsOfOneSourceDoNotShareTheFile) {
+    writeGuide({.channels = 4, .programmesPerChannel = 3000, .startSeconds = kNow});
+    auto first = refreshGuideSource(source, deps);
+    auto second = refreshGuideSource(source, deps);
+    EXPECT_TRUE(await(first).isSuccess());
+    EXPECT_TRUE(await(second).isSuccess());
+    EXPECT_EQ(rows("src1").size(), 12000);
+    EXPECT_EQ(saved.size(), 2);
+}
+
+TEST_F(GuideRefreshTest, OneStreamTokenGoesOnlyToThePlaylistServer) {
+    test::FakeOneStreamServer oneStream;
+    ASSERT_NE(oneStream.start(), 0);
+    oneStream.setGuideFile(writeGuide({.channels = 1, .programmesPerChannel = 3, .startSeconds = kNow}));
+    PlaylistInfo playlist;
+    playlist.id = "1S_guide";
+    playlist.providerData.providerType = ProviderType::oneStream;
+    playlist.providerData.url = oneStream.accountUrl().toString();
+    deps.findPlaylist = [playlist](const QString&) { return QtFuture::makeReadyFuture(std::optional(playlist)); };
+    source.relatedPlaylist = playlist.id;
+
+    source.url = oneStream.baseUrl().toString() + "/play/b2c/v1/xml-epg";
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    const auto guideRequest = oneStream.requests("/play/b2c/v1/xml-epg");
+    ASSERT_EQ(guideRequest.size(), 1);
+    EXPECT_EQ(guideRequest[0].header("Authorization"), "tok-1");
+    EXPECT_EQ(rows("src1").size(), 3);
+
+    source.url = server.url().toString(); // another origin
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    EXPECT_TRUE(server.requests().last().header("Authorization").isEmpty());
+}
+
+TEST_F(GuideRefreshTest, LoggedAddressHidesThePassword) {
+    writeGuide({.channels = 1, .programmesPerChannel = 1, .startSeconds = kNow});
+    source.url = server.url("/xmltv.php").toString() + "?username=u&password=secret";
+    test::LogCapture log;
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    for (const auto& line : log.lines()) EXPECT_FALSE(line.text.contains("secret")) << line.text.toStdString();
+    EXPECT_TRUE(log.contains("Find all epg request: "));
+}
+
+} // namespace
