@@ -1,11 +1,30 @@
 import QtQuick
 import QtQuick.Controls
+import Vireo.App
+import Vireo.Legacy
+import QtQuick.Controls.Material
 
+// The application window. The window set-up of start-up gives it its title, minimum size and
+// shows it.
 ApplicationWindow {
-    title: "Vireo"
+    id: window
+
+    required property bool needsMigration
+
     width: 1280
     height: 720
-    minimumWidth: 1280
-    minimumHeight: 720
-    visible: true
+    visible: false
+    Material.theme: Material.Dark
+
+    MigrationGate {
+        anchors.fill: parent
+        needsMigration: window.needsMigration
+        next: Component {
+            StartupGate {
+                appView: Component {
+                    Item {}
+                }
+            }
+        }
+    }
 }

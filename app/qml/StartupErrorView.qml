@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+
+// Shown in place of the application when the start-up failed.
+Rectangle {
+    id: root
+
+    property string message
+
+    objectName: "startupErrorView"
+    color: "#541010"
+
+    ScrollView {
+        anchors.fill: parent
+        anchors.margins: 24
+
+        TextEdit {
+            objectName: "startupErrorText"
+            width: root.width - 48
+            text: root.message
+            color: "#ffff66"
+            font.pixelSize: 16
+            wrapMode: TextEdit.Wrap
+            readOnly: true
+            selectByMouse: true
+        }
+    }
+}

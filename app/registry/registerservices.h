@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/buildsettings.h"
+#include "core/prefs/preferencesstore.h"
+#include "core/registry/servicelocator.h"
+
+#include <QFuture>
+#include <functional>
+#include <memory>
+
+namespace vireo {
+
+// What the registry's makers are built from.
+struct ServicesSetup {
+    // Obtained once, at the start of registerServices.
+    std::function<std::shared_ptr<PreferencesStore>()> preferences;
+    BuildSettings build;
+
+    // The application's own: the default preferences store and the build's settings.
+    static ServicesSetup forApp();
+};
+
+// Fills the calling worker's registry; called once per worker, with true in the main worker.
+// Fails when the preferences store cannot be obtained or an entry cannot be registered.
+QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup = ServicesSetup::forApp());
+
+// The entries, in registration order.
+struct ServicesContext {
+    std::shared_ptr<PreferencesStore> preferences;
+    BuildSettings build;
+};
+void registerServiceEntries(ServiceLocator& registry, const ServicesContext& context);
+
+} // namespace vireo

@@ -1,0 +1,105 @@
+#include "app/registry/registerservices.h"
+
+#include "cloud/auth/authservice.h"
+#include "core/home/homestate.h"
+#include "core/sync/syncservice.h"
+#include "screens/home/homepreferences.h"
+#include "tests/testsupport.h"
+
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace vireo {
+namespace {
+
+class RegisterServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { serviceLocator().reset(); }
+    void TearDown() override { serviceLocator().reset(); }
+
+    ServicesSetup setup() {
+        return ServicesSetup{[path = dir.filePath("prefs.ini")] { return std::make_shared<PreferencesStore>(path); },
+                             BuildSettings{}};
+    }
+    void registerAll(bool isMainWorker) {
+        auto done = registerServices(isMainWorker, setup());
+        ASSERT_TRUE(test::waitFor(done));
+        done.waitForFinished();
+    }
+    QTemporaryDir dir;
+};
+
+template <typename T> bool sameTwice() {
+    return serviceLocator().get<T>() == serviceLocator().get<T>();
+}
+
+TEST_F(RegisterServicesTest, EntriesHaveTheirKinds) {
+    registerAll(true);
+    EXPECT_TRUE(sameTwice<HomeState>()) << "lazy singleton";
+    EXPECT_TRUE(sameTwice<HomePreferences>()) << "lazy singleton";
+    EXPECT_TRUE(sameTwice<AuthService>()) << "lazy singleton";
+    EXPECT_FALSE(sameTwice<SyncService>()) << "factory";
+}
+
+TEST_F(RegisterServicesTest, TheSyncServiceRefusesUploadsWithNobodySignedIn) {
+    registerAll(true);
+    auto result = serviceLocator().get<SyncService>()->uploadFavorites();
+    ASSERT_TRUE(test::waitFor(result));
+    ASSERT_TRUE(result.result().isFailure());
+    EXPECT_EQ(result.result().error().message(), "User not logged, abort");
+}
+
+TEST_F(RegisterServicesTest, HomePreferencesUseThePreferencesStoreOfRegistration) {
+    registerAll(true);
+    auto saved = serviceLocator().get<HomePreferences>()->saveLatestPlaylist(QStringLiteral("XC_1"));
+    ASSERT_TRUE(test::waitFor(saved));
+    EXPECT_EQ(PreferencesStore(dir.filePath("prefs.ini")).getString("latestSelectedPlaylistInHome"),
+              QStringLiteral("XC_1"));
+}
+
+TEST_F(RegisterServicesTest, AFailingPreferencesStoreFailsTheRegistration) {
+    ServicesSetup failing{[]() -> std::shared_ptr<PreferencesStore> { throw AppError("no preferences"); },
+                          BuildSettings{}};
+    auto done = registerServices(true, failing);
+    ASSERT_TRUE(test::waitFor(done));
+    try {
+        done.waitForFinished();
+        FAIL() << "registration must fail";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), "no preferences");
+    }
+    EXPECT_FALSE(serviceLocator().isRegistered<HomeState>());
+}
+
+TEST_F(RegisterServicesTest, AWorkerFillsAndUsesARegistryOfItsOwn) {
+    registerAll(true);
+    auto mainHome = serviceLocator().get<HomeState>();
+
+    HomeState* workerHome = nullptr;
+    bool workerSawMainEntries = true;
+    QString workerError;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        workerSawMainEntries = serviceLocator().isRegistered<HomeState>();
+        try {
+            registerServices(false, setup()).waitForFinished();
+            auto home = serviceLocator().get<HomeState>();
+            workerHome = home.get();
+            if (home != serviceLocator().get<HomeState>()) workerError = "not single in the worker";
+        } catch (const AppError& error) {
+            workerError = error.message();
+        }
+        serviceLocator().reset(); // its objects end with the worker
+    }));
+    worker->start();
+    ASSERT_TRUE(test::waitUntil([&] { return worker->isFinished(); }));
+
+    EXPECT_FALSE(workerSawMainEntries);
+    EXPECT_TRUE(workerError.isEmpty()) << workerError.toStdString();
+    EXPECT_NE(workerHome, nullptr);
+    EXPECT_NE(workerHome, mainHome.get()) << "a lazy singleton is single per worker";
+    EXPECT_EQ(serviceLocator().get<HomeState>(), mainHome);
+}
+
+} // namespace
+} // namespace vireo

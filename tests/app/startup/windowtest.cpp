@@ -1,0 +1,88 @@
+// The application window under a real display: the start-up's window set-up gives it its title
+// and a minimum size it cannot be shrunk below.
+#include "app/qmlsetup.h"
+#include "app/registry/registerservices.h"
+#include "app/startup/startupgate.h"
+#include "app/window/quickwindowmanager.h"
+#include "core/home/homestate.h"
+#include "core/registry/servicelocator.h"
+#include "tests/testsupport.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+namespace vireo {
+namespace {
+
+class AppWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        serviceLocator().reset();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        setAppWindowManager(&windowManager);
+        const QString prefs = dir.filePath("prefs.ini");
+        InitAppSteps steps = appInitSteps(&windowManager);
+        steps.registerServices = [prefs](bool isMainWorker) {
+            return registerServices(isMainWorker, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); },
+                                                                BuildSettings{}});
+        };
+        setAppStartupFunction([steps] { return initApp(steps, qApp); });
+    }
+    void TearDown() override {
+        engine.reset();
+        setAppStartupFunction(nullptr);
+        setAppWindowManager(nullptr);
+        serviceLocator().reset();
+    }
+
+    QQuickWindow* open() {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        setUpQmlEngine(*engine);
+        engine->setInitialProperties({{QStringLiteral("needsMigration"), false}});
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
+        if (engine->rootObjects().isEmpty()) return nullptr;
+        auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        windowManager.attach(window);
+        return window;
+    }
+
+    QTemporaryDir dir;
+    QuickWindowManager windowManager;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+};
+
+TEST_F(AppWindowTest, OpensTitledAndRefusesToShrinkBelowTheMinimum) {
+    QQuickWindow* window = open();
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(window->isVisible()) << "shown by the window set-up, not before";
+    ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
+    EXPECT_EQ(window->title(), "Vireo");
+    EXPECT_EQ(window->minimumSize(), QSize(1280, 720));
+    EXPECT_GE(window->width(), 1280);
+    EXPECT_GE(window->height(), 720);
+
+    window->resize(800, 500);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return window->width() >= 1280 && window->height() >= 720; }));
+    test::waitUntil([] { return false; }, std::chrono::milliseconds(300)); // let the size settle
+    EXPECT_GE(window->width(), 1280);
+    EXPECT_GE(window->height(), 720);
+
+    // The home state follows the window once the quiet period has passed.
+    window->resize(1500, 900);
+    auto home = serviceLocator().get<HomeState>();
+    ASSERT_TRUE(test::waitUntil([&] { return home->windowSize() == WindowSize{1500, 900}; }));
+
+    QDir().mkpath(VIREO_SCREENSHOT_DIR);
+    const QString shot = QStringLiteral(VIREO_SCREENSHOT_DIR "/app-window.png");
+    ASSERT_TRUE(test::waitUntil([&] { return !window->grabWindow().isNull(); }));
+    EXPECT_TRUE(window->grabWindow().save(shot)) << shot.toStdString();
+}
+
+} // namespace
+} // namespace vireo
