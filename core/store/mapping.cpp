@@ -27,7 +27,7 @@ void finishMapping(ClassMapping& m) {
     m.upsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
                       .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()),
                            quoted(m.keyColumn), updates.join(QStringLiteral(", ")));
-    if (!m.children.isEmpty()) m.upsertSql += QStringLiteral(" RETURNING rowid");
+    m.rowidSql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));
     m.findSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m.selectColumns, table, quoted(m.keyColumn));
     m.deleteByKeySql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));
 

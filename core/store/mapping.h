@@ -90,12 +90,14 @@ struct ClassMapping {
     QList<store::FieldIO> fields;     // in column order
     QList<store::ChildIO> children;
     QString keyColumn;                // empty for embedded classes
+    int keyField = -1;                // index of the key in fields
     QStringList columns;              // every flat column, in order
 
     // SQL made once from the description.
     QString selectColumns;            // "rowid", then every flat column, quoted
     QString upsertSql;
     QString findSql;
+    QString rowidSql;
     QString deleteByKeySql;
     QList<QString> childInsertSql, childSelectSql, childDeleteSql;
 
@@ -127,7 +129,10 @@ public:
         using IO = ValueIO<V>;
         PropertySchema p{name, IO::type, IO::optional, flags.primaryKey, flags.indexed, flags.fullText};
         m_mapping.schema.properties << p;
-        if (flags.primaryKey) m_mapping.keyColumn = name;
+        if (flags.primaryKey) {
+            m_mapping.keyColumn = name;
+            m_mapping.keyField = int(m_mapping.fields.size());
+        }
         m_mapping.fields << FieldIO{{name},
                                     [member](sqlite3_stmt* s, int i, const void* o) {
                                         IO::bind(s, i, static_cast<const T*>(o)->*member);

@@ -156,6 +156,13 @@ Realm::Realm(StoreConfig config)
 }
 
 std::unique_ptr<Realm> Realm::open(const StoreConfig& config) {
+    // Memory statistics take a global lock on every allocation; we never read them. This only
+    // takes effect before SQLite's first use in the process.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    Q_UNUSED(configured);
     std::unique_ptr<Realm> realm(new Realm(config));
     realm->connectFile(true);
     return realm;
@@ -330,7 +337,7 @@ void Realm::forEachRow(const QString& sql, const QList<SqlArg>& args, const std:
 void Realm::upsertRow(const ClassMapping& m, const void* row) {
     requireWrite();
     sqlite3* db = m_db->getHandle();
-    sqlite3_int64 rowid = 0;
+    const sqlite3_int64 lastBefore = sqlite3_last_insert_rowid(db);
     {
         Lease lease = statement(m.upsertSql);
         sqlite3_stmt* s = lease.get();
@@ -339,15 +346,23 @@ void Realm::upsertRow(const ClassMapping& m, const void* row) {
             f.bind(s, column, row);
             column += int(f.columns.size());
         }
-        if (step(db, s)) {
-            rowid = sqlite3_column_int64(s, 0);
-            while (step(db, s)) {
-            }
-        }
+        step(db, s);
+    }
+    if (m.children.isEmpty()) return;
+
+    // A new row moves the last inserted rowid and has no children yet; otherwise the stored row
+    // was updated in place and its children are replaced.
+    sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
+    const bool inserted = rowid != lastBefore;
+    if (!inserted) {
+        Lease lookup = statement(m.rowidSql);
+        m.fields[m.keyField].bind(lookup.get(), 1, row);
+        if (!step(db, lookup.get())) throw StoreError(QStringLiteral("Stored row vanished during its update"));
+        rowid = sqlite3_column_int64(lookup.get(), 0);
     }
     for (qsizetype i = 0; i < m.children.size(); ++i) {
         const store::ChildIO& c = m.children[i];
-        {
+        if (!inserted) {
             Lease del = statement(m.childDeleteSql[i]);
             sqlite3_bind_int64(del.get(), 1, rowid);
             step(db, del.get());

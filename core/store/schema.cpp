@@ -77,9 +77,9 @@ QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
                 continue;
             }
             if (p.primaryKey) {
-                columns << quoted(p.name) + QLatin1Char(' ') + sqlType(p.type)
-                               + (p.type == PropertyType::Int ? QStringLiteral(" PRIMARY KEY NOT NULL")
-                                                              : QStringLiteral(" NOT NULL UNIQUE"));
+                // Keys stay apart from the rowid, so rows keep the order in which they were added
+                // (also for hashed integer keys, whose order would scatter every insert).
+                columns << quoted(p.name) + QLatin1Char(' ') + sqlType(p.type) + QStringLiteral(" NOT NULL UNIQUE");
                 continue;
             }
             columns << columnDef(p.name, p.type, !p.optional);
