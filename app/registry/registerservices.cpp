@@ -2,6 +2,7 @@
 
 #include "cloud/auth/nocloudauthservice.h"
 #include "cloud/sync/nocloudsyncservice.h"
+#include "core/store/realmholder.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homestateimpl.h"
 
@@ -18,6 +19,7 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
     r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
     r.registerFactory<SyncService>([] { return std::make_shared<NoCloudSyncService>(serviceLocator().get<AuthService>()); });
     r.registerLazySingleton<AuthService>([] { return std::make_shared<NoCloudAuthService>(); });
+    r.registerLazySingleton<RealmHolder>([] { auto holder = std::make_shared<RealmHolder>(); holder->open(); return holder; });
 }
 
 QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {

@@ -2,10 +2,13 @@
 
 #include "cloud/auth/authservice.h"
 #include "core/home/homestate.h"
+#include "core/paths.h"
+#include "core/store/realmholder.h"
 #include "core/sync/syncservice.h"
 #include "screens/home/homepreferences.h"
 #include "tests/testsupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -40,6 +43,18 @@ TEST_F(RegisterServicesTest, EntriesHaveTheirKinds) {
     EXPECT_TRUE(sameTwice<HomePreferences>()) << "lazy singleton";
     EXPECT_TRUE(sameTwice<AuthService>()) << "lazy singleton";
     EXPECT_FALSE(sameTwice<SyncService>()) << "factory";
+}
+
+TEST_F(RegisterServicesTest, TheHolderOpensTheDataStoreWhenItIsMade) {
+    overrideApplicationDirectory(dir.filePath("app/Vireo"));
+    registerAll(true);
+    EXPECT_FALSE(QFileInfo::exists(appDataFilePath("Vireo-data.realm"))) << "nothing opened at registration";
+    auto holder = serviceLocator().get<RealmHolder>();
+    EXPECT_TRUE(holder->isOpen());
+    EXPECT_TRUE(QFileInfo::exists(appDataFilePath("Vireo-data.realm")));
+    EXPECT_EQ(holder, serviceLocator().get<RealmHolder>());
+    serviceLocator().reset();
+    overrideApplicationDirectory(std::nullopt);
 }
 
 TEST_F(RegisterServicesTest, TheSyncServiceRefusesUploadsWithNobodySignedIn) {
