@@ -17,7 +17,8 @@ struct ReleaseSource {
     // Both hosts and the organisation set, and both hosts allowed for updates.
     bool isConfigured() const;
 
-    // Source over https for the given host names; an empty host gives an unconfigured source.
+    // Source over https for the given host names (optionally with ":port"); an empty or
+    // malformed host gives an unconfigured source.
     static ReleaseSource fromHosts(const QString& apiHost, const QString& webHost, const QString& organisation);
 };
 

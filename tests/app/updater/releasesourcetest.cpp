@@ -17,6 +17,14 @@ TEST(ReleaseSource, AddressesOfTheLatestReleaseAndTheInstaller) {
 
     EXPECT_FALSE(ReleaseSource::fromHosts({}, QStringLiteral("example.org"), QStringLiteral("acme")).isConfigured());
     EXPECT_FALSE(ReleaseSource::fromHosts(QStringLiteral("a.org"), QStringLiteral("b.org"), {}).isConfigured());
+    EXPECT_EQ(latestReleaseUrl(ReleaseSource::fromHosts(QStringLiteral("api.example.org:8443"), QStringLiteral("x.org"),
+                                                        QStringLiteral("acme")))
+                  .toString(),
+              QStringLiteral("https://api.example.org:8443/repos/acme/mobile/releases/latest"));
+    for (const char* bad : {"evil.org/path", "user@evil.org", "a.org?x=1", "http://a.org"})
+        EXPECT_FALSE(ReleaseSource::fromHosts(QString::fromUtf8(bad), QStringLiteral("b.org"), QStringLiteral("acme"))
+                         .isConfigured())
+            << bad;
 }
 
 TEST(ReleaseSource, OnlyHttpsOrLoopbackHttpIsAllowed) {

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+
+// An alert in the platform's style; every button closes it with its index.
+Dialog {
+    id: alert
+    objectName: "alertDialog"
+    property int requestId: 0
+    property string barrierLabel
+    property string text
+    property var actions: []
+    property var outcome: undefined
+    signal finished(int requestId, var result)
+
+    function finishWith(value) {
+        outcome = value;
+        close();
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    width: Math.min(560, parent ? parent.width * 0.8 : 560)
+    font.capitalization: Font.MixedCase
+
+    Overlay.modal: Barrier {
+        label: alert.barrierLabel // qmllint disable unqualified
+    }
+
+    contentItem: Label {
+        objectName: "alertText"
+        text: alert.text
+        wrapMode: Text.Wrap
+    }
+
+    footer: DialogButtonBox {
+        Repeater {
+            model: alert.actions
+            Button {
+                required property string modelData
+                required property int index
+                objectName: "alertAction"
+                text: modelData
+                flat: true
+                font.capitalization: Font.MixedCase
+                onClicked: alert.finishWith(index) // qmllint disable unqualified
+            }
+        }
+    }
+
+    onClosed: finished(requestId, outcome)
+}

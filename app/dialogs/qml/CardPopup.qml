@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+
+// The card dialog: the application blurred behind a 4:3 card with rounded corners, kept a tenth
+// of the window's height away from the top and the bottom. The content may declare
+// `signal done(var result)` to close it with a result; a press beside the card dismisses it.
+Popup {
+    id: popup
+    objectName: "cardDialog"
+    property int requestId: 0
+    property string barrierLabel
+    property Component content
+    property Item blurSource
+    property var outcome: undefined
+    signal finished(int requestId, var result)
+
+    readonly property real insetY: height / 10
+    readonly property real cardWidth: Math.min(width, (height - 2 * insetY) * 4 / 3)
+    readonly property real cardHeight: cardWidth * 3 / 4
+
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    padding: 0
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    background: Item {}
+
+    // Fades only, so the card keeps its place while it appears.
+    enter: Transition {
+        NumberAnimation {
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 150
+        }
+    }
+    exit: Transition {
+        NumberAnimation {
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: 150
+        }
+    }
+
+    Overlay.modal: Barrier {
+        label: popup.barrierLabel // qmllint disable unqualified
+        color: "transparent"
+    }
+
+    ShaderEffectSource {
+        id: appImage
+        anchors.fill: parent
+        sourceItem: popup.blurSource
+        visible: false
+    }
+    GaussianBlur {
+        anchors.fill: parent
+        source: appImage
+        visible: popup.blurSource !== null
+        radius: 24
+        samples: 49
+        deviation: 10
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: "#8A000000"
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: popup.close()
+    }
+
+    Item {
+        id: card
+        objectName: "card"
+        width: popup.cardWidth
+        height: popup.cardHeight
+        anchors.centerIn: parent
+        visible: false
+
+        Loader {
+            id: loader
+            anchors.fill: parent
+            sourceComponent: popup.content
+        }
+    }
+    Rectangle {
+        id: cardShape
+        anchors.fill: card
+        radius: 8
+        antialiasing: true
+        visible: false
+    }
+    // The card, clipped to its rounded corners; presses reach the content through it.
+    OpacityMask {
+        anchors.fill: card
+        source: card
+        maskSource: cardShape
+    }
+    MouseArea {
+        anchors.fill: card
+        acceptedButtons: Qt.NoButton
+    }
+
+    Connections {
+        target: loader.item
+        ignoreUnknownSignals: true
+        function onDone(value) {
+            popup.outcome = value;
+            popup.close();
+        }
+    }
+
+    onClosed: finished(requestId, outcome)
+}

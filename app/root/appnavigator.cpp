@@ -1,0 +1,50 @@
+#include "app/root/appnavigator.h"
+
+#include "core/log.h"
+
+#include <QJSEngine>
+
+namespace vireo {
+
+namespace {
+QPointer<AppNavigator> g_appInstance;
+}
+
+std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage) {
+    if (name == QLatin1String(kRootRouteName)) return homePage;
+    return std::nullopt;
+}
+
+AppNavigator::AppNavigator(QUrl homePage, QObject* parent) : QObject(parent), m_homePage(std::move(homePage)) {}
+
+AppNavigator* AppNavigator::create(QQmlEngine*, QJSEngine*) {
+    AppNavigator* navigator = g_appInstance.data();
+    if (navigator) QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
+    return navigator;
+}
+
+void AppNavigator::setAppInstance(AppNavigator* navigator) { g_appInstance = navigator; }
+AppNavigator* AppNavigator::appInstance() { return g_appInstance.data(); }
+
+bool AppNavigator::pushNamed(const QString& name) {
+    const auto page = generateRootRoute(name, m_homePage);
+    if (!page) {
+        appLogger().error(QStringLiteral("No route named \"") + name + QStringLiteral("\" on the ") + label());
+        return false;
+    }
+    emit pushRequested(page->toString());
+    return true;
+}
+
+void AppNavigator::pop() { emit popRequested(); }
+
+QString AppNavigator::initialPage() const {
+    return generateRootRoute(QString::fromLatin1(kRootRouteName), m_homePage).value().toString();
+}
+
+void AppNavigator::attach(QQuickItem* stackView) {
+    m_view = stackView;
+    emit viewChanged();
+}
+
+} // namespace vireo

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+namespace vireo {
+
+inline constexpr const char* kRootRouteName = "/";
+// The page of the root route: the home frame.
+inline constexpr const char* kHomeShellPage = "qrc:/qt/qml/Vireo/App/Home/qml/HomeShell.qml";
+
+// The page for a route name of the application's navigator: "/" is the home frame; any other
+// name has no route.
+std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage = QUrl(QString::fromLatin1(kHomeShellPage)));
+
+// The application's one navigator ("App wide navigator"): code outside the view tree pushes and
+// pops pages through it. The root view attaches its StackView.
+class AppNavigator : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString label READ label CONSTANT)
+    Q_PROPERTY(QUrl homePage READ homePage CONSTANT)
+    Q_PROPERTY(QQuickItem* view READ view NOTIFY viewChanged)
+
+public:
+    // Not default-constructible on purpose: QML must take the instance from create().
+    explicit AppNavigator(QUrl homePage, QObject* parent = nullptr);
+
+    static AppNavigator* create(QQmlEngine*, QJSEngine*);
+    static void setAppInstance(AppNavigator* navigator);
+    static AppNavigator* appInstance();
+
+    QString label() const { return QStringLiteral("App wide navigator"); }
+    QUrl homePage() const { return m_homePage; }
+    QQuickItem* view() const { return m_view.data(); }
+
+    // Pushes the page of a named route; false (and nothing pushed) when the name has no route.
+    Q_INVOKABLE bool pushNamed(const QString& name);
+    Q_INVOKABLE void pop();
+    // The page of the initial route, as text (StackView takes pages by text, not by url value).
+    Q_INVOKABLE QString initialPage() const;
+
+    // Called by the root view with its StackView.
+    Q_INVOKABLE void attach(QQuickItem* stackView);
+
+signals:
+    void viewChanged();
+    void pushRequested(const QString& page);
+    void popRequested();
+
+private:
+    QUrl m_homePage;
+    QPointer<QQuickItem> m_view;
+};
+
+} // namespace vireo

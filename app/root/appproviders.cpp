@@ -1,0 +1,62 @@
+#include "app/root/appproviders.h"
+
+#include "app/useragent/useragent.h"
+
+#include <QCoreApplication>
+#include <QJSEngine>
+
+namespace vireo {
+
+namespace {
+QPointer<AppProviders> g_appInstance;
+} // namespace
+
+AppProviders::AppProviders(Setup setup, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_navigator(m_setup.homePage) {
+    Updater::Setup updater;
+    updater.source = m_setup.releaseSource;
+    updater.network = &m_network;
+    updater.runner = m_setup.processRunner;
+    updater.installerPath = m_setup.installerPath;
+    m_updater = std::make_unique<Updater>(std::move(updater));
+    if (m_setup.platform) {
+        // The update chip appears once the running version is known; without it, never.
+        appVersion(m_setup.platform).then(this, [this](const Result<QString>& version) {
+            if (version.isSuccess()) m_updater->setCurrentVersion(version.value());
+        });
+    }
+}
+
+AppProviders::~AppProviders() {
+    if (DialogHost::appInstance() == &m_dialogs) DialogHost::setAppInstance(nullptr);
+    if (AppNavigator::appInstance() == &m_navigator) AppNavigator::setAppInstance(nullptr);
+    if (Updater::appInstance() == m_updater.get()) Updater::setAppInstance(nullptr);
+}
+
+AppProviders* AppProviders::install(Setup setup) {
+    uninstall();
+    // Owned by the application object, so it goes before the rest of Qt does.
+    auto* providers = new AppProviders(std::move(setup), QCoreApplication::instance());
+    g_appInstance = providers;
+    DialogHost::setAppInstance(providers->dialogs());
+    AppNavigator::setAppInstance(providers->navigator());
+    Updater::setAppInstance(providers->updater());
+    return providers;
+}
+
+void AppProviders::uninstall() { delete g_appInstance.data(); }
+
+AppProviders* AppProviders::appInstance() { return g_appInstance.data(); }
+
+AppProviders* AppProviders::create(QQmlEngine*, QJSEngine*) {
+    AppProviders* providers = g_appInstance.data();
+    if (providers) QJSEngine::setObjectOwnership(providers, QJSEngine::CppOwnership);
+    return providers;
+}
+
+QObject* AppProviders::searchViewModel() const {
+    if (!m_searchViewModel && m_setup.makeSearchViewModel) m_searchViewModel = m_setup.makeSearchViewModel();
+    return m_searchViewModel.get();
+}
+
+} // namespace vireo

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/dialogs/dialoghost.h"
+#include "app/root/appnavigator.h"
+#include "app/updater/updater.h"
+#include "app/useragent/platforminfo.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+namespace vireo {
+
+// The file the updater downloads the installer to, in the application data folder.
+inline constexpr const char* kInstallerFileName = "Update.exe";
+
+// The application-wide objects that every view below the root reads: the home state, the player
+// preferences, the player controller and the search view model (made at its first read and
+// disposed with the providers), plus the root's own dialog host, navigator and updater.
+class AppProviders : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QObject* homeState READ homeState CONSTANT)
+    Q_PROPERTY(QObject* playerPreferences READ playerPreferences CONSTANT)
+    Q_PROPERTY(QObject* playerController READ playerController CONSTANT)
+    Q_PROPERTY(QObject* searchViewModel READ searchViewModel CONSTANT)
+
+public:
+    struct Setup {
+        QObject* homeState = nullptr;
+        QObject* playerPreferences = nullptr;
+        QObject* playerController = nullptr;
+        std::function<std::unique_ptr<QObject>()> makeSearchViewModel;
+        // The updater: where releases come from, where the installer goes, how it is started.
+        ReleaseSource releaseSource;
+        QString installerPath;
+        std::shared_ptr<ProcessRunner> processRunner;
+        // Tells the running version.
+        std::shared_ptr<const PlatformInfo> platform;
+        // The page of the root route.
+        QUrl homePage = QUrl(QString::fromLatin1(kHomeShellPage));
+    };
+
+    explicit AppProviders(Setup setup, QObject* parent = nullptr);
+    ~AppProviders() override;
+
+    // Makes the providers of the process and hands them to the views; replaces earlier ones.
+    static AppProviders* install(Setup setup);
+    // Disposes the installed providers (and the search view model with them).
+    static void uninstall();
+    static AppProviders* appInstance();
+    static AppProviders* create(QQmlEngine*, QJSEngine*);
+
+    QObject* homeState() const { return m_setup.homeState; }
+    QObject* playerPreferences() const { return m_setup.playerPreferences; }
+    QObject* playerController() const { return m_setup.playerController; }
+    QObject* searchViewModel() const;
+
+    DialogHost* dialogs() { return &m_dialogs; }
+    AppNavigator* navigator() { return &m_navigator; }
+    Updater* updater() { return m_updater.get(); }
+
+private:
+    Setup m_setup;
+    QNetworkAccessManager m_network;
+    DialogHost m_dialogs{nullptr};
+    AppNavigator m_navigator;
+    std::unique_ptr<Updater> m_updater;
+    mutable std::unique_ptr<QObject> m_searchViewModel;
+};
+
+} // namespace vireo

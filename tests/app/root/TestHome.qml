@@ -1,0 +1,87 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.App.Dialogs
+import Vireo.App.Updater
+
+// A home page for the root view's tests: a top bar with the update hook, a nested navigator and
+// buttons that open the dialogs.
+Page {
+    id: home
+    objectName: "testHome"
+    property var cardResult: "none"
+
+    header: ToolBar {
+        RowLayout {
+            anchors.fill: parent
+            Label {
+                text: "Vireo"
+                font.pixelSize: 20
+                Layout.leftMargin: 16
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            UpdateWidget {
+                Layout.rightMargin: 12
+            }
+        }
+    }
+
+    ColumnLayout {
+        anchors.centerIn: parent
+        spacing: 16
+        Label {
+            text: "Home"
+            font.pixelSize: 32
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Rectangle {
+            color: "#1F2125"
+            radius: 8
+            Layout.preferredWidth: 480
+            Layout.preferredHeight: 200
+            StackView {
+                id: inner
+                objectName: "innerNavigator"
+                anchors.fill: parent
+                anchors.margins: 12
+                initialItem: Item {
+                    Label {
+                        objectName: "deepContext"
+                        text: "A page inside a nested navigator"
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: pushedPage
+        Label {
+            objectName: "pushedPage"
+            text: "Pushed"
+        }
+    }
+
+    Component {
+        id: cardContent
+        Rectangle {
+            objectName: "cardContent"
+            color: "#36353A"
+            signal done(var result)
+            Label {
+                anchors.centerIn: parent
+                text: "Card content"
+            }
+        }
+    }
+
+    function pushFrom(context) {
+        return Pages.pushPage(context, pushedPage);
+    }
+
+    function openCard() {
+        DialogHost.showCardDialog(cardContent, result => home.cardResult = result);
+    }
+}

@@ -1,0 +1,210 @@
+#include "app/qmlsetup.h"
+#include "app/root/appproviders.h"
+#include "app/root/apptheme.h"
+#include "tests/fakes/releaseserver/fakereleaseserver.h"
+#include "tests/testsupport.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vireo;
+
+namespace {
+
+struct VersionOnly : PlatformInfo {
+    QString applicationVersion() const override { return QStringLiteral("2.4.1"); }
+    QString platformName() const override { return QStringLiteral("Linux"); }
+    std::optional<QString> releaseId() const override { return std::nullopt; }
+};
+
+// Every item and object below root, in both the object and the visual tree.
+void collect(QObject* root, QList<QObject*>& out) {
+    if (!root || out.contains(root)) return;
+    out.append(root);
+    for (QObject* child : root->children()) collect(child, out);
+    if (auto* item = qobject_cast<QQuickItem*>(root))
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+}
+
+QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
+    QList<QObject*> all;
+    collect(window->contentItem(), all);
+    QList<QObject*> found;
+    for (QObject* o : all)
+        if (o->objectName() == objectName) found.append(o);
+    return found;
+}
+
+QQuickItem* findItem(QQuickWindow* window, const QString& objectName) {
+    for (QObject* o : findAll(window, objectName))
+        if (auto* item = qobject_cast<QQuickItem*>(o); item && item->isVisible()) return item;
+    return nullptr;
+}
+
+void click(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+class RootView : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(server.start(), 0);
+        server.setLatestRelease(test::FakeReleaseServer::releaseJson(QStringLiteral("v2.5.0"), QStringLiteral("Faster guide")));
+        AppProviders::Setup setup;
+        setup.releaseSource = {server.baseUrl(), server.baseUrl(), server.organisation()};
+        setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
+        setup.platform = std::make_shared<VersionOnly>();
+        setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/TestHome.qml"));
+        providers = AppProviders::install(std::move(setup));
+
+        engine = std::make_unique<QQmlEngine>();
+        setUpQmlEngine(*engine);
+        QQmlComponent component(engine.get());
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import Vireo.App.Root
+            ApplicationWindow {
+                width: 1280; height: 720; visible: true
+                MainApp { anchors.fill: parent }
+            })",
+                          QUrl(QStringLiteral("qrc:/rootviewtest.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        navigator = findItem(window.get(), QStringLiteral("appNavigator"));
+        ASSERT_TRUE(navigator);
+        home = findItem(window.get(), QStringLiteral("testHome"));
+
+        ASSERT_TRUE(home) << "the root route did not show the home page";
+    }
+
+    void TearDown() override {
+        window.reset();
+        engine.reset();
+        AppProviders::uninstall();
+    }
+
+    int depth() const { return navigator->property("depth").toInt(); }
+
+    test::FakeReleaseServer server;
+    QTemporaryDir dir;
+    AppProviders* providers = nullptr;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* navigator = nullptr;
+    QQuickItem* home = nullptr;
+};
+
+} // namespace
+
+TEST(AppTheme, TheFourColoursOfTheDarkTheme) {
+    const AppTheme theme = buildAppTheme();
+    EXPECT_EQ(theme.background.rgba(), 0xFF0E0E10u);
+    EXPECT_EQ(theme.surface.rgba(), 0xFF1F2125u);
+    EXPECT_EQ(theme.onSurface.rgba(), 0xFFE7E9EDu);
+    EXPECT_EQ(theme.outline.rgba(), 0xFF36353Au);
+    EXPECT_EQ(theme.animationMs, 200);
+
+    // The controls' style file every window reads carries the same colours.
+    QSettings style(QStringLiteral(":/qtquickcontrols2.conf"), QSettings::IniFormat);
+    EXPECT_EQ(style.value(QStringLiteral("Material/Theme")).toString(), QStringLiteral("Dark"));
+    EXPECT_EQ(QColor(style.value(QStringLiteral("Material/Background")).toString()), theme.background);
+    EXPECT_EQ(QColor(style.value(QStringLiteral("Material/Foreground")).toString()), theme.onSurface);
+}
+
+TEST(AppRoutes, OnlyTheRootNameHasARoute) {
+    const QUrl home(QStringLiteral("qrc:/home.qml"));
+    EXPECT_EQ(generateRootRoute(QStringLiteral("/"), home), home);
+    for (const char* name : {"", "/home", "settings", "//"})
+        EXPECT_EQ(generateRootRoute(QString::fromUtf8(name), home), std::nullopt) << name;
+}
+
+TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
+    EXPECT_EQ(depth(), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() == UpdateStatus::AvailableWithChangelog; }));
+    auto* chipLabel = findItem(window.get(), QStringLiteral("updateChipLabel"));
+    ASSERT_TRUE(chipLabel);
+    EXPECT_EQ(chipLabel->property("text").toString(), QStringLiteral("Update available"));
+
+    QTest::qWait(50); // let the chip's frame reach the screen
+    const QImage shot = window->grabWindow();
+    shot.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview.png"));
+    // A corner of the page is the theme's background.
+    EXPECT_EQ(QColor(shot.pixel(5, shot.height() - 5)).rgb(), QColor::fromRgba(0xFF0E0E10).rgb());
+}
+
+TEST_F(RootView, ARouteNameOtherThanTheRootFindsNoRoute) {
+    test::LogCapture log;
+    EXPECT_FALSE(AppNavigator::appInstance()->pushNamed(QStringLiteral("/settings")));
+    EXPECT_EQ(depth(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("No route named \"/settings\"")));
+    EXPECT_TRUE(AppNavigator::appInstance()->pushNamed(QStringLiteral("/")));
+    EXPECT_TRUE(test::waitUntil([&] { return depth() == 2; }));
+}
+
+TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
+    auto closed = showFailureDialog(*providers->dialogs(), AppError(QStringLiteral("x")));
+    QQuickItem* ok = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (ok = findItem(window.get(), QStringLiteral("alertAction"))) != nullptr; }));
+    QObject* dialog = findAll(window.get(), QStringLiteral("alertDialog")).value(0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("Error"));
+    EXPECT_EQ(dialog->property("text").toString(), QStringLiteral("Message: x"));
+    EXPECT_EQ(dialog->property("barrierLabel").toString(), QStringLiteral("Error"));
+    int buttons = 0;
+    for (QObject* o : findAll(window.get(), QStringLiteral("alertAction")))
+        if (qobject_cast<QQuickItem*>(o)->isVisible()) ++buttons;
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(ok->property("text").toString(), QStringLiteral("Ok"));
+
+    QTest::qWait(300); // the dialog's enter transition
+    window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-error.png"));
+    click(window.get(), ok);
+    ASSERT_TRUE(test::waitFor(closed));
+    EXPECT_EQ(depth(), 1);
+    EXPECT_TRUE(home->isVisible());
+}
+
+TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
+    QMetaObject::invokeMethod(home, "openCard");
+    QQuickItem* card = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        card = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardContent")).value(0));
+        return card && card->width() > 0;
+    }));
+    QObject* popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(popup);
+    EXPECT_EQ(popup->property("barrierLabel").toString(), QStringLiteral("Vod by category"));
+    ASSERT_TRUE(test::waitUntil([&] { return popup->property("opacity").toDouble() == 1.0; }));
+    const QRectF rect(card->mapToScene(QPointF(0, 0)), card->size());
+    EXPECT_DOUBLE_EQ(rect.height(), 576.0);
+    EXPECT_DOUBLE_EQ(rect.width(), 768.0);
+    EXPECT_DOUBLE_EQ(rect.top(), 72.0);
+    EXPECT_DOUBLE_EQ(rect.left(), 256.0);
+    window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-card.png"));
+
+    // The content closes the dialog with its result.
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("picked"))));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("picked"); }));
+    EXPECT_EQ(providers->dialogs()->openCount(), 0);
+}
+
+TEST_F(RootView, PushPageUsesTheNearestNavigator) {
+    QQuickItem* deep = findItem(window.get(), QStringLiteral("deepContext"));
+    ASSERT_TRUE(deep);
+    QVariant pushed;
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue(deep)));
+    auto* inner = findItem(window.get(), QStringLiteral("innerNavigator"));
+    ASSERT_TRUE(inner);
+    EXPECT_TRUE(test::waitUntil([&] { return inner->property("depth").toInt() == 2; }));
+    EXPECT_EQ(depth(), 1); // not the application's navigator
+}
