@@ -16,15 +16,23 @@ Item {
 
     Loader {
         anchors.fill: parent
-        sourceComponent: gate.status === StartupGateState.Completed ? root.appView
-                       : gate.status === StartupGateState.Failed ? errorView
-                       : null
+        active: gate.status === StartupGateState.Completed
+        sourceComponent: root.appView
     }
 
-    Component {
-        id: errorView
-        StartupErrorView {
-            message: gate.errorMessage
+    Loader {
+        id: errorLoader
+        anchors.fill: parent
+        active: gate.status === StartupGateState.Failed
+        sourceComponent: Component {
+            StartupErrorView {}
         }
+    }
+
+    Binding {
+        target: errorLoader.item
+        property: "message"
+        value: gate.errorMessage
+        when: errorLoader.item !== null
     }
 }
