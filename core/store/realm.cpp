@@ -463,33 +463,17 @@ void Realm::rollbackWrite() {
 
 // ---- watches ------------------------------------------------------------------------------------
 
-WatchToken& WatchToken::operator=(WatchToken&& other) noexcept {
-    if (this != &other) {
-        cancel();
-        m_watcher = std::exchange(other.m_watcher, nullptr);
-    }
-    return *this;
-}
-
-void WatchToken::cancel() {
-    if (QObject* w = m_watcher.data()) {
-        if (w->thread() == QThread::currentThread()) delete w;
-        else w->deleteLater();
-    }
-    m_watcher = nullptr;
-}
-
 void refuseFrozenWatch() { throw StoreError(QStringLiteral("Frozen results cannot be watched")); }
 
-WatchToken Realm::watchClasses(const QStringList& classNames, QObject* context, std::function<void()> onChange) {
+Subscription Realm::watchClasses(const QStringList& classNames, QObject* context, std::function<void()> onChange) {
     requireOpen();
-    auto* watcher = new QObject;
-    const std::weak_ptr<bool> alive = m_alive;
-    const QPointer<QObject> guard(context);
-    const bool hasContext = context != nullptr;
-    auto deliver = [alive, guard, hasContext, onChange = std::move(onChange)]() {
-        const auto open = alive.lock();
-        if (!open || !*open || (hasContext && guard.isNull())) return;
+    if (!context || context->thread() != m_thread)
+        throw StoreError(QStringLiteral("A store watch needs a context object on the store's thread"));
+    auto active = std::make_shared<std::atomic<bool>>(true);
+    const std::weak_ptr<bool> open = m_alive;
+    auto deliver = [active, open, onChange = std::move(onChange)]() {
+        const auto isOpen = open.lock();
+        if (!active->load() || !isOpen || !*isOpen) return;
         try {
             onChange();
         } catch (...) {
@@ -498,17 +482,16 @@ WatchToken Realm::watchClasses(const QStringList& classNames, QObject* context, 
     };
     const QSet<QString> watched(classNames.begin(), classNames.end());
     const QString path = m_canonicalPath;
-    QObject::connect(
-        &ChangeHub::instance(), &ChangeHub::committed, watcher,
+    auto connection = QObject::connect(
+        &ChangeHub::instance(), &ChangeHub::committed, context,
         [watched, path, deliver](const QString& storePath, const QStringList& classes) {
             if (storePath != path) return;
             for (const QString& c : classes)
                 if (watched.contains(c)) return deliver();
         },
         Qt::QueuedConnection);
-    if (context) QObject::connect(context, &QObject::destroyed, watcher, &QObject::deleteLater);
-    QMetaObject::invokeMethod(watcher, deliver, Qt::QueuedConnection);
-    return WatchToken(watcher);
+    QMetaObject::invokeMethod(context, deliver, Qt::QueuedConnection);
+    return Subscription(std::move(connection), std::move(active));
 }
 
 } // namespace vireo

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/store/mapping.h"
+#include "core/reactive/subject.h"
+#include "core/reactive/subscription.h"
 #include "core/store/query.h"
 
 #include <QFuture>
@@ -32,23 +34,6 @@ struct StoreConfig {
 
 class Realm;
 template <typename T> class Results;
-
-// Ends a watch when destroyed (on the thread that watches).
-class WatchToken {
-public:
-    WatchToken() = default;
-    explicit WatchToken(QObject* watcher) : m_watcher(watcher) {}
-    WatchToken(WatchToken&& other) noexcept : m_watcher(std::exchange(other.m_watcher, nullptr)) {}
-    WatchToken& operator=(WatchToken&& other) noexcept;
-    WatchToken(const WatchToken&) = delete;
-    WatchToken& operator=(const WatchToken&) = delete;
-    ~WatchToken() { cancel(); }
-    void cancel();
-    bool isActive() const { return !m_watcher.isNull(); }
-
-private:
-    QPointer<QObject> m_watcher;
-};
 
 // One open connection to a store file. It belongs to the thread that opened it: every call from
 // another thread throws StoreError. Reads see the last committed state; writes happen only inside
@@ -140,10 +125,10 @@ public:
 
     bool isInWriteTransaction() const { return m_inWrite; }
 
-    // Calls onChange (on this thread, from the event loop) once now and after every committed
-    // write in the process that touched one of the classes. Stops when the token ends, when
-    // context is destroyed or when this Realm closes.
-    WatchToken watchClasses(const QStringList& classNames, QObject* context, std::function<void()> onChange);
+    // Calls onChange on context's thread (this Realm's thread), from the event loop: once soon and
+    // after every committed write in the process that touched one of the classes. Stops when the
+    // subscription ends, when context is destroyed or when this Realm closes.
+    Subscription watchClasses(const QStringList& classNames, QObject* context, std::function<void()> onChange);
 
     // The open connection, for what the helpers above do not cover.
     SQLite::Database& database();
@@ -210,7 +195,7 @@ public:
         return copy;
     }
     // onChange gets the current results once and after every commit that changes the class.
-    WatchToken watch(QObject* context, std::function<void(const QList<T>&)> onChange) const;
+    Subscription watch(QObject* context, std::function<void(const QList<T>&)> onChange) const;
 
 private:
     Realm* m_realm;
@@ -228,13 +213,32 @@ Results<T> Realm::results(Query query) {
 void refuseFrozenWatch();
 
 template <typename T>
-WatchToken Results<T>::watch(QObject* context, std::function<void(const QList<T>&)> onChange) const {
+Subscription Results<T>::watch(QObject* context, std::function<void(const QList<T>&)> onChange) const {
     if (m_frozen) refuseFrozenWatch();
     Realm* realm = m_realm;
     Query query = m_query;
     return realm->watchClasses({T::mapping().schema.name}, context,
                                [realm, query, onChange = std::move(onChange)]() { onChange(realm->objects<T>(query)); });
 }
+
+// A stream of values read from the store: read() runs on the watching thread once at subscription
+// and after every commit that touched one of the classes.
+template <typename T>
+class StoreObservable : public Observable<T> {
+public:
+    StoreObservable(Realm& realm, QStringList classNames, std::function<T(Realm&)> read)
+        : m_realm(realm), m_classNames(std::move(classNames)), m_read(std::move(read)) {}
+    Subscription subscribe(QObject* context, typename Observable<T>::Listener listener) override {
+        Realm* realm = &m_realm;
+        return m_realm.watchClasses(m_classNames, context,
+                                    [realm, read = m_read, listener = std::move(listener)] { listener(read(*realm)); });
+    }
+
+private:
+    Realm& m_realm;
+    QStringList m_classNames;
+    std::function<T(Realm&)> m_read;
+};
 
 // Adds each object in order with update; only inside a write transaction.
 template <typename Range>

@@ -87,7 +87,7 @@ TEST_F(AsyncWriteTest, watcherGetsOneNoticeAtStartAndOnePerCommitThatTouchesItsC
     Realm& realm = m_holder.realm();
     QList<qsizetype> notices;
     QObject context;
-    WatchToken token = realm.results<RealmPlaylist>().watch(&context, [&](const QList<RealmPlaylist>& list) {
+    Subscription token = realm.results<RealmPlaylist>().watch(&context, [&](const QList<RealmPlaylist>& list) {
         EXPECT_EQ(QThread::currentThread(), context.thread());
         notices << list.size();
     });
@@ -111,9 +111,49 @@ TEST_F(AsyncWriteTest, watcherGetsOneNoticeAtStartAndOnePerCommitThatTouchesItsC
     token.cancel();
     realm.write([](Realm& r) { r.add(playlist(QStringLiteral("XC_c"))); });
     int marker = 0;
-    WatchToken second = realm.results<RealmPlaylist>().watch(nullptr, [&](const QList<RealmPlaylist>&) { ++marker; });
+    QObject other;
+    Subscription second = realm.results<RealmPlaylist>().watch(&other, [&](const QList<RealmPlaylist>&) { ++marker; });
     ASSERT_TRUE(waitUntil([&] { return marker == 1; }));
     EXPECT_EQ(notices.size(), 3);
+}
+
+TEST_F(AsyncWriteTest, storeStreamEndsWithItsContextAndWithItsStore) {
+    Realm& realm = m_holder.realm();
+    StoreObservable<qint64> counts(realm, {QStringLiteral("RealmChannel")}, [](Realm& r) { return r.count<RealmChannel>(); });
+    QList<qint64> seen;
+    auto* context = new QObject;
+    Subscription subscription = counts.subscribe(context, [&](qint64 n) { seen << n; });
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 1; }));
+    auto addChannel = [&](const QString& key) {
+        realm.write([&](Realm& r) {
+            RealmChannel c;
+            c.internal_id = key;
+            r.add(c);
+        });
+    };
+    addChannel(QStringLiteral("XC_a#1"));
+    ASSERT_TRUE(waitUntil([&] { return seen.size() == 2; }));
+    delete context;
+    addChannel(QStringLiteral("XC_a#2"));
+
+    QObject marker;
+    QList<qint64> markerSeen;
+    Subscription markerSubscription = counts.subscribe(&marker, [&](qint64 n) { markerSeen << n; });
+    ASSERT_TRUE(waitUntil([&] { return markerSeen.size() == 1; }));
+    m_holder.close();
+    RealmHolder writer;
+    writer.realm().write([](Realm& r) {
+        RealmChannel c;
+        c.internal_id = QStringLiteral("XC_a#3");
+        r.add(c);
+    });
+    QObject flush;
+    Subscription flushSubscription = writer.realm().results<RealmChannel>().watch(&flush, [](const QList<RealmChannel>&) {});
+    int flushed = 0;
+    QMetaObject::invokeMethod(&flush, [&] { ++flushed; }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return flushed == 1; }));
+    EXPECT_EQ(seen, (QList<qint64>{0, 1}));
+    EXPECT_EQ(markerSeen, QList<qint64>{2});
 }
 
 TEST_F(AsyncWriteTest, runInWorkerLogsAndReRaisesTheErrorOfItsFunction) {

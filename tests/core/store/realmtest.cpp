@@ -226,7 +226,8 @@ TEST_F(RealmTest, frozenResultsSurviveLaterWritesAndCannotBeWatched) {
     EXPECT_EQ(live.list().size(), 2);
     ASSERT_EQ(frozen.list().size(), 1);
     EXPECT_EQ(frozen.list()[0].name, QStringLiteral("one"));
-    EXPECT_THROW(frozen.watch(nullptr, [](const QList<RealmChannel>&) {}), StoreError);
+    QObject context;
+    EXPECT_THROW(frozen.watch(&context, [](const QList<RealmChannel>&) {}), StoreError);
     m_holder.close();
     EXPECT_EQ(frozen.list().size(), 1);
     EXPECT_THROW(live.list(), StoreError);
