@@ -178,6 +178,27 @@ int main(int argc, char** argv) {
     const double storeChan = storeRows(dir.filePath(QStringLiteral("data.realm")), &RealmChannel::mapping(), channels,
                                        channels.size());
 
+    // Reads: every channel with its categories, and one category's channels in number order.
+    double readAll = 0, readCategory = 0;
+    qsizetype categoryRows = 0;
+    {
+        auto realm = Realm::open(StoreConfig{dir.filePath(QStringLiteral("data.realm")), {&RealmChannel::mapping()}, 0, true});
+        QElapsedTimer t;
+        t.start();
+        const qsizetype n = realm->all<RealmChannel>().size();
+        readAll = t.nsecsElapsed() / 1e9;
+        Q_ASSERT(n == channels.size());
+        t.restart();
+        for (int k = 0; k < 20; ++k)
+            categoryRows += realm->objects<RealmChannel>(Query()
+                                                             .anyEquals(QStringLiteral("RealmChannel"),
+                                                                        QStringLiteral("internal_categories"),
+                                                                        QStringLiteral("XC_3f2a9c1d#%1").arg(k))
+                                                             .orderBy(QStringLiteral("\"num\" ASC")))
+                                .size();
+        readCategory = t.nsecsElapsed() / 1e9 / 20;
+    }
+
     // A second import of the same programmes updates every row in place.
     const double reimport = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::mapping(), programmes, 10'000);
 
@@ -191,6 +212,9 @@ int main(int argc, char** argv) {
     std::printf("channel_bare_rows_per_s: %.0f\n", channelCount / bareChan);
     std::printf("channel_store_rows_per_s: %.0f\n", channelCount / storeChan);
     std::printf("channel_ratio: %.2f\n", storeChan / bareChan);
+    std::printf("channel_read_all_rows_per_s: %.0f\n", channelCount / readAll);
+    std::printf("channel_category_query_ms: %.2f\n", readCategory * 1000);
+    std::printf("channel_category_rows: %lld\n", static_cast<long long>(categoryRows / 20));
     std::printf("ratio: %.2f\n", (storeGuide + storeChan) / (bareGuide + bareChan));
     return 0;
 }
