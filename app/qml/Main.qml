@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.App
+import Vireo.App.Root
 import Vireo.Legacy
 import QtQuick.Controls.Material
 
@@ -22,7 +23,7 @@ ApplicationWindow {
         next: Component {
             StartupGate {
                 appView: Component {
-                    Item {}
+                    AppRoot {}
                 }
             }
         }

@@ -1,6 +1,10 @@
 #include "app/root/appproviders.h"
 
 #include "app/useragent/useragent.h"
+#include "core/buildsettings.h"
+#include "core/home/homestate.h"
+#include "core/paths.h"
+#include "core/registry/servicelocator.h"
 
 #include <QCoreApplication>
 #include <QJSEngine>
@@ -25,6 +29,25 @@ AppProviders::AppProviders(Setup setup, QObject* parent)
             if (version.isSuccess()) m_updater->setCurrentVersion(version.value());
         });
     }
+}
+
+AppProviders::Setup AppProviders::forApp() {
+    Setup setup;
+    try {
+        setup.homeState = serviceLocator().get<HomeState>().get();
+    } catch (const std::exception& e) {
+        appLogger().error(QStringLiteral("The root view has no home state: ") + QString::fromUtf8(e.what()));
+    }
+    setup.releaseSource = releaseSourceFromBuild(BuildSettings::fromBuild());
+    try {
+        setup.installerPath = appDataFilePath(QString::fromLatin1(kInstallerFileName));
+    } catch (const std::exception& e) {
+        // The updater then reports its download as failed.
+        appLogger().error(QStringLiteral("No place for the installer: ") + QString::fromUtf8(e.what()));
+    }
+    setup.processRunner = std::make_shared<SystemProcessRunner>();
+    setup.platform = systemPlatformInfo();
+    return setup;
 }
 
 AppProviders::~AppProviders() {

@@ -45,6 +45,10 @@ public:
     };
 
     explicit AppProviders(Setup setup, QObject* parent = nullptr);
+
+    // The providers of the running application: the registry's home state, the build's release
+    // source, the installer in the application data folder, the system's platform information.
+    static Setup forApp();
     ~AppProviders() override;
 
     // Makes the providers of the process and hands them to the views; replaces earlier ones.

@@ -1,6 +1,7 @@
 #include "app/updater/releasesource.h"
 
 #include "core/apperror.h"
+#include "core/buildsettings.h"
 
 #include <QHostAddress>
 #include <QRegularExpression>
@@ -28,6 +29,10 @@ ReleaseSource ReleaseSource::fromHosts(const QString& apiHost, const QString& we
     source.apiBase = base(apiHost);
     source.webBase = base(webHost);
     return source;
+}
+
+ReleaseSource releaseSourceFromBuild(const BuildSettings& build) {
+    return ReleaseSource::fromHosts(build.releaseApiHost, build.releaseWebHost, build.releaseOrganisation);
 }
 
 bool isAllowedUpdateUrl(const QUrl& url) {

@@ -22,6 +22,10 @@ struct ReleaseSource {
     static ReleaseSource fromHosts(const QString& apiHost, const QString& webHost, const QString& organisation);
 };
 
+struct BuildSettings;
+// The release source that the build names (empty settings: not configured).
+ReleaseSource releaseSourceFromBuild(const BuildSettings& build);
+
 // https anywhere, plain http only to a loopback host (local test servers).
 bool isAllowedUpdateUrl(const QUrl& url);
 

@@ -1,6 +1,7 @@
 #include "app/qmlsetup.h"
 #include "app/root/appproviders.h"
 #include "app/root/apptheme.h"
+#include "core/buildsettings.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
 #include "tests/testsupport.h"
 
@@ -207,4 +208,28 @@ TEST_F(RootView, PushPageUsesTheNearestNavigator) {
     ASSERT_TRUE(inner);
     EXPECT_TRUE(test::waitUntil([&] { return inner->property("depth").toInt() == 2; }));
     EXPECT_EQ(depth(), 1); // not the application's navigator
+}
+
+TEST(AppRoot, InstallsTheApplicationsProvidersBeforeMainAppReadsThem) {
+    ASSERT_EQ(AppProviders::appInstance(), nullptr);
+    QQmlEngine engine;
+    setUpQmlEngine(engine);
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Vireo.App.Root
+        ApplicationWindow { width: 1280; height: 720; visible: true; AppRoot { anchors.fill: parent } })",
+                      QUrl(QStringLiteral("qrc:/approottest.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    AppProviders* providers = AppProviders::appInstance();
+    ASSERT_NE(providers, nullptr);
+    EXPECT_TRUE(findItem(window.get(), QStringLiteral("appNavigator")));
+    // A build that names no release source: the updater says so and asks nobody.
+    if (releaseSourceFromBuild(BuildSettings::fromBuild()).isConfigured()) GTEST_SKIP() << "release source set";
+    ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() != UpdateStatus::Idle; }));
+    EXPECT_EQ(providers->updater()->status(), UpdateStatus::NotConfigured);
+    window.reset();
+    AppProviders::uninstall();
 }
