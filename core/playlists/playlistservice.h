@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/playlists/playlistrepository.h"
 #include "core/providers/datasources.h"
 #include "core/records/playlist.h"
 #include "core/result.h"
+#include "core/util.h"
 
 #include <QFuture>
 #include <QList>
@@ -23,8 +25,33 @@ public:
     virtual QFuture<Result<PlaylistInfo>> findById(const QString& playlistId) = 0;
     // Saves the change and answers the stored playlist.
     virtual QFuture<Result<PlaylistInfo>> save(const QString& playlistId, const PlaylistChange& change) = 0;
-    // Deletes the playlist with everything stored under its id.
+    // Deletes the playlist with everything stored under its id; with deleteInCloud the cloud
+    // copy goes too (its answer is awaited and ignored).
     virtual QFuture<Result<Unit>> remove(const QString& playlistId, bool deleteInCloud) = 0;
+    // Not wrapped: the repository's stream.
+    virtual PlaylistsStream watchAll() = 0;
+    // The one playlist with the id, from every list of watchAll that holds it.
+    virtual std::shared_ptr<Observable<PlaylistInfo>> watchById(const QString& playlistId) = 0;
+};
+
+// Fetches the repository and the account clients ("oneStream", "xtream") from the registry at
+// its first use and keeps them.
+class PlaylistServiceImpl : public PlaylistService {
+public:
+    QFuture<Result<ProviderData>> fetchProviderData(const ProviderCredentials& credentials, ProviderType type) override;
+    QFuture<QList<PlaylistInfo>> findAll() override;
+    QFuture<Result<PlaylistInfo>> findById(const QString& playlistId) override;
+    // Uploads the saved playlist to the cloud (without waiting) only when it is linked to a
+    // cloud user; a playlist kept off the cloud, and every 1-Stream one, stays on this machine.
+    QFuture<Result<PlaylistInfo>> save(const QString& playlistId, const PlaylistChange& change) override;
+    QFuture<Result<Unit>> remove(const QString& playlistId, bool deleteInCloud) override;
+    PlaylistsStream watchAll() override;
+    std::shared_ptr<Observable<PlaylistInfo>> watchById(const QString& playlistId) override;
+
+private:
+    void setUp();
+    std::shared_ptr<PlaylistRepository> m_repository;
+    OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>> m_accounts;
 };
 
 } // namespace vireo

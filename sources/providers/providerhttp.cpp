@@ -60,12 +60,6 @@ QNetworkAccessManager& threadNetworkManager() {
     return *managers.localData();
 }
 
-QObject* threadContext() {
-    static QThreadStorage<QObject*> contexts;
-    if (!contexts.hasLocalData()) contexts.setLocalData(new QObject());
-    return contexts.localData();
-}
-
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType) {
     const QByteArray charset = charsetOf(contentType);
     if (charset.isEmpty() || charset == "utf-8" || charset == "utf8") {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/threading/threadcontext.h"
 #include "sources/providers/jsonreaders.h"
 
 #include <QByteArray>
@@ -19,9 +20,6 @@ using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
 // Transfers that stall for longer than kProviderTransferTimeoutMs are aborted.
 QNetworkAccessManager& threadNetworkManager();
 inline constexpr int kProviderTransferTimeoutMs = 60000;
-
-// An object living on the calling thread, for continuations that must run there.
-QObject* threadContext();
 
 // A GET with the given headers (and no others of ours). Completes with the body as UTF-8 text:
 // decoded with the charset that the Content-Type names, UTF-8 when it names none (bytes that

@@ -38,6 +38,10 @@ public:
         return QtFuture::makeReadyFuture(Failure<PlaylistInfo>(AppError(QStringLiteral("not here"))));
     }
     QFuture<Result<Unit>> remove(const QString&, bool) override { return QtFuture::makeReadyFuture(Success()); }
+    PlaylistsStream watchAll() override { return std::make_shared<Subject<QList<PlaylistInfo>>>(); }
+    std::shared_ptr<Observable<PlaylistInfo>> watchById(const QString&) override {
+        return std::make_shared<Subject<PlaylistInfo>>();
+    }
 };
 
 class XtreamTest : public ::testing::Test {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/records/epg.h"
+#include "core/store/playlistclasses.h"
+
+#include <QString>
+#include <chrono>
+#include <optional>
+
+namespace vireo {
+
+// EpgProgram::fromRealm: start and end moved by the source's offset (earlier when negative).
+EpgProgram epgProgramFromRealm(const RealmEpg& row, std::chrono::milliseconds offset);
+
+// The localised "No program found" text; the shell registers the one of the interface language.
+class GuideTexts {
+public:
+    virtual ~GuideTexts() = default;
+    virtual QString noProgramFound() const = 0;
+};
+
+// EpgProgram::placeholder: a stretch without guide data, titled and described with the registered
+// GuideTexts (on the interface thread; throws when none is registered).
+EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId);
+
+inline QString orEmpty(const std::optional<QString>& text) { return text.value_or(QString()); }
+
+} // namespace vireo

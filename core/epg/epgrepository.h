@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/reactive/subject.h"
+#include "core/records/playlist.h"
+
+#include <QFuture>
+#include <QList>
+#include <memory>
+
+namespace vireo {
+
+using EpgSourcesStream = std::shared_ptr<Observable<QList<EpgSource>>>;
+
+// The stored guide sources, on the calling worker's data store (its RealmHolder in the registry).
+class EpgRepository {
+public:
+    virtual ~EpgRepository() = default;
+    // Stores a new source, or updates a stored one (its related playlist stays).
+    virtual QFuture<void> saveSource(const EpgSource& source) = 0;
+    // Deletes the source and unlinks it from every playlist; an unknown id changes nothing.
+    virtual QFuture<void> deleteSource(const QString& sourceId) = 0;
+    // All sources, on listening and after every committed change of a source.
+    virtual EpgSourcesStream watchSources() = 0;
+    // Fails when there is none.
+    virtual QFuture<EpgSource> findSource(const QString& sourceId) = 0;
+};
+
+class RealmEpgRepository : public EpgRepository {
+public:
+    QFuture<void> saveSource(const EpgSource& source) override;
+    QFuture<void> deleteSource(const QString& sourceId) override;
+    EpgSourcesStream watchSources() override;
+    QFuture<EpgSource> findSource(const QString& sourceId) override;
+};
+
+} // namespace vireo

@@ -1,0 +1,121 @@
+#include "core/playlists/playlistrepository.h"
+
+#include "core/epg/epgsources.h"
+#include "core/epg/recordid.h"
+#include "core/playlists/playlistmapping.h"
+#include "core/registry/servicelocator.h"
+#include "core/store/classes.h"
+#include "core/store/realmholder.h"
+#include "core/store/realm.h"
+#include "core/threading/threadcontext.h"
+
+namespace vireo {
+
+namespace {
+
+Realm& workerRealm() { return serviceLocator().get<RealmHolder>()->realm(); }
+
+QList<EpgSource> allSources(Realm& realm) {
+    QList<EpgSource> out;
+    for (const RealmEpgSource& row : realm.all<RealmEpgSource>()) out.append(epgSourceFromRealm(row));
+    return out;
+}
+
+QList<PlaylistInfo> readAll(Realm& realm) {
+    const QList<EpgSource> sources = allSources(realm);
+    QList<PlaylistInfo> out;
+    for (const RealmPlaylist& row : realm.all<RealmPlaylist>()) out.append(playlistInfoFromRealm(row, sources));
+    return out;
+}
+
+PlaylistInfo readOne(Realm& realm, const QString& playlistId) {
+    const QList<EpgSource> sources = allSources(realm);
+    const QList<RealmPlaylist> rows = realm.objects<RealmPlaylist>(Query().equals(QStringLiteral("id"), playlistId));
+    if (rows.isEmpty()) throw AppError(QStringLiteral("Cannot find playlist with id ") + playlistId);
+    return playlistInfoFromRealm(rows.first(), sources);
+}
+
+template <typename T, typename Fn>
+QFuture<T> readNow(Fn&& fn) {
+    try {
+        return QtFuture::makeReadyFuture(fn());
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<T>(std::current_exception());
+    }
+}
+
+void applyChange(Realm& r, const PlaylistChange& change, const QString& playlistId) {
+    if (const auto* create = std::get_if<CreatePlaylist>(&change)) {
+        // The default guide source, under an id no stored source has.
+        const QString sourceId =
+            newUniqueRecordId([&r](const QString& id) { return r.find<RealmEpgSource>(id).has_value(); });
+        const EpgSource source = defaultEpgSourceFor(create->playlist, sourceId);
+        r.add(realmPlaylistFromDomain(create->playlist, {source.id}));
+        r.add(realmEpgSourceFromDomain(source));
+    } else if (const auto* update = std::get_if<UpdatePlaylist>(&change)) {
+        QStringList sourceIds;
+        for (const EpgSource& source : update->playlist.epgSources) sourceIds.append(source.id);
+        r.add(realmPlaylistFromDomain(update->playlist, sourceIds));
+    } else {
+        auto stored = r.find<RealmPlaylist>(playlistId);
+        if (!stored) throw AppError(QStringLiteral("Cannot find playlist with id ") + playlistId);
+        stored->epg_source.reset();
+        r.add(*stored);
+    }
+}
+
+} // namespace
+
+QFuture<QList<PlaylistInfo>> RealmPlaylistRepository::findAll() {
+    return readNow<QList<PlaylistInfo>>([] { return readAll(workerRealm()); });
+}
+
+QFuture<PlaylistInfo> RealmPlaylistRepository::findById(const QString& playlistId) {
+    return readNow<PlaylistInfo>([&] { return readOne(workerRealm(), playlistId); });
+}
+
+QFuture<PlaylistInfo> RealmPlaylistRepository::save(const QString& playlistId, const PlaylistChange& change) {
+    try {
+        return workerRealm()
+            .writeAsync([change, playlistId](Realm& r) { applyChange(r, change, playlistId); })
+            .then(threadContext(), [playlistId]() { return readOne(workerRealm(), playlistId); });
+    } catch (...) {
+        return QtFuture::makeExceptionalFuture<PlaylistInfo>(std::current_exception());
+    }
+}
+
+QFuture<void> RealmPlaylistRepository::remove(const QString& playlistId) {
+    return RealmHolder::runInWorker([playlistId](Realm& r) {
+        r.write([&playlistId](Realm& w) {
+            const auto playlists = w.objects<RealmPlaylist>(Query().equals(QStringLiteral("id"), playlistId));
+            const auto sources =
+                w.objects<RealmEpgSource>(Query().equals(QStringLiteral("related_playlist"), playlistId));
+            for (const RealmPlaylist& p : playlists) w.remove<RealmPlaylist>(p.id);
+            for (const RealmEpgSource& s : sources) w.remove<RealmEpgSource>(s.id);
+            // Each key is the playlist id, "#" and the external id: a key range on "id#", so
+            // "XC_1" never takes the rows of "XC_12".
+            auto range = [&playlistId](const char* column) {
+                return Query().keyRangeOfPlaylist(QString::fromLatin1(column), playlistId);
+            };
+            w.removeAll<RealmCategory>(range("internal_id"));
+            w.removeAll<RealmCategoryUserData>(range("internal_category_id"));
+            w.removeAll<RealmChannel>(range("internal_id"));
+            w.removeAll<RealmChannelUserData>(range("internal_channel_id"));
+            w.removeAll<RealmMovie>(range("internal_id"));
+            w.removeAll<RealmMovieDetails>(range("internal_movie_id"));
+            w.removeAll<RealmMovieUserData>(range("internal_movie_id"));
+            w.removeAll<RealmSeries>(range("internal_id"));
+            w.removeAll<RealmSeriesUserData>(range("internal_series_id"));
+            w.removeAll<RealmEpisodeUserData>(range("internal_series_id"));
+            w.removeAll<RealmSeriesDetails>(range("internal_series_id"));
+            w.removeAll<RealmEpisode>(range("internal_id"));
+        });
+    });
+}
+
+PlaylistsStream RealmPlaylistRepository::watchAll() {
+    return std::make_shared<StoreObservable<QList<PlaylistInfo>>>(workerRealm(), QStringList{QStringLiteral("RealmPlaylist")},
+                                                                  &readAll);
+}
+
+} // namespace vireo

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/reactive/subject.h"
+#include "core/records/playlist.h"
+
+#include <QFuture>
+#include <QList>
+#include <memory>
+
+namespace vireo {
+
+using PlaylistsStream = std::shared_ptr<Observable<QList<PlaylistInfo>>>;
+
+// The configured playlists on the calling worker's data store (its RealmHolder in the registry).
+class PlaylistRepository {
+public:
+    virtual ~PlaylistRepository() = default;
+    // In store order, each with its guide source.
+    virtual QFuture<QList<PlaylistInfo>> findAll() = 0;
+    // Fails when there is none.
+    virtual QFuture<PlaylistInfo> findById(const QString& playlistId) = 0;
+    // Applies the change in one asynchronous write, then answers findById of the id.
+    virtual QFuture<PlaylistInfo> save(const QString& playlistId, const PlaylistChange& change) = 0;
+    // Deletes the playlist and everything stored under its id, in a short-lived worker.
+    virtual QFuture<void> remove(const QString& playlistId) = 0;
+    // All playlists, on listening and after every committed change of a playlist.
+    virtual PlaylistsStream watchAll() = 0;
+};
+
+class RealmPlaylistRepository : public PlaylistRepository {
+public:
+    QFuture<QList<PlaylistInfo>> findAll() override;
+    QFuture<PlaylistInfo> findById(const QString& playlistId) override;
+    QFuture<PlaylistInfo> save(const QString& playlistId, const PlaylistChange& change) override;
+    QFuture<void> remove(const QString& playlistId) override;
+    PlaylistsStream watchAll() override;
+};
+
+} // namespace vireo
