@@ -1,0 +1,90 @@
+#pragma once
+
+#include "core/records/changes.h"
+#include "core/records/content.h"
+#include "core/records/paged.h"
+#include "core/records/tmdb.h"
+#include "core/store/realm.h"
+
+#include <QFuture>
+#include <QList>
+#include <optional>
+
+namespace vireo {
+
+// The stored movies (T = Movie) or series (T = Series) of every playlist, with their details and
+// user data. Every operation completes asynchronously and fails with the error raised; reads and
+// writes run in short-lived workers on store handles of their own, so the caller never waits for
+// the store. Records handed out are plain values.
+template <typename T>
+class VodRepository {
+public:
+    virtual ~VodRepository() = default;
+
+    // Stores the provider's records in one transaction (details and user data stay); answers the
+    // length of the list given.
+    virtual QFuture<qint64> saveAll(const QList<T>& items) = 0;
+    // The items of a category, newest modification first, with their user data; mapped as read.
+    virtual QFuture<PagedResultPtr<T>> byCategory(const ContentId& category) = 0;
+    // Newest playback first; a series comes with the episode watched last.
+    virtual QFuture<QList<T>> history() = 0;
+    virtual QFuture<QList<T>> favorites() = 0;
+    // At most 10, newest modification first, none of a hidden category.
+    virtual QFuture<QList<T>> recentlyAdded() = 0;
+    // Names containing the text in any letter case, hidden items left out; at most limit.
+    virtual QFuture<QList<T>> search(qint64 limit, const QString& text) = 0;
+    // With user data and details (a series with all its episodes); fails when not stored.
+    virtual QFuture<T> findById(const ContentId& id) = 0;
+    // A user-data write, then findById.
+    virtual QFuture<T> update(const ContentId& id, const UserDataChange& change) = 0;
+    // A details write (provider overwrite or movie-database merge), then findById.
+    virtual QFuture<T> update(const ContentId& id, const VodUpdate& update) = 0;
+    // The same title in other playlists: by movie-database id or by matching title.
+    virtual QFuture<QList<T>> findSimilar(const ContentId& id) = 0;
+    // The stored items that are the given movie-database titles, in the order given.
+    virtual QFuture<QList<T>> matchExternal(const QList<TmdbItem>& items) = 0;
+};
+
+using MovieRepository = VodRepository<Movie>;
+using SeriesRepository = VodRepository<Series>;
+
+// Over the data store (or the store that config names, for tests and tools).
+class RealmMovieRepository : public MovieRepository {
+public:
+    explicit RealmMovieRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
+    QFuture<qint64> saveAll(const QList<Movie>& items) override;
+    QFuture<PagedResultPtr<Movie>> byCategory(const ContentId& category) override;
+    QFuture<QList<Movie>> history() override;
+    QFuture<QList<Movie>> favorites() override;
+    QFuture<QList<Movie>> recentlyAdded() override;
+    QFuture<QList<Movie>> search(qint64 limit, const QString& text) override;
+    QFuture<Movie> findById(const ContentId& id) override;
+    QFuture<Movie> update(const ContentId& id, const UserDataChange& change) override;
+    QFuture<Movie> update(const ContentId& id, const VodUpdate& update) override;
+    QFuture<QList<Movie>> findSimilar(const ContentId& id) override;
+    QFuture<QList<Movie>> matchExternal(const QList<TmdbItem>& items) override;
+
+private:
+    std::optional<StoreConfig> m_store;
+};
+
+class RealmSeriesRepository : public SeriesRepository {
+public:
+    explicit RealmSeriesRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
+    QFuture<qint64> saveAll(const QList<Series>& items) override;
+    QFuture<PagedResultPtr<Series>> byCategory(const ContentId& category) override;
+    QFuture<QList<Series>> history() override;
+    QFuture<QList<Series>> favorites() override;
+    QFuture<QList<Series>> recentlyAdded() override;
+    QFuture<QList<Series>> search(qint64 limit, const QString& text) override;
+    QFuture<Series> findById(const ContentId& id) override;
+    QFuture<Series> update(const ContentId& id, const UserDataChange& change) override;
+    QFuture<Series> update(const ContentId& id, const VodUpdate& update) override;
+    QFuture<QList<Series>> findSimilar(const ContentId& id) override;
+    QFuture<QList<Series>> matchExternal(const QList<TmdbItem>& items) override;
+
+private:
+    std::optional<StoreConfig> m_store;
+};
+
+} // namespace vireo

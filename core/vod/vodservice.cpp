@@ -1,0 +1,195 @@
+#include "core/vod/vodservice.h"
+
+#include "core/home/homestate.h"
+#include "core/playlists/requirekey.h"
+#include "core/registry/servicelocator.h"
+#include "core/sync/syncservice.h"
+#include "core/threading/threadcontext.h"
+
+#include <algorithm>
+
+namespace vireo {
+namespace {
+
+template <typename T>
+QString displayName(const T& item) {
+    if (item.name.title && !item.name.title->isEmpty()) return *item.name.title;
+    return item.name.raw;
+}
+
+template <typename T>
+VodUpdate updateFrom(Source source, T item) {
+    switch (source) {
+    case Source::tmdb: return TmdbDetailsUpdate{std::move(item)};
+    case Source::local: break;
+    default: return ProviderVodUpdate{std::move(item)};
+    }
+    throw AppError(QStringLiteral("Illegal argument: ") + toText(source));
+}
+
+} // namespace
+
+template <typename T, typename Base>
+std::shared_ptr<VodRepository<T>> VodServiceImpl<T, Base>::repository() {
+    if (!m_repository) m_repository = serviceLocator().get<VodRepository<T>>();
+    return m_repository;
+}
+
+template <typename T, typename Base>
+std::shared_ptr<ContentDataSource<T>> VodServiceImpl<T, Base>::provider(Source source) {
+    if (m_providers.isEmpty()) {
+        // The clients registered in this worker, under their instance names.
+        const std::pair<Source, QString> names[] = {
+            {Source::oneStream, kOneStreamInstance}, {Source::tmdb, kTmdbInstance}, {Source::xtream, kXtreamInstance}};
+        for (const auto& [s, name] : names)
+            if (serviceLocator().isRegistered<ContentDataSource<T>>(name))
+                m_providers.insert(s, serviceLocator().get<ContentDataSource<T>>(name));
+    }
+    return requireKey(m_providers, source);
+}
+
+template <typename T, typename Base>
+FutureResult<PagedResultPtr<T>> VodServiceImpl<T, Base>::byCategory(const ContentId& category) {
+    return runCatchingAsync([&] { return repository()->byCategory(category); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::history() {
+    return runCatchingAsync([&] { return repository()->history(); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::favorites() {
+    return runCatchingAsync([&] { return repository()->favorites(); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::recentlyAdded() {
+    return runCatchingAsync([&] { return repository()->recentlyAdded(); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::search(qint64 limit, const QString& text) {
+    return runCatchingAsync([&] { return repository()->search(limit, text); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::findSimilar(const ContentId& id) {
+    return runCatchingAsync([&] { return repository()->findSimilar(id); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::matchExternal(const QList<TmdbItem>& items) {
+    return runCatchingAsync([&] { return repository()->matchExternal(items); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::trending() {
+    return runCatchingAsync([&] {
+        auto repo = repository();
+        return mapFuture(provider(Source::tmdb)->findTrending(), threadContext(),
+                         [repo](const QList<TmdbItem>& items) { return repo->matchExternal(items); });
+    });
+}
+
+template <typename T, typename Base>
+FutureResult<TmdbRelated> VodServiceImpl<T, Base>::findRelated(const ContentId& id) {
+    return runCatchingAsync([&] { return provider(Source::tmdb)->findRelated(id); });
+}
+
+template <typename T, typename Base>
+FutureResult<qint64> VodServiceImpl<T, Base>::storeAll(const QList<T>& items) {
+    return runCatchingAsync([&] { return repository()->saveAll(items); });
+}
+
+template <typename T, typename Base>
+FutureResult<QList<T>> VodServiceImpl<T, Base>::fetchFromProvider(const PlaylistInfo& playlist) {
+    return runCatchingAsync([&] { return provider(sourceOfPlaylist(playlist))->findAll(playlist); });
+}
+
+template <typename T, typename Base>
+FutureResult<T> VodServiceImpl<T, Base>::updateUserData(const ContentId& id, const UserDataChange& change) {
+    const bool playback = std::holds_alternative<PlaybackChange>(change) || std::holds_alternative<HistoryRemoval>(change);
+    const bool favorite = std::holds_alternative<FavoriteChange>(change);
+    return map(runCatchingAsync([&] { return repository()->update(id, change); }), threadContext(),
+               [playback, favorite](const T& item) {
+                   if (playback || favorite) {
+                       auto home = serviceLocator().get<HomeState>();
+                       auto sync = serviceLocator().get<SyncService>();
+                       if (playback) {
+                           home->playbackChanged().push(categoryTypeOf<T>());
+                           sync->uploadPlayback();
+                       } else {
+                           home->favouritesChanged().push(categoryTypeOf<T>());
+                           sync->uploadFavorites();
+                       }
+                   }
+                   return item;
+               });
+}
+
+template <typename T, typename Base>
+FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source source) {
+    QObject* context = threadContext();
+    std::shared_ptr<VodRepository<T>> repo;
+    std::shared_ptr<ContentDataSource<T>> tmdb;
+    try {
+        repo = repository();
+        if (source != Source::tmdb && source != Source::local) tmdb = provider(Source::tmdb);
+    } catch (...) {
+        return runCatchingAsync([e = std::current_exception()]() -> T { std::rethrow_exception(e); });
+    }
+    auto readBack = [repo, id]() { return runCatching(repo->findById(id)); };
+    if (source == Source::local) return readBack();
+
+    // Step one: the chosen source's details, stored.
+    FutureResult<T> fetched = runCatchingAsync([&] {
+        return mapFuture(provider(source)->findDetails(id), context,
+                         [repo, id, source](const T& item) { return repo->update(id, updateFrom(source, item)); });
+    });
+    auto logged = mapFuture(fetched, context, [id, source](const Result<T>& r) {
+        if (r.isSuccess())
+            appLogger().info(QStringLiteral("Successfully found vod ") + displayName(r.value()) + QStringLiteral(" from source ") +
+                             toText(source));
+        else
+            appLogger().info(QStringLiteral("Failed to found vod with id [") + toText(id) + QStringLiteral("] from source ") +
+                             toText(source) + QStringLiteral(": ") + r.error().toString());
+        return Unit{};
+    });
+    if (source == Source::tmdb) return mapFuture(logged, context, [readBack](Unit) { return readBack(); });
+
+    // Step two: the movie database's details merged over them; a failed fetch is ignored, a failed
+    // write ends the operation with its (logged) error.
+    return mapFuture(logged, context, [=](Unit) {
+        auto record = getOrNull(runCatching(tmdb->findDetails(id)));
+        return mapFuture(record, context, [=](const std::optional<T>& item) -> FutureResult<T> {
+            if (!item) return readBack();
+            return mapFuture(runCatching(repo->update(id, TmdbDetailsUpdate{*item})), context,
+                             [readBack](const Result<T>& written) -> FutureResult<T> {
+                                 if (written.isFailure()) return QtFuture::makeReadyFuture(written);
+                                 return readBack();
+                             });
+        });
+    });
+}
+
+Episode episodeAfter(QList<Episode> episodes, const ContentId& episode) {
+    std::stable_sort(episodes.begin(), episodes.end(), [](const Episode& a, const Episode& b) {
+        return a.season != b.season ? a.season < b.season : a.num < b.num;
+    });
+    const auto it = std::find_if(episodes.begin(), episodes.end(), [&](const Episode& e) { return e.identifier == episode; });
+    if (it == episodes.end())
+        throw AppError(QStringLiteral("Episode ") + episode.key() + QStringLiteral(" is not stored with its series"));
+    if (std::next(it) == episodes.end()) throw AppError(QStringLiteral("No episode after ") + episode.key());
+    return *std::next(it);
+}
+
+FutureResult<Episode> SeriesServiceImpl::nextEpisode(const Episode& episode) {
+    return map(details(episode.series, Source::local),
+               [id = episode.identifier](const Series& series) { return episodeAfter(series.episodes, id); });
+}
+
+template class VodServiceImpl<Movie, MovieService>;
+template class VodServiceImpl<Series, SeriesService>;
+
+} // namespace vireo
