@@ -17,6 +17,12 @@ QPointer<AppProviders> g_appInstance;
 
 AppProviders::AppProviders(Setup setup, QObject* parent)
     : QObject(parent), m_setup(std::move(setup)), m_navigator(m_setup.homePage) {
+    // One localisation scope for every view: a given language list, else the one the views use
+    // already, else a new one that follows the system's languages.
+    if (m_setup.preferredLanguages)
+        m_texts = std::make_unique<AppTexts>(*m_setup.preferredLanguages);
+    else if (!AppTexts::current())
+        m_texts = std::make_unique<AppTexts>(nullptr);
     Updater::Setup updater;
     updater.source = m_setup.releaseSource;
     updater.network = &m_network;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/dialogs/dialoghost.h"
+#include "app/l10n/apptexts.h"
 #include "app/root/appnavigator.h"
 #include "app/updater/updater.h"
 #include "app/useragent/platforminfo.h"
@@ -27,6 +28,7 @@ class AppProviders : public QObject {
     Q_PROPERTY(QObject* playerPreferences READ playerPreferences CONSTANT)
     Q_PROPERTY(QObject* playerController READ playerController CONSTANT)
     Q_PROPERTY(QObject* searchViewModel READ searchViewModel CONSTANT)
+    Q_PROPERTY(QObject* localizations READ localizations CONSTANT)
 
 public:
     struct Setup {
@@ -42,6 +44,8 @@ public:
         std::shared_ptr<const PlatformInfo> platform;
         // The page of the root route.
         QUrl homePage = QUrl(QString::fromLatin1(kHomeShellPage));
+        // The interface language is chosen from these; none: from the system's, as they change.
+        std::optional<QStringList> preferredLanguages;
     };
 
     explicit AppProviders(Setup setup, QObject* parent = nullptr);
@@ -63,6 +67,8 @@ public:
     QObject* playerController() const { return m_setup.playerController; }
     QObject* searchViewModel() const;
 
+    // The localisation scope of the views (AppLocalizations in QML).
+    AppTexts* localizations() const { return m_texts ? m_texts.get() : AppTexts::current(); }
     DialogHost* dialogs() { return &m_dialogs; }
     AppNavigator* navigator() { return &m_navigator; }
     Updater* updater() { return m_updater.get(); }
@@ -74,6 +80,7 @@ private:
     AppNavigator m_navigator;
     std::unique_ptr<Updater> m_updater;
     mutable std::unique_ptr<QObject> m_searchViewModel;
+    std::unique_ptr<AppTexts> m_texts;
 };
 
 } // namespace vireo

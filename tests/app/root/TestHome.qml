@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.App.Dialogs
 import Vireo.App.Updater
+import Vireo.L10n
 
 // A home page for the root view's tests: a top bar with the update hook, a nested navigator and
 // buttons that open the dialogs.
@@ -32,8 +33,14 @@ Page {
         anchors.centerIn: parent
         spacing: 16
         Label {
-            text: "Home"
+            objectName: "homeTitle"
+            text: AppLocalizations.home
             font.pixelSize: 32
+            Layout.alignment: Qt.AlignHCenter
+        }
+        Label {
+            objectName: "settingsText"
+            text: AppLocalizations.settings
             Layout.alignment: Qt.AlignHCenter
         }
         Rectangle {

@@ -58,12 +58,17 @@ class RootView : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(server.start(), 0);
+        start({QStringLiteral("en_US")});
+    }
+
+    void start(const QStringList& languages) {
         server.setLatestRelease(test::FakeReleaseServer::releaseJson(QStringLiteral("v2.5.0"), QStringLiteral("Faster guide")));
         AppProviders::Setup setup;
         setup.releaseSource = {server.baseUrl(), server.baseUrl(), server.organisation()};
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.platform = std::make_shared<VersionOnly>();
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/TestHome.qml"));
+        setup.preferredLanguages = languages;
         providers = AppProviders::install(std::move(setup));
 
         engine = std::make_unique<QQmlEngine>();
@@ -88,7 +93,9 @@ protected:
         ASSERT_TRUE(home) << "the root route did not show the home page";
     }
 
-    void TearDown() override {
+    void TearDown() override { stop(); }
+
+    void stop() {
         window.reset();
         engine.reset();
         AppProviders::uninstall();
@@ -141,6 +148,29 @@ TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
     shot.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview.png"));
     // A corner of the page is the theme's background.
     EXPECT_EQ(QColor(shot.pixel(5, shot.height() - 5)).rgb(), QColor::fromRgba(0xFF0E0E10).rgb());
+}
+
+TEST_F(RootView, SpeaksThePreferredLanguageOrGerman) {
+    struct Case {
+        QStringList preferred;
+        const char* language;
+    } cases[] = {
+        {{QStringLiteral("it_IT")}, "it"},
+        {{QStringLiteral("zh_CN"), QStringLiteral("ja")}, "de"}, // none of the seven: the first supported
+        {{QStringLiteral("en_US")}, "en"},
+    };
+    for (const auto& c : cases) {
+        stop();
+        start(c.preferred);
+        auto* texts = providers->localizations();
+        ASSERT_TRUE(texts);
+        EXPECT_EQ(texts->localeName(), QString::fromUtf8(c.language));
+        auto* settings = findItem(window.get(), QStringLiteral("settingsText"));
+        ASSERT_TRUE(settings);
+        EXPECT_EQ(settings->property("text").toString(), texts->settings());
+    }
+    auto* settings = findItem(window.get(), QStringLiteral("settingsText"));
+    EXPECT_EQ(settings->property("text").toString(), QStringLiteral("Settings"));
 }
 
 TEST_F(RootView, ARouteNameOtherThanTheRootFindsNoRoute) {
