@@ -120,6 +120,18 @@ Query& Query::containsFolded(const QString& column, const QString& text) {
     return where(QStringLiteral("instr(vireo_fold(%1), vireo_fold(?)) > 0").arg(quotedColumn(column)), {text});
 }
 
+Query& Query::likeFolded(const QString& column, const QString& pattern) {
+    QString like;
+    like.reserve(pattern.size() + 8);
+    for (const QChar c : pattern) {
+        if (c == QLatin1Char('*')) like += QLatin1Char('%');
+        else if (c == QLatin1Char('?')) like += QLatin1Char('_');
+        else if (c == QLatin1Char('%') || c == QLatin1Char('_') || c == QLatin1Char('\\')) like += QLatin1Char('\\') + c;
+        else like += c;
+    }
+    return where(QStringLiteral("vireo_fold(%1) LIKE vireo_fold(?) ESCAPE '\\'").arg(quotedColumn(column)), {like});
+}
+
 Query& Query::orderBy(const QString& order) {
     m_order = order;
     return *this;

@@ -46,6 +46,9 @@ public:
     Query& noneIn(const QString& className, const QString& property, SqlArg list);
     // Case-insensitive (Unicode case folding) substring match; NULL never matches.
     Query& containsFolded(const QString& column, const QString& text);
+    // Case-insensitive LIKE with the wildcards * (any run) and ? (one character); every other
+    // character of pattern, "%" and "_" included, matches only itself.
+    Query& likeFolded(const QString& column, const QString& pattern);
 
     // "ORDER BY" text, e.g. "\"num\" ASC"; the store order (rowid) breaks ties.
     Query& orderBy(const QString& order);

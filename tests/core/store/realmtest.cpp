@@ -208,6 +208,10 @@ TEST_F(RealmTest, queryHelpersBindListsSetsAndFoldedText) {
         {"contains, LIKE characters are plain text", Query().containsFolded(QStringLiteral("name"), QStringLiteral("0% sport_")),
          {QStringLiteral("XC_1#3")}},
         {"contains, no wildcard", Query().containsFolded(QStringLiteral("name"), QStringLiteral("%")), {QStringLiteral("XC_1#3")}},
+        {"like, wildcards", Query().likeFolded(QStringLiteral("name"), QStringLiteral("das*kanal?")), {QStringLiteral("XC_1#1")}},
+        {"like, whole text", Query().likeFolded(QStringLiteral("name"), QStringLiteral("das")), {}},
+        {"like, percent is literal", Query().likeFolded(QStringLiteral("name"), QStringLiteral("100% sport_?")), {QStringLiteral("XC_1#3")}},
+        {"like, underscore is literal", Query().likeFolded(QStringLiteral("name"), QStringLiteral("100_ sport*")), {}},
         {"sorted descending with limit", Query().orderBy(QStringLiteral("\"num\" DESC")).limit(1), {QStringLiteral("XC_1#1")}},
     };
     for (const Case& c : cases) EXPECT_EQ(keysOf(realm().objects<RealmChannel>(c.query)), c.keys) << c.label;
