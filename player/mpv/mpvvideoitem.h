@@ -1,0 +1,40 @@
+#pragma once
+
+#include "player/mpv/mpvplayercontroller.h"
+
+#include <QPointer>
+#include <QQuickFramebufferObject>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+
+namespace vireo {
+
+
+
+// Shows the pictures of the libmpv player. The render context is made and freed on the
+// render thread; the engine's update callback only schedules a repaint.
+class MpvVideoItem : public QQuickFramebufferObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(vireo::MpvPlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
+public:
+    explicit MpvVideoItem(QQuickItem* parent = nullptr);
+    ~MpvVideoItem() override;
+
+    Renderer* createRenderer() const override;
+
+    MpvPlayerController* player() const { return m_player; }
+    void setPlayer(MpvPlayerController* player);
+
+    // Shared with the renderer, which may outlive the item.
+    struct UpdateTarget;
+
+signals:
+    void playerChanged();
+
+private:
+    QPointer<MpvPlayerController> m_player;
+    std::shared_ptr<UpdateTarget> m_target;
+};
+
+} // namespace vireo

@@ -1,0 +1,36 @@
+#include "player/mpv/mpvvideooutput.h"
+
+namespace vireo {
+
+bool MpvVideoOutput::isAttached() const {
+    QMutexLocker lock(&m_mutex);
+    return m_attached;
+}
+
+void MpvVideoOutput::setAttached(bool attached) {
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_attached == attached) return;
+        m_attached = attached;
+    }
+    emit attachedChanged(attached);
+}
+
+void MpvVideoOutput::arm(quint64 generation) {
+    QMutexLocker lock(&m_mutex);
+    m_armed = true;
+    m_generation = generation;
+}
+
+void MpvVideoOutput::frameRendered() {
+    quint64 generation;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_armed) return;
+        m_armed = false;
+        generation = m_generation;
+    }
+    emit firstPictureRendered(generation);
+}
+
+} // namespace vireo

@@ -1,0 +1,1 @@
+#include "player/texture/nativeplayerplatform.h"
