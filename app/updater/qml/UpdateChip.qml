@@ -6,6 +6,7 @@ import Vireo.App.Updater
 // The chip of the update component's status; nothing when the status has no chip.
 AbstractButton {
     id: chip
+    objectName: "updateChip"
     visible: Updater.chipVisible
     hoverEnabled: true
     padding: 8

@@ -12,6 +12,10 @@ Dialog {
     modal: true
     width: Math.min(480, parent ? parent.width * 0.8 : 480)
 
+    Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
     header: RowLayout {
         spacing: 12
         Image {
@@ -37,6 +41,7 @@ Dialog {
             Layout.fillWidth: true
         }
         Label {
+            objectName: "updateNewVersion"
             text: Updater.dialogNewVersion
             Layout.fillWidth: true
         }
@@ -60,6 +65,7 @@ Dialog {
 
     footer: DialogButtonBox {
         Button {
+            objectName: "updateLater"
             text: Updater.dialogLater
             flat: true
             font.capitalization: Font.MixedCase
@@ -69,6 +75,7 @@ Dialog {
             }
         }
         Button {
+            objectName: "updateNow"
             text: Updater.dialogUpdateNow
             flat: true
             font.capitalization: Font.MixedCase

@@ -150,6 +150,30 @@ TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
     EXPECT_EQ(QColor(shot.pixel(5, shot.height() - 5)).rgb(), QColor::fromRgba(0xFF0E0E10).rgb());
 }
 
+TEST_F(RootView, TheChipOpensTheUpdateDialogAndLaterDismissesIt) {
+    ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() == UpdateStatus::AvailableWithChangelog; }));
+    QQuickItem* chip = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        chip = findItem(window.get(), QStringLiteral("updateChip"));
+        return chip && chip->width() > 0 && chip->mapToScene(QPointF(chip->width(), 0)).x() <= window->width();
+    }));
+    click(window.get(), chip);
+    QQuickItem* later = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (later = findItem(window.get(), QStringLiteral("updateLater"))) != nullptr; }));
+    QObject* dialog = findAll(window.get(), QStringLiteral("updateDialog")).value(0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(findItem(window.get(), QStringLiteral("updateNewVersion"))->property("text").toString(),
+              QStringLiteral("New Version: 2.5.0"));
+    EXPECT_EQ(later->property("text").toString(), QStringLiteral("Later"));
+    EXPECT_EQ(findItem(window.get(), QStringLiteral("updateNow"))->property("text").toString(), QStringLiteral("Update Now"));
+    QTest::qWait(300);
+    window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-update.png"));
+    click(window.get(), later);
+    ASSERT_TRUE(test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    EXPECT_EQ(providers->updater()->status(), UpdateStatus::Dismissed);
+    EXPECT_FALSE(chip->isVisible());
+}
+
 TEST_F(RootView, SpeaksThePreferredLanguageOrGerman) {
     struct Case {
         QStringList preferred;
