@@ -34,8 +34,8 @@ void Korvane::HandleMethodCall(const MethodCall& call, std::unique_ptr<MethodRes
     else result->notImplemented();
 }
 
-} // namespace vireo::player
-
-void KorvaneCApiRegisterWithRegistrar(VireoPluginRegistrarRef registrar) {
-    vireo::player::Korvane::RegisterWithRegistrar(vireo::PluginRegistrarManager::instance().getRegistrar(registrar));
+void registerKorvane(VireoPluginRegistrarRef registrar) {
+    Korvane::RegisterWithRegistrar(PluginRegistrarManager::instance().getRegistrar(registrar));
 }
+
+} // namespace vireo::player

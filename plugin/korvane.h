@@ -22,6 +22,9 @@ public:
     static void setVersionTest(VersionTest test);
 };
 
+// Registers the plug-in with the client registrar of a host registrar (the library's export calls it).
+void registerKorvane(VireoPluginRegistrarRef registrar);
+
 } // namespace vireo::player
 
 extern "C" VIREO_PLUGIN_EXPORT void KorvaneCApiRegisterWithRegistrar(VireoPluginRegistrarRef registrar);

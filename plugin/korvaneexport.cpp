@@ -1,5 +1,4 @@
-// The shared library's only export is KorvaneCApiRegisterWithRegistrar (plugin/korvane.cpp);
-// this unit keeps it linked into the library.
+// The shared library's only export.
 #include "plugin/korvane.h"
 
-[[maybe_unused]] static const auto kKeepExport = &KorvaneCApiRegisterWithRegistrar;
+void KorvaneCApiRegisterWithRegistrar(VireoPluginRegistrarRef registrar) { vireo::player::registerKorvane(registrar); }
