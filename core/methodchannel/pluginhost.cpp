@@ -114,7 +114,7 @@ PluginHost::~PluginHost() {
     for (auto& registrar : m_registrars)
         if (registrar->onDestroy) registrar->onDestroy(&registrar->base);
     m_registrars.clear();
-    for (auto& library : m_libraries) library->unload();
+    // Libraries stay loaded for the life of the process: types they registered with Qt point into them.
 }
 
 void PluginHost::registerPlugin(VireoPluginRegisterFunction registerFunction) {
@@ -134,7 +134,6 @@ Result<Unit> PluginHost::load(const QString& libraryPath, const QString& registe
     auto fn = reinterpret_cast<VireoPluginRegisterFunction>(library->resolve(registerFunction.toUtf8().constData()));
     if (!fn) {
         const QString error = library->errorString();
-        library->unload();
         return Failure<Unit>(AppError(QStringLiteral("Plug-in ") + libraryPath + QStringLiteral(" has no ") +
                                       registerFunction + QStringLiteral(": ") + error));
     }

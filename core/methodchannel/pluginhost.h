@@ -35,7 +35,7 @@ private:
 class PluginHost {
 public:
     explicit PluginHost(HostMessenger& messenger);
-    ~PluginHost(); // tells every registrar's plug-ins to go, then unloads the libraries
+    ~PluginHost(); // tells every registrar's plug-ins to go; the libraries stay loaded
 
     // Loads the library and calls its registration export.
     Result<Unit> load(const QString& libraryPath, const QString& registerFunction);
