@@ -6,7 +6,7 @@ namespace vireo {
 
 QString redactSecrets(const QString& text) {
     static const QRegularExpression query(
-        QStringLiteral(R"(([?&;](?:username|password|token|api_key|access_token)=)[^&#\s"']*)"),
+        QStringLiteral(R"(((?:^|[?&;\s])(?:username|password|token|api_key|access_token)=)[^&#\s"']*)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression streamPath(
         QStringLiteral(R"((/(?:live|movie|series|timeshift)/)[^/?#\s"']+/[^/?#\s"']+/(?=[^/?#\s"']))"),

@@ -264,7 +264,8 @@ auto runCatchingAsync(Fn&& fn) {
 
 // ---- Functions on a FutureResult. Each first awaits the result. The forms with a context object
 // run the caller's functions on its thread and never once it is destroyed (the answer is then
-// cancelled); use them whenever a function touches an object.
+// cancelled); use them whenever a function touches an object. Never block the context's thread
+// waiting for such an answer: the function is queued to that thread.
 
 // onFailure(AppError) or onSuccess(value); an asynchronous answer is awaited. Throws pass on.
 template <typename T, typename OnFailure, typename OnSuccess>

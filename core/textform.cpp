@@ -1,6 +1,7 @@
 #include "core/textform.h"
 
 #include <QDateTime>
+#include <QLocale>
 #include <cmath>
 
 namespace vireo {
@@ -10,7 +11,7 @@ QString toText(double number) {
         return QString::number(number, 'f', 1);
     if (std::isnan(number)) return QStringLiteral("NaN");
     if (std::isinf(number)) return number > 0 ? QStringLiteral("Infinity") : QStringLiteral("-Infinity");
-    return QString::number(number, 'g', 17);
+    return QString::number(number, 'g', QLocale::FloatingPointShortest);
 }
 
 QString toText(std::chrono::milliseconds duration) {

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -97,7 +98,7 @@ QFuture<void> PreferencesStore::setBool(const QString& key, bool value) {
     return write(key, Entry{Type::Bool, value ? QStringLiteral("true") : QStringLiteral("false")});
 }
 QFuture<void> PreferencesStore::setDouble(const QString& key, double value) {
-    return write(key, Entry{Type::Double, QString::number(value, 'g', 17)});
+    return write(key, Entry{Type::Double, QString::number(value, 'g', QLocale::FloatingPointShortest)});
 }
 QFuture<void> PreferencesStore::remove(const QString& key) { return write(key, std::nullopt); }
 

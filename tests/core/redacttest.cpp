@@ -19,7 +19,9 @@ TEST(RedactSecrets, HidesAccountSecretsInAddresses) {
         {"GET http://h/x?TOKEN=t1 failed; then http://h/y?access_token=t2#frag",
          "GET http://h/x?TOKEN=*** failed; then http://h/y?access_token=***#frag"},
         {"http://h/xmltv.php?username=bob&password=", "http://h/xmltv.php?username=***&password=***"},
+        {"username=bob&password=pw", "username=***&password=***"}, // a form body
         {"plain text without address", "plain text without address"},
+        {"nickname=x", "nickname=x"},
         {"http://h/live/only/two", "http://h/live/only/two"}, // no stream path after the pair
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(redactSecrets(QString::fromUtf8(in)).toStdString(), out) << in;

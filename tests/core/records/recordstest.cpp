@@ -90,6 +90,8 @@ TEST(TextForms, RecordsShowTheirFields) {
     EXPECT_FALSE(text.contains("alice")) << text.toStdString();
     EXPECT_TRUE(text.contains("cloudSync: CloudSyncLinked{userId: u1")) << text.toStdString();
     EXPECT_EQ(toText(CloudSyncPreferences{}), "CloudSyncOff{}");
+    EXPECT_EQ(toText(0.1), "0.1");
+    EXPECT_EQ(toText(-2.0), "-2.0");
 
     Movie movie;
     movie.identifier = {"XC_1", IntExternalId{7}};
