@@ -8,9 +8,13 @@ namespace vireo {
 class NoCloudAuthService final : public AuthService {
 public:
     QFuture<std::optional<Account>> currentAccount() override;
+    Observable<std::optional<Account>>& accountChanges() override { return m_account; }
     QFuture<QString> idToken() override;
     FutureResult<Unit> signOut() override;
     FutureResult<Unit> deleteAccount() override;
+
+private:
+    BehaviorSubject<std::optional<Account>> m_account{std::nullopt};
 };
 
 } // namespace vireo

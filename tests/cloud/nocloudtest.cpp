@@ -15,8 +15,12 @@ public:
         return QtFuture::makeReadyFuture(std::optional<Account>(Account{"u1", "a@b.c", "Google"}));
     }
     QFuture<QString> idToken() override { return QtFuture::makeReadyFuture(QStringLiteral("token")); }
+    Observable<std::optional<Account>>& accountChanges() override { return m_account; }
     FutureResult<Unit> signOut() override { return QtFuture::makeReadyFuture(Success()); }
     FutureResult<Unit> deleteAccount() override { return QtFuture::makeReadyFuture(Success()); }
+
+private:
+    BehaviorSubject<std::optional<Account>> m_account{Account{"u1", "a@b.c", "Google"}};
 };
 
 Result<SyncUser> await(FutureResult<SyncUser> future) {
@@ -29,6 +33,12 @@ TEST(NoCloudAuthServiceTest, NobodyIsSignedIn) {
     auto account = auth.currentAccount();
     ASSERT_TRUE(test::waitFor(account));
     EXPECT_EQ(account.result(), std::nullopt);
+
+    QObject context;
+    QList<std::optional<Account>> seen;
+    auto subscription = auth.accountChanges().subscribe(&context, [&](const std::optional<Account>& a) { seen << a; });
+    ASSERT_TRUE(test::waitUntil([&] { return !seen.isEmpty(); })) << "a new listener gets the current state";
+    EXPECT_EQ(seen, QList<std::optional<Account>>{std::nullopt});
 
     auto token = auth.idToken();
     ASSERT_TRUE(test::waitFor(token));

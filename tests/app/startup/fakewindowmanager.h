@@ -11,7 +11,7 @@ namespace vireo::test {
 class FakeWindowManager final : public WindowManager {
 public:
     FakeWindowManager() { m_ready.start(); }
-    ~FakeWindowManager() override { makeReady(); }
+    // An unfinished promise is cancelled with the fake: nothing waiting on it runs afterwards.
 
     void makeReady() {
         if (!m_readyDone) m_ready.finish();
