@@ -42,6 +42,7 @@ public:
 protected:
     QMetaObject::Connection connectListener(QObject* context, const std::shared_ptr<std::atomic<bool>>& alive,
                                             Listener listener) {
+        if (!context) throw AppError(QStringLiteral("A subscription needs a context object"));
         return QObject::connect(m_channel.get(), &SubjectChannel::pushed, context,
                                 [alive, listener = std::move(listener)](const SubjectPayload& payload) {
                                     if (alive->load()) listener(*static_cast<const T*>(payload.value.get()));

@@ -91,6 +91,7 @@ TEST(Subject, NothingArrivesAfterCancelOrTheContextsEnd) {
     }
     subject.push(6);
     EXPECT_EQ(listed.values.size(), 2);
+    EXPECT_THROW((void)subject.subscribe(nullptr, listed.listener()), AppError);
 }
 
 TEST(BehaviorSubject, NewListenerGetsTheCurrentValueFirst) {
