@@ -5,7 +5,12 @@
 #include <QFuture>
 #include <QList>
 #include <QMutex>
+#include <QString>
 #include <chrono>
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace vireo::test {
 
