@@ -1,5 +1,6 @@
 #include "app/qmlsetup.h"
 #include "app/startup/prestart.h"
+#include "app/startup/startupgate.h"
 #include "app/window/quickwindowmanager.h"
 #include "core/apperror.h"
 #include "core/log.h"
@@ -44,7 +45,9 @@ int main(int argc, char* argv[]) {
         windowManager.attach(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
         exitCode = app.exec();
     }
-    // The registry's objects go before the application object.
+    // What start-up made (the player among it) and the registry's objects go before the
+    // application object.
+    setAppStartupFunction({});
     serviceLocator().reset();
     setAppWindowManager(nullptr);
     return exitCode;

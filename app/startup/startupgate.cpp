@@ -3,6 +3,7 @@
 #include "app/startup/windowsetup.h"
 #include "core/apperror.h"
 #include "core/log.h"
+#include "player/controller/playercontroller.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -77,6 +78,8 @@ void StartupGateState::fail(const QString& message) {
     if (m_windowManager) m_windowManager->show();
     emit statusChanged();
 }
+
+QObject* StartupGateState::playerController() const { return m_result.playerController.get(); }
 
 void StartupGateState::onWindowResize() {
     if (m_windowManager) updateHomeWindowSize(*m_windowManager);

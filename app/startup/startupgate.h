@@ -28,6 +28,7 @@ class StartupGateState : public QObject, public QQmlParserStatus, public WindowL
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged)
     Q_PROPERTY(QString userAgent READ userAgent NOTIFY statusChanged)
+    Q_PROPERTY(QObject* playerController READ playerController NOTIFY statusChanged)
     QML_ELEMENT
 
 public:
@@ -44,6 +45,7 @@ public:
     // Valid once completed.
     const AppStart& result() const { return m_result; }
     QString userAgent() const { return m_result.userAgent; }
+    QObject* playerController() const;
 
     // Starts the start-up; later calls do nothing.
     void start();

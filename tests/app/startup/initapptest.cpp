@@ -1,6 +1,7 @@
 #include "app/startup/initapp.h"
 
 #include "core/apperror.h"
+#include "player/controller/playercontroller.h"
 #include "tests/testsupport.h"
 
 #include <QCoreApplication>
@@ -10,11 +11,29 @@
 namespace vireo {
 namespace {
 
+// Stands for the player that the last step makes.
+class StubPlayer final : public PlayerController {
+public:
+    PlayerType type() const override { return PlayerType::mpv; }
+    PlayerCall setMediaSource(Micros, const QUrl&) override { return playerDone(); }
+    PlayerCall playOrPause() override { return playerDone(); }
+    PlayerCall pause() override { return playerDone(); }
+    PlayerCall stop() override { return playerDone(); }
+    PlayerCall seek(Micros) override { return playerDone(); }
+    PlayerCall fastForward() override { return playerDone(); }
+    PlayerCall fastRewind() override { return playerDone(); }
+    PlayerCall setVolume(double) override { return playerDone(); }
+    PlayerCall setSubtitleTrack(const PlayerTrack&) override { return playerDone(); }
+    PlayerCall setAudioTrack(const PlayerTrack&) override { return playerDone(); }
+    PlayerCall setFitMode(PlayerFitMode) override { return playerDone(); }
+};
+
 // Steps that record their order; `failAt` names the step that fails.
 struct RecordingSteps {
     QStringList order;
     QString failAt;
     std::shared_ptr<QPromise<void>> registration; // when set, registration waits for it
+    std::shared_ptr<PlayerController> player = std::make_shared<StubPlayer>();
 
     QFuture<void> step(const QString& name) {
         order << name;
@@ -38,6 +57,13 @@ struct RecordingSteps {
             order << "userAgent";
             return QtFuture::makeReadyFuture(QStringLiteral("Vireo/1.0.0 Linux/12"));
         };
+        s.createPlayerController = [this](const QString& userAgent) {
+            order << "player(" + userAgent + ")";
+            if (failAt == "player")
+                return QtFuture::makeExceptionalFuture<std::shared_ptr<PlayerController>>(
+                    std::make_exception_ptr(AppError("player failed")));
+            return QtFuture::makeReadyFuture(player);
+        };
         return s;
     }
 };
@@ -57,8 +83,10 @@ TEST(InitAppTest, RunsItsStepsInOrderAndAnswersWhatTheyMade) {
     QObject context;
     auto start = initApp(recording.steps(), &context);
     ASSERT_TRUE(test::waitFor(start));
-    EXPECT_EQ(recording.order, QStringList({"cloud", "registerServices", "windowSetUp", "locales", "userAgent"}));
+    EXPECT_EQ(recording.order, QStringList({"cloud", "registerServices", "windowSetUp", "locales", "userAgent",
+                                             "player(Vireo/1.0.0 Linux/12)"}));
     EXPECT_EQ(start.result().userAgent, "Vireo/1.0.0 Linux/12");
+    EXPECT_EQ(start.result().playerController, recording.player);
 }
 
 TEST(InitAppTest, AFailingStepStopsTheStartAndFailsIt) {
@@ -67,6 +95,7 @@ TEST(InitAppTest, AFailingStepStopsTheStartAndFailsIt) {
         {"cloud", {"cloud"}},
         {"registerServices", {"cloud", "registerServices"}},
         {"locales", {"cloud", "registerServices", "windowSetUp", "locales"}},
+        {"player", {"cloud", "registerServices", "windowSetUp", "locales", "userAgent", "player(Vireo/1.0.0 Linux/12)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failAt);
@@ -102,7 +131,7 @@ TEST(InitAppTest, EachStepWaitsForTheAwaitedOneBeforeIt) {
     EXPECT_FALSE(recording.order.contains("windowSetUp"));
     recording.registration->finish();
     ASSERT_TRUE(test::waitFor(start));
-    EXPECT_EQ(recording.order.last(), "userAgent");
+    EXPECT_EQ(recording.order.last(), "player(Vireo/1.0.0 Linux/12)");
 }
 
 } // namespace

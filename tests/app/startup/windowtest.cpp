@@ -6,6 +6,8 @@
 #include "app/window/quickwindowmanager.h"
 #include "core/home/homestate.h"
 #include "core/registry/servicelocator.h"
+#include "player/controller/playercontroller.h"
+#include "player/mpv/locales.h"
 #include "tests/testsupport.h"
 
 #include <QDir>
@@ -26,11 +28,8 @@ protected:
         QQuickStyle::setStyle(QStringLiteral("Material"));
         setAppWindowManager(&windowManager);
         const QString prefs = dir.filePath("prefs.ini");
-        InitAppSteps steps = appInitSteps(&windowManager);
-        steps.registerServices = [prefs](bool isMainWorker) {
-            return registerServices(isMainWorker, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); },
-                                                                BuildSettings{}});
-        };
+        InitAppSteps steps = appInitSteps(
+            &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
         setAppStartupFunction([steps] { return initApp(steps, qApp); });
     }
     void TearDown() override {
@@ -77,6 +76,12 @@ TEST_F(AppWindowTest, OpensTitledAndRefusesToShrinkBelowTheMinimum) {
     window->resize(1500, 900);
     auto home = serviceLocator().get<HomeState>();
     ASSERT_TRUE(test::waitUntil([&] { return home->windowSize() == WindowSize{1500, 900}; }));
+
+    // The start-up went all the way: the player of the process exists.
+    auto started = appStartup();
+    ASSERT_TRUE(test::waitFor(started));
+    EXPECT_TRUE(started.result().playerController);
+    EXPECT_FALSE(appLocales().isEmpty()) << "the language table of the player is read";
 
     QDir().mkpath(VIREO_SCREENSHOT_DIR);
     const QString shot = QStringLiteral(VIREO_SCREENSHOT_DIR "/app-window.png");
