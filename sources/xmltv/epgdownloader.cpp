@@ -17,6 +17,8 @@ namespace vireo {
 namespace {
 // Network and protocol errors fail the download; errors that only name the HTTP status
 // (content 2xx and server 4xx groups) do not, since every body is written.
+constexpr qint64 kReadBufferBytes = 1 << 20;
+
 bool isTransferError(QNetworkReply::NetworkError error) {
     const int code = static_cast<int>(error);
     return code != 0 && !(code >= 201 && code <= 299) && !(code >= 401 && code <= 499);
@@ -56,6 +58,7 @@ QString HttpEpgDownloader::download(const EpgSource& source, const EpgDownloadCo
         request.setRawHeader("User-Agent", context.userAgent.toUtf8());
         request.setTransferTimeout(kProviderTransferTimeoutMs);
         std::unique_ptr<QNetworkReply> reply(threadNetworkManager().get(request));
+        reply->setReadBufferSize(kReadBufferBytes); // the network stack holds no more than this
 
         QString writeError;
         constexpr qint64 kChunk = 16384;

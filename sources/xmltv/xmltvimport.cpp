@@ -8,11 +8,16 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <SQLiteCpp/Database.h>
 
 namespace vireo {
 namespace {
 // Whole seconds of a ms instant, the fraction cut off toward zero.
 qint64 seconds(qint64 ms) { return ms / 1000; }
+
+// An import touches every page of a large guide; a smaller page cache keeps its memory bounded
+// (the operating system's file cache still serves the pages).
+void limitPageCache(Realm& realm) { realm.database().exec("PRAGMA cache_size = -16384"); }
 } // namespace
 
 RealmEpg toRealm(const EpgProgram& program, const QString& sourceId) {
@@ -33,6 +38,7 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
     if (file.size() < 2) throw AppError(QStringLiteral("Guide file too short: %1 bytes").arg(file.size()));
 
     const qint64 threshold = seconds(nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(source.history).count());
+    limitPageCache(guide);
     guide.write([&](Realm& r) {
         r.removeAll<RealmEpg>(Query().equals(QStringLiteral("source_id"), source.id)
                                   .where(QStringLiteral("\"start_seconds_utc\" < ?"), {threshold}));
@@ -54,7 +60,10 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
             QList<RealmEpg> rows;
             rows.reserve(batch.size());
             for (const EpgProgram& program : batch) rows.append(toRealm(program, sourceId));
-            writing = guide.writeAsync([rows = std::move(rows)](Realm& r) { storeAllWithUpdate(r, rows); });
+            writing = guide.writeAsync([rows = std::move(rows)](Realm& r) {
+                limitPageCache(r);
+                storeAllWithUpdate(r, rows);
+            });
         });
         awaitWriting();
         return stats;

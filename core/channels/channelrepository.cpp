@@ -1,0 +1,256 @@
+#include "core/channels/channelrepository.h"
+
+#include "core/apperror.h"
+#include "core/channels/epgchannelkey.h"
+#include "core/channels/nowplayingcache.h"
+#include "core/registry/servicelocator.h"
+#include "core/result.h"
+#include "core/store/realmholder.h"
+#include "core/threading/threadcontext.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <algorithm>
+
+namespace vireo {
+namespace {
+using std::chrono::duration_cast;
+using std::chrono::hours;
+using std::chrono::milliseconds;
+
+const QString kChannelKey = QStringLiteral("internal_channel_id");
+const QString kId = QStringLiteral("internal_id");
+
+qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+
+QHash<QString, RealmChannelUserData> userDataBy(QList<RealmChannelUserData> list) {
+    QHash<QString, RealmChannelUserData> out;
+    out.reserve(list.size());
+    for (auto& data : list) out.insert(data.internal_channel_id, std::move(data));
+    return out;
+}
+
+QStringList keysOf(const QList<RealmChannel>& channels) {
+    QStringList keys;
+    keys.reserve(channels.size());
+    for (const auto& c : channels) keys.append(c.internal_id);
+    return keys;
+}
+
+QList<ChannelRow> withUserData(const QList<RealmChannel>& channels, const QHash<QString, RealmChannelUserData>& data) {
+    QList<ChannelRow> rows;
+    rows.reserve(channels.size());
+    for (const auto& c : channels) {
+        const auto it = data.constFind(c.internal_id);
+        rows.append({c, it == data.constEnd() ? std::nullopt : std::optional(*it)});
+    }
+    return rows;
+}
+
+// The user data of exactly these channels.
+QList<ChannelRow> withUserData(Realm& realm, const QList<RealmChannel>& channels) {
+    if (channels.isEmpty()) return {};
+    return withUserData(channels, userDataBy(realm.objects<RealmChannelUserData>(Query().in(kChannelKey, keysOf(channels)))));
+}
+
+QStringList hiddenKeys(Realm& realm) {
+    QStringList keys;
+    for (const auto& data : realm.objects<RealmChannelUserData>(
+             Query().where(QStringLiteral("\"visibility__is_visible\" = ?"), {false})))
+        keys.append(data.internal_channel_id);
+    return keys;
+}
+
+RealmChannel requireChannel(Realm& realm, const QString& key) {
+    auto channel = realm.find<RealmChannel>(key);
+    if (!channel) throw AppError(QStringLiteral("Cannot find channel with id ") + key);
+    return *channel;
+}
+
+ChannelGroup groupOf(const RealmGroup& group) { return {group.id, group.name}; }
+
+void changeMember(Realm& r, const QString& groupId, const ContentId& channel, bool removed) {
+    auto group = r.find<RealmGroup>(groupId);
+    if (!group) throw AppError(QStringLiteral("Cannot find group with id ") + groupId);
+    const QString key = channel.key();
+    group->channels.removeIf([&](const RealmChannelInGroup& m) { return m.internal_channel_id == key; });
+    group->channels.append(RealmChannelInGroup{groupId + u'#' + key, key, group->id, nowMs(), removed});
+    r.add(*group);
+}
+} // namespace
+
+RealmChannel RealmChannelRepository::toRealmChannel(const Channel& channel) {
+    RealmChannel row;
+    row.internal_id = channel.id.key();
+    row.name = channel.name;
+    row.num = channel.num;
+    row.icon = channel.icon;
+    row.epg_name = epgChannelKey(channel.epgName);
+    row.replay_duration_hours = duration_cast<hours>(channel.replayDuration).count();
+    row.add_date_ms = channel.addDate;
+    row.onestream_replay_id = channel.oneStreamReplayId;
+    for (const auto& category : channel.categories) row.internal_categories.append(category.key());
+    return row;
+}
+
+Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData) {
+    Channel c;
+    c.id = ContentId::parse(row.internal_id);
+    for (const auto& key : row.internal_categories) c.categories.append(ContentId::parse(key));
+    c.name = row.name.value_or(QString());
+    c.icon = row.icon;
+    c.num = row.num;
+    c.epgName = row.epg_name;
+    c.replayDuration = duration_cast<milliseconds>(hours(row.replay_duration_hours));
+    c.addDate = row.add_date_ms;
+    c.oneStreamReplayId = row.onestream_replay_id;
+    if (row.epg_name && serviceLocator().isRegistered<NowPlayingCache>())
+        c.currentProgram = serviceLocator().get<NowPlayingCache>()->currentProgram(c.id.playlistId, row.epg_name);
+    if (userData) {
+        if (const auto& f = userData->favorite_data) c.favorite = FavoriteData{f->is_favorite, f->date_ms};
+        if (const auto& v = userData->visibility) c.visibility = VisibilityData{v->is_visible, v->date};
+        if (const auto& p = userData->playback; p && !p->is_deleted)
+            c.playback = Playback{p->date_ms, milliseconds(p->duration_ms), milliseconds(p->position_ms)};
+    }
+    return c;
+}
+
+void RealmChannelRepository::apply(RealmChannelUserData& data, const UserDataChange& change, qint64 now) {
+    std::visit(
+        [&](const auto& c) {
+            using C = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<C, PlaybackChange>)
+                data.playback = RealmPlayback{c.playback.date, false, 0, 0};
+            else if constexpr (std::is_same_v<C, HistoryRemoval>)
+                data.playback = RealmPlayback{now, true, 0, 0};
+            else if constexpr (std::is_same_v<C, FavoriteChange>)
+                data.favorite_data = RealmFavorite{c.favorite.date, c.favorite.isFavorite};
+            else
+                data.visibility = RealmVisibility{c.visibility.isVisible, c.visibility.date};
+        },
+        change);
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::mapped(QFuture<QList<ChannelRow>> rows) {
+    return mapFuture(rows, threadContext(), [](const QList<ChannelRow>& list) {
+        QList<Channel> out;
+        out.reserve(list.size());
+        for (const auto& row : list) out.append(toChannel(row.channel, row.userData));
+        return out;
+    });
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& category) {
+    return mapped(RealmHolder::runInWorker(m_store, [key = category.key()](Realm& realm) {
+        const auto channels = realm.objects<RealmChannel>(
+            Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), key)
+                .orderBy(QStringLiteral("\"num\" ASC")));
+        return withUserData(realm, channels);
+    }));
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::channelsOfGroup(const QString& groupId) {
+    return mapped(RealmHolder::runInWorker(m_store, [groupId](Realm& realm) {
+        const auto group = realm.find<RealmGroup>(groupId);
+        if (!group) return QList<ChannelRow>();
+        QStringList keys;
+        for (const auto& member : group->channels)
+            if (!member.is_removed) keys.append(member.internal_channel_id);
+        if (keys.isEmpty()) return QList<ChannelRow>();
+        return withUserData(realm, realm.objects<RealmChannel>(Query().in(kId, keys)));
+    }));
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::favorites() {
+    return mapped(RealmHolder::runInWorker(m_store, [](Realm& realm) {
+        const auto data = userDataBy(realm.objects<RealmChannelUserData>(
+            Query().where(QStringLiteral("\"favorite_data__is_favorite\" = ?"), {true})));
+        if (data.isEmpty()) return QList<ChannelRow>();
+        return withUserData(realm.objects<RealmChannel>(Query().in(kId, QStringList(data.keys()))), data);
+    }));
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::history() {
+    return mapped(RealmHolder::runInWorker(m_store, [](Realm& realm) {
+        const auto data = userDataBy(realm.objects<RealmChannelUserData>(
+            Query().where(QStringLiteral("\"playback__is_deleted\" = ?"), {false})
+                .orderBy(QStringLiteral("\"playback__date_ms\" DESC"))));
+        if (data.isEmpty()) return QList<ChannelRow>();
+        auto rows = withUserData(realm.objects<RealmChannel>(Query().in(kId, QStringList(data.keys()))), data);
+        std::stable_sort(rows.begin(), rows.end(), [](const ChannelRow& a, const ChannelRow& b) {
+            return a.userData->playback->date_ms > b.userData->playback->date_ms;
+        });
+        return rows;
+    }));
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::recentlyAdded() {
+    return mapped(RealmHolder::runInWorker(m_store, [](Realm& realm) {
+        const auto channels = realm.objects<RealmChannel>(
+            Query().notIn(kId, hiddenKeys(realm)).orderBy(QStringLiteral("\"add_date_ms\" DESC")).limit(20));
+        return withUserData(realm, channels);
+    }));
+}
+
+QFuture<QList<ChannelGroup>> RealmChannelRepository::groups() {
+    return RealmHolder::runInWorker(m_store, [](Realm& realm) {
+        QList<ChannelGroup> out;
+        for (const auto& group : realm.objects<RealmGroup>(Query().equals(QStringLiteral("is_deleted"), false)))
+            out.append(groupOf(group));
+        return out;
+    });
+}
+
+QFuture<QList<Channel>> RealmChannelRepository::search(qint64 limit, const QString& text) {
+    return mapped(RealmHolder::runInWorker(m_store, [limit, text](Realm& realm) {
+        QList<ChannelRow> rows;
+        for (const auto& c : realm.objects<RealmChannel>(
+                 Query().notIn(kId, hiddenKeys(realm)).containsFolded(QStringLiteral("name"), text).limit(limit)))
+            rows.append({c, std::nullopt});
+        return rows;
+    }));
+}
+
+QFuture<Channel> RealmChannelRepository::updateUserData(const ContentId& channel, const UserDataChange& change) {
+    auto row = RealmHolder::runInWorker(m_store, [key = channel.key(), change](Realm& realm) {
+        realm.write([&](Realm& r) {
+            RealmChannelUserData data = r.find<RealmChannelUserData>(key).value_or(RealmChannelUserData{key, {}, {}, {}});
+            apply(data, change, nowMs());
+            r.add(data);
+        });
+        return requireChannel(realm, key);
+    });
+    return mapFuture(row, threadContext(), [](const RealmChannel& c) { return toChannel(c, std::nullopt); });
+}
+
+QFuture<ChannelGroup> RealmChannelRepository::updateGroup(const GroupChange& change) {
+    return RealmHolder::runInWorker(m_store, [change](Realm& realm) {
+        return realm.write([&](Realm& r) {
+            return std::visit(
+                [&](const auto& c) -> ChannelGroup {
+                    using C = std::decay_t<decltype(c)>;
+                    if constexpr (std::is_same_v<C, CreateGroup>) {
+                        const qint64 now = nowMs();
+                        r.add(RealmGroup{c.group.id, c.group.name, now, now, false, {}, {}});
+                        return c.group;
+                    } else {
+                        changeMember(r, c.groupId, c.channel, std::is_same_v<C, RemoveFromGroup>);
+                        return groupOf(*r.find<RealmGroup>(c.groupId));
+                    }
+                },
+                change);
+        });
+    });
+}
+
+QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) {
+    QList<RealmChannel> rows;
+    rows.reserve(channels.size());
+    for (const auto& channel : channels) rows.append(toRealmChannel(channel));
+    return RealmHolder::runInWorker(m_store, [rows](Realm& realm) {
+        realm.write([&](Realm& r) { storeAllWithUpdate(r, rows); });
+        return static_cast<qint64>(rows.size());
+    });
+}
+
+} // namespace vireo

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/records/changes.h"
+#include "core/records/channelfilter.h"
+#include "core/records/content.h"
+#include "core/store/classes.h"
+#include "core/store/realm.h"
+
+#include <QFuture>
+#include <optional>
+
+namespace vireo {
+
+// A stored channel with its user data, as read in a worker (plain values).
+struct ChannelRow {
+    RealmChannel channel;
+    std::optional<RealmChannelUserData> userData;
+};
+
+// Stored channels, their user data and the user's groups. Every operation completes
+// asynchronously and fails with the store's error.
+class ChannelRepository {
+public:
+    virtual ~ChannelRepository() = default;
+    virtual QFuture<QList<Channel>> byCategory(const ContentId& category) = 0; // ordered by num
+    virtual QFuture<QList<Channel>> channelsOfGroup(const QString& groupId) = 0;
+    virtual QFuture<QList<Channel>> favorites() = 0;
+    virtual QFuture<QList<Channel>> history() = 0;       // newest playback first
+    virtual QFuture<QList<Channel>> recentlyAdded() = 0; // the 20 newest that are not hidden
+    virtual QFuture<QList<ChannelGroup>> groups() = 0;
+    // Names containing the text in any case, hidden channels left out; without user data.
+    virtual QFuture<QList<Channel>> search(qint64 limit, const QString& text) = 0;
+    // The channel after the write, without user data.
+    virtual QFuture<Channel> updateUserData(const ContentId& channel, const UserDataChange& change) = 0;
+    virtual QFuture<ChannelGroup> updateGroup(const GroupChange& change) = 0;
+    virtual QFuture<qint64> saveAll(const QList<Channel>& channels) = 0;
+};
+
+// Over the data store; reads and writes run in short-lived workers with handles of their own, and
+// the rows are mapped on the calling thread (which holds the now-playing cache).
+class RealmChannelRepository : public ChannelRepository {
+public:
+    explicit RealmChannelRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
+
+    QFuture<QList<Channel>> byCategory(const ContentId& category) override;
+    QFuture<QList<Channel>> channelsOfGroup(const QString& groupId) override;
+    QFuture<QList<Channel>> favorites() override;
+    QFuture<QList<Channel>> history() override;
+    QFuture<QList<Channel>> recentlyAdded() override;
+    QFuture<QList<ChannelGroup>> groups() override;
+    QFuture<QList<Channel>> search(qint64 limit, const QString& text) override;
+    QFuture<Channel> updateUserData(const ContentId& channel, const UserDataChange& change) override;
+    QFuture<ChannelGroup> updateGroup(const GroupChange& change) override;
+    QFuture<qint64> saveAll(const QList<Channel>& channels) override;
+
+    static RealmChannel toRealmChannel(const Channel& channel);
+    // The current programme comes from the calling thread's NowPlayingCache, when it has one.
+    static Channel toChannel(const RealmChannel& channel, const std::optional<RealmChannelUserData>& userData);
+    // Applies a change to stored user data (the other embedded objects stay).
+    static void apply(RealmChannelUserData& data, const UserDataChange& change, qint64 nowMs);
+
+private:
+    QFuture<QList<Channel>> mapped(QFuture<QList<ChannelRow>> rows);
+    std::optional<StoreConfig> m_store;
+};
+
+} // namespace vireo

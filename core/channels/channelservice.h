@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/channels/channelrepository.h"
+#include "core/records/playlist.h"
+#include "core/result.h"
+
+#include <memory>
+
+namespace vireo {
+
+// What the rest of the system calls for channels and groups. Every answer is a Result.
+class ChannelService {
+public:
+    virtual ~ChannelService() = default;
+    // Hidden channels are left out of category lists unless includeHidden.
+    virtual FutureResult<QList<Channel>> channels(const ChannelFilter& filter, bool includeHidden = false) = 0;
+    // The non-empty special lists (recently watched, recently added, favourites), the groups, then
+    // the live categories of the playlist.
+    virtual FutureResult<QList<ChannelFilter>> liveFilters(const std::optional<QString>& playlistId) = 0;
+    virtual FutureResult<QList<Channel>> search(qint64 limit, const QString& text) = 0;
+    // After a Success: playback changes and history removals push into HomeState::playbackChanged and
+    // start the playback upload; favourite changes push into favouritesChanged and upload favourites.
+    virtual FutureResult<Channel> updateUserData(const ContentId& channel, const UserDataChange& change) = 0;
+    // After a Success: starts the groups upload, then pushes into HomeState::visibilityChanged.
+    virtual FutureResult<ChannelGroup> updateGroup(const GroupChange& change) = 0;
+    virtual FutureResult<QList<Channel>> fetchFromProvider(const PlaylistInfo& playlist) = 0;
+    virtual FutureResult<qint64> storeAll(const QList<Channel>& channels) = 0;
+};
+
+// Looks its members up in the calling thread's registry at first use.
+class ChannelServiceImpl : public ChannelService {
+public:
+    FutureResult<QList<Channel>> channels(const ChannelFilter& filter, bool includeHidden = false) override;
+    FutureResult<QList<ChannelFilter>> liveFilters(const std::optional<QString>& playlistId) override;
+    FutureResult<QList<Channel>> search(qint64 limit, const QString& text) override;
+    FutureResult<Channel> updateUserData(const ContentId& channel, const UserDataChange& change) override;
+    FutureResult<ChannelGroup> updateGroup(const GroupChange& change) override;
+    FutureResult<QList<Channel>> fetchFromProvider(const PlaylistInfo& playlist) override;
+    FutureResult<qint64> storeAll(const QList<Channel>& channels) override;
+
+private:
+    ChannelRepository& repository();
+    std::shared_ptr<ChannelRepository> m_repository;
+};
+
+} // namespace vireo

@@ -1,0 +1,113 @@
+#include "core/channels/channelservice.h"
+#include "core/paths.h"
+#include "core/registry/servicelocator.h"
+#include "core/store/storefiles.h"
+#include "sources/nowplaying/watchepgworker.h"
+#include "tests/testsupport.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vireo;
+
+namespace {
+
+const qint64 kNoon = QDateTime::fromString("2024-03-01T12:00:00Z", Qt::ISODate).toSecsSinceEpoch();
+
+class NowPlayingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        overrideApplicationDirectory(dir.filePath("app"));
+        data = Realm::open(dataStoreConfig());
+        guide = Realm::open(epgStoreConfig());
+        data->write([](Realm& r) {
+            RealmPlaylist a;
+            a.id = "XC_a";
+            a.epg_source = "plus60";
+            RealmPlaylist b;
+            b.id = "XC_b";
+            r.add(a);
+            r.add(b);
+            r.add(RealmEpgSource{"plus60", "guide", "http://x", "XC_a", 5, 24, 60, 0});
+            r.add(RealmEpgSource{"zero", "other", "http://y", {}, 5, 24, 0, 0});
+        });
+    }
+    void TearDown() override {
+        guide->close();
+        data->close();
+        overrideApplicationDirectory(std::nullopt);
+    }
+    void addRows(const QList<RealmEpg>& rows) {
+        guide->write([&](Realm& r) { storeAllWithUpdate(r, rows); });
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<Realm> data, guide;
+};
+
+TEST_F(NowPlayingTest, ReadsTheProgrammeOnAirPerSourceWithItsOffset) {
+    const qint64 h = 3600;
+    addRows({
+        // +60 minutes: at 12:00 UTC the query second is 11:00, so 10:30-11:30 is on air.
+        RealmEpg{1, "plus60", "ard", kNoon - 90 * 60, kNoon - 30 * 60, "Running", "", {}},
+        RealmEpg{2, "plus60", "zdf", kNoon - 2 * h, kNoon - h, "Ended at the second", "", {}},
+        RealmEpg{3, "plus60", "zdf", kNoon - h, kNoon, "Starts at the second", "", {}},
+        RealmEpg{4, "zero", "ard", kNoon - 60, kNoon + 60, "Zero offset", "", {}},
+        RealmEpg{5, "zero", "ard", kNoon - 30, kNoon + 30, "Same key", "", {}},
+        RealmEpg{6, "zero", "arte", kNoon + 1, kNoon + 60, "Later", "", {}},
+    });
+    const NowPlayingAnswer answer = readNowPlaying(*data, *guide, kNoon * 1000);
+    EXPECT_EQ(answer.playlistSources.value("XC_a"), "plus60");
+    EXPECT_TRUE(answer.playlistSources.contains("XC_b"));
+    EXPECT_FALSE(answer.playlistSources.value("XC_b").has_value());
+
+    const auto& plus = answer.programmes["plus60"];
+    ASSERT_EQ(plus.size(), 2);
+    EXPECT_EQ(plus["ard"].title, "Running");
+    EXPECT_EQ(plus["ard"].start, (kNoon - 30 * 60) * 1000); // shown as 11:30-12:30
+    EXPECT_EQ(plus["ard"].end, (kNoon + 30 * 60) * 1000);
+    EXPECT_EQ(plus["zdf"].title, "Starts at the second");
+    const auto& zero = answer.programmes["zero"];
+    ASSERT_EQ(zero.size(), 1); // two rows under one key: one stays
+    EXPECT_TRUE(zero["ard"].title == "Zero offset" || zero["ard"].title == "Same key");
+}
+
+TEST_F(NowPlayingTest, WorkerFillsTheCacheAtOnceAndChannelsShowIt) {
+    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    addRows({RealmEpg{1, "plus60", "ch1", now - 3600 - 60, now - 3600 + 60, "On air", "", {}}});
+    data->write([](Realm& r) { r.add(RealmChannel{"XC_a#1", "One", {}, 1, {}, "ch1", 0, 0, {}}); });
+
+    WatchEpgWorker worker(true, {}, std::chrono::hours(1));
+    EXPECT_TRUE(worker.cache()->isEmpty()); // nothing before the first answer
+    QSignalSpy changed(&worker, &WatchEpgWorker::nowPlayingChanged);
+    ASSERT_TRUE(changed.wait(10000));
+    EXPECT_EQ(worker.cache()->currentProgram("XC_a", QStringLiteral("ch1"))->title, "On air");
+    EXPECT_FALSE(worker.cache()->currentProgram("XC_b", QStringLiteral("ch1")).has_value());
+
+    serviceLocator().reset();
+    serviceLocator().registerInstance<NowPlayingCache>(worker.cache());
+    serviceLocator().registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
+    ChannelServiceImpl channels;
+    auto list = channels.channels(SpecialChannelList{Kind::recentlyAdded});
+    ASSERT_TRUE(test::waitFor(list));
+    ASSERT_EQ(list.result().value().size(), 1);
+    EXPECT_EQ(list.result().value()[0].currentProgram->title, "On air");
+
+    // The playlist's source changes: the next answer follows it.
+    data->write([](Realm& r) {
+        auto a = *r.find<RealmPlaylist>(QStringLiteral("XC_a"));
+        a.epg_source = "zero";
+        r.add(a);
+    });
+    worker.refreshNow();
+    ASSERT_TRUE(changed.wait(10000));
+    EXPECT_FALSE(worker.cache()->currentProgram("XC_a", QStringLiteral("ch1")).has_value());
+    serviceLocator().reset();
+
+    WatchEpgWorker idle(false);
+    EXPECT_FALSE(idle.isRunning());
+}
+
+} // namespace

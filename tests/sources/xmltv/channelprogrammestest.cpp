@@ -1,0 +1,57 @@
+#include "core/apperror.h"
+#include "core/paths.h"
+#include "core/store/classes.h"
+#include "core/store/storefiles.h"
+#include "sources/xmltv/channelprogrammes.h"
+#include "tests/testsupport.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace vireo;
+
+TEST(ChannelProgrammes, SortedByStartAndMovedByTheSourceOffset) {
+    QTemporaryDir dir;
+    overrideApplicationDirectory(dir.filePath("app"));
+    {
+        auto data = Realm::open(dataStoreConfig());
+        auto guide = Realm::open(epgStoreConfig());
+        data->write([](Realm& r) {
+            RealmPlaylist p;
+            p.id = "XC_p";
+            p.epg_source = "src";
+            RealmPlaylist bare;
+            bare.id = "XC_q";
+            r.add(p);
+            r.add(bare);
+            r.add(RealmEpgSource{"src", "g", "http://g", "XC_p", 5, 24, -90, 0});
+            r.add(RealmChannel{"XC_p#1", "One", {}, 1, {}, "one", 0, 0, {}});
+            r.add(RealmChannel{"XC_p#2", "Two", {}, 2, {}, " ", 0, 0, {}});
+            r.add(RealmChannel{"XC_q#1", "Q", {}, 1, {}, "one", 0, 0, {}});
+        });
+        guide->write([](Realm& r) {
+            r.add(RealmEpg{1, "src", "one", 36000 + 3600, 36000 + 7200, "Second", "", {}});
+            r.add(RealmEpg{2, "src", "one", 36000, 36000 + 3600, "First", "d", "http://i"});
+            r.add(RealmEpg{3, "src", "two", 36000, 36000 + 3600, "Other channel", "", {}});
+            r.add(RealmEpg{4, "other", "one", 36000, 36000 + 3600, "Other source", "", {}});
+        });
+
+        const auto list = readChannelProgrammes(*data, *guide, {"XC_p", IntExternalId{1}});
+        ASSERT_EQ(list.size(), 2);
+        EXPECT_EQ(list[0].title, "First");
+        EXPECT_EQ(list[0].start, (36000 - 90 * 60) * 1000LL); // 10:00 with -90 minutes is 08:30
+        EXPECT_EQ(list[0].end, (36000 + 3600 - 90 * 60) * 1000LL);
+        EXPECT_EQ(list[0].visual, "http://i");
+        EXPECT_EQ(list[1].title, "Second");
+
+        EXPECT_TRUE(readChannelProgrammes(*data, *guide, {"XC_p", IntExternalId{2}}).isEmpty()); // blank guide name
+        EXPECT_TRUE(readChannelProgrammes(*data, *guide, {"XC_q", IntExternalId{1}}).isEmpty()); // no source
+        EXPECT_THROW(readChannelProgrammes(*data, *guide, {"XC_p", IntExternalId{9}}), AppError);
+        guide->close();
+        data->close();
+    }
+    auto future = findChannelProgrammes({"XC_p", IntExternalId{1}});
+    ASSERT_TRUE(test::waitFor(future));
+    EXPECT_EQ(future.result().size(), 2);
+    overrideApplicationDirectory(std::nullopt);
+}
