@@ -2,7 +2,13 @@
 #include "core/paths.h"
 #include "core/store/classes.h"
 #include "core/store/storefiles.h"
+#include "core/categories/categoryservice.h"
+#include "core/channels/channelservice.h"
+#include "core/registry/servicelocator.h"
+#include "sources/nowplaying/watchepgworker.h"
 #include "sources/xmltv/channelprogrammes.h"
+#include "sources/xmltv/guideservice.h"
+#include "sources/xmltv/registration.h"
 #include "tests/testsupport.h"
 
 #include <QTemporaryDir>
@@ -53,5 +59,22 @@ TEST(ChannelProgrammes, SortedByStartAndMovedByTheSourceOffset) {
     auto future = findChannelProgrammes({"XC_p", IntExternalId{1}});
     ASSERT_TRUE(test::waitFor(future));
     EXPECT_EQ(future.result().size(), 2);
+    overrideApplicationDirectory(std::nullopt);
+}
+
+TEST(GuideRegistration, EveryEntryResolves) {
+    QTemporaryDir dir;
+    overrideApplicationDirectory(dir.filePath("app"));
+    ServiceLocator registry;
+    registerGuideServices(registry, false);
+    EXPECT_TRUE(registry.get<CategoryService>());
+    EXPECT_TRUE(registry.get<ChannelService>());
+    EXPECT_TRUE(registry.get<EpgGuideService>());
+    EXPECT_TRUE(registry.get<AccountDataSource>(kOneStreamInstance));
+    EXPECT_TRUE(registry.get<CategoryDataSource>(kOneStreamInstance));
+    EXPECT_TRUE(registry.get<SeriesDataSource>(kOneStreamInstance));
+    EXPECT_FALSE(registry.get<WatchEpgWorker>()->isRunning()); // only the main worker refreshes
+    EXPECT_EQ(registry.get<NowPlayingCache>(), registry.get<WatchEpgWorker>()->cache());
+    registry.reset();
     overrideApplicationDirectory(std::nullopt);
 }
