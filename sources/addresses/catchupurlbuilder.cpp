@@ -18,13 +18,6 @@ ProviderCatchupUrlBuilder::ProviderCatchupUrlBuilder(std::shared_ptr<PlaylistSer
                                                      QTimeZone zone)
     : m_playlists(std::move(playlists)), m_tokens(std::move(tokens)), m_zone(std::move(zone)) {}
 
-static QFuture<PlaylistInfo> loadPlaylistOf(PlaylistService& playlists, const Channel& channel) {
-    return playlists.findById(channel.id.playlistId).then([](Result<PlaylistInfo> r) {
-        if (r.isFailure()) throw r.error();
-        return std::move(r).value();
-    });
-}
-
 FutureResult<QUrl> ProviderCatchupUrlBuilder::build(const Channel& channel, const EpgProgram& program) {
     return runCatchingAsync([this, channel, program]() -> QFuture<QUrl> {
         const bool oneStream = channel.id.externalId.isString();
@@ -32,7 +25,7 @@ FutureResult<QUrl> ProviderCatchupUrlBuilder::build(const Channel& channel, cons
             throw AppError(QStringLiteral("Channel has no replay capability"));
         const QString start = catchupStartText(program.start, m_zone);
         const QString minutes = QString::number(catchupMinutes(program.start, program.end));
-        auto playlist = loadPlaylistOf(*m_playlists, channel);
+        auto playlist = loadPlaylistOf(*m_playlists, channel.id);
 
         if (!oneStream) {
             return playlist.then([channel, start, minutes](const PlaylistInfo& p) {

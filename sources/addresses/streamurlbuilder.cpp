@@ -44,8 +44,7 @@ static QString xtreamKind(const StreamItem& item) {
     }
 }
 
-// The playlist of a content id; a Failure of the service ends the build with its error.
-static QFuture<PlaylistInfo> loadPlaylist(PlaylistService& playlists, const ContentId& id) {
+QFuture<PlaylistInfo> loadPlaylistOf(PlaylistService& playlists, const ContentId& id) {
     return playlists.findById(id.playlistId).then([](Result<PlaylistInfo> r) {
         if (r.isFailure()) throw r.error();
         return std::move(r).value();
@@ -57,7 +56,7 @@ XtreamStreamUrlBuilder::XtreamStreamUrlBuilder(std::shared_ptr<PlaylistService> 
 
 FutureResult<QUrl> XtreamStreamUrlBuilder::build(const StreamItem& item) {
     return runCatchingAsync([this, item] {
-        return loadPlaylist(*m_playlists, contentIdOf(item)).then([item](const PlaylistInfo& playlist) {
+        return loadPlaylistOf(*m_playlists, contentIdOf(item)).then([item](const PlaylistInfo& playlist) {
             const QUrl stored(playlist.providerData.url);
             return providerUrl(stored, {xtreamKind(item), queryParameter(stored, QStringLiteral("username")).value_or(QString()),
                                         queryParameter(stored, QStringLiteral("password")).value_or(QString()),
@@ -72,7 +71,7 @@ OneStreamStreamUrlBuilder::OneStreamStreamUrlBuilder(std::shared_ptr<PlaylistSer
 FutureResult<QUrl> OneStreamStreamUrlBuilder::build(const StreamItem& item) {
     return runCatchingAsync([this, item] {
         auto tokens = m_tokens;
-        return loadPlaylist(*m_playlists, contentIdOf(item)).then([item, tokens](const PlaylistInfo& playlist) {
+        return loadPlaylistOf(*m_playlists, contentIdOf(item)).then([item, tokens](const PlaylistInfo& playlist) {
             return tokens(playlist).then([item, playlist](const HttpHeaders& headers) {
                 return providerUrl(QUrl(playlist.providerData.url),
                                    {QStringLiteral("play"), QStringLiteral("link"), contentIdOf(item).externalId.asText(),

@@ -35,6 +35,8 @@ QString authorizationToken(const HttpHeaders& headers);
 // without a container extension.
 QString streamExtension(const StreamItem& item, const PlaylistInfo& playlist);
 const ContentId& contentIdOf(const StreamItem& item);
+// The playlist of a content id; a Failure of the service fails the answer with its error.
+QFuture<PlaylistInfo> loadPlaylistOf(PlaylistService& playlists, const ContentId& id);
 
 // scheme://host:port/live|movie|series/(user)/(password)/(id)(extension)
 class XtreamStreamUrlBuilder : public StreamUrlBuilder {
