@@ -2,6 +2,13 @@
 
 #include "cloud/auth/nocloudauthservice.h"
 #include "cloud/sync/nocloudsyncservice.h"
+#include "app/l10n/applocalizations.h"
+#include "app/useragent/useragent.h"
+#include "core/epg/epgprograms.h"
+#include "core/epg/epgservice.h"
+#include "core/playlists/playlistservice.h"
+#include "sources/providers/useragentsource.h"
+#include "sources/xtream/xtreamdatasources.h"
 #include "core/store/realmholder.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homestateimpl.h"
@@ -20,6 +27,17 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
     r.registerFactory<SyncService>([] { return std::make_shared<NoCloudSyncService>(serviceLocator().get<AuthService>()); });
     r.registerLazySingleton<AuthService>([] { return std::make_shared<NoCloudAuthService>(); });
     r.registerLazySingleton<RealmHolder>([] { auto holder = std::make_shared<RealmHolder>(); holder->open(); return holder; });
+    r.registerFactory<PlaylistRepository>([] { return std::make_shared<RealmPlaylistRepository>(); });
+    r.registerFactory<PlaylistService>([] { return std::make_shared<PlaylistServiceImpl>(); });
+    r.registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
+    r.registerFactory<EpgService>([] { return std::make_shared<EpgSourceServiceImpl>(); });
+    r.registerFactory<GuideTexts>([] { return std::make_shared<CallbackGuideTexts>([] { return AppLocalizations::of().noProgramFound(); }); });
+    r.registerFactory<UserAgentSource>([] { return std::make_shared<CallbackUserAgentSource>([] { return loadUserAgent(systemPlatformInfo()); }); });
+    r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
+    r.registerFactory<CategoryDataSource>([] { return std::make_shared<XtreamCategoryDataSource>(); }, kXtreamInstance);
+    r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
+    r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
+    r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
 }
 
 QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace vireo {
@@ -17,6 +18,16 @@ class GuideTexts {
 public:
     virtual ~GuideTexts() = default;
     virtual QString noProgramFound() const = 0;
+};
+
+// GuideTexts over a function (the shell passes the localisations' text).
+class CallbackGuideTexts : public GuideTexts {
+public:
+    explicit CallbackGuideTexts(std::function<QString()> text) : m_text(std::move(text)) {}
+    QString noProgramFound() const override { return m_text(); }
+
+private:
+    std::function<QString()> m_text;
 };
 
 // EpgProgram::placeholder: a stretch without guide data, titled and described with the registered

@@ -4,6 +4,7 @@
 
 #include <QFuture>
 #include <QString>
+#include <functional>
 
 namespace vireo {
 
@@ -13,6 +14,16 @@ class UserAgentSource {
 public:
     virtual ~UserAgentSource() = default;
     virtual QFuture<Result<QString>> loadUserAgent() = 0;
+};
+
+// A UserAgentSource over a function (the shell passes its loadUserAgent).
+class CallbackUserAgentSource : public UserAgentSource {
+public:
+    explicit CallbackUserAgentSource(std::function<QFuture<Result<QString>>()> load) : m_load(std::move(load)) {}
+    QFuture<Result<QString>> loadUserAgent() override { return m_load(); }
+
+private:
+    std::function<QFuture<Result<QString>>()> m_load;
 };
 
 // What Xtream and guide requests send when no user agent can be built.
