@@ -5,8 +5,12 @@
 #include "core/channels/nowplayingcache.h"
 #include "core/registry/servicelocator.h"
 #include "sources/nowplaying/watchepgworker.h"
+#include "core/playlists/playlistservice.h"
 #include "sources/onestream/onestreamdatasources.h"
+#include "sources/onestream/tokenjanitor.h"
 #include "sources/xmltv/guideservice.h"
+
+#include <QTimer>
 
 namespace vireo {
 
@@ -28,6 +32,15 @@ void registerGuideServices(ServiceLocator& r, bool isMainWorker) {
     auto watch = std::make_shared<WatchEpgWorker>(isMainWorker);
     r.registerInstance<WatchEpgWorker>(watch);
     r.registerInstance<NowPlayingCache>(watch->cache());
+    if (!isMainWorker) return;
+    // Tokens of deleted playlists go with them; the playlists are followed once registration is done.
+    auto janitor = std::make_shared<OneStreamTokenJanitor>(oneStreamTokenCache());
+    r.registerInstance<OneStreamTokenJanitor>(janitor);
+    QTimer::singleShot(0, janitor.get(), [janitor = std::weak_ptr(janitor)] {
+        auto alive = janitor.lock();
+        if (alive && serviceLocator().isRegistered<PlaylistService>())
+            alive->watch(serviceLocator().get<PlaylistService>()->watchAll());
+    });
 }
 
 } // namespace vireo

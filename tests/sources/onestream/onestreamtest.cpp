@@ -1,5 +1,6 @@
 #include "core/apperror.h"
 #include "sources/onestream/onestreamdatasources.h"
+#include "sources/onestream/tokenjanitor.h"
 #include "tests/fakes/onestream/fakeonestreamserver.h"
 #include "tests/testsupport.h"
 
@@ -246,6 +247,17 @@ TEST_F(OneStreamTest, MapsListsAndDetails) {
     EXPECT_EQ(errorOf(movies.findDetails({playlist.id, StringExternalId{"x"}})), "Cannot find vod info for item x");
     server.setAnswer("/play/b2c/v1/content/vod", {200, R"({"items":[]})"});
     EXPECT_EQ(errorOf(movies.findAll(playlist)), "Cannot find 'content' in response");
+}
+
+TEST_F(OneStreamTest, TokenOfADeletedPlaylistIsDeleted) {
+    setEntry(R"({"value":"t","expiration_date":null})");
+    PlaylistInfo xtream;
+    xtream.id = "XC_other";
+    OneStreamTokenJanitor janitor(tokens);
+    janitor.onPlaylists({playlist, xtream});
+    EXPECT_TRUE(secrets->read(OneStreamTokenCache::keyOf(playlist.id)).has_value());
+    janitor.onPlaylists({xtream});
+    EXPECT_FALSE(secrets->read(OneStreamTokenCache::keyOf(playlist.id)).has_value());
 }
 
 TEST(SecretStoreTest, KeychainFallsBackToMemoryWithoutAKeyring) {
