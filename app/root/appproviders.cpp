@@ -23,6 +23,12 @@ AppProviders::AppProviders(Setup setup, QObject* parent)
         m_texts = std::make_unique<AppTexts>(*m_setup.preferredLanguages);
     else if (!AppTexts::current())
         m_texts = std::make_unique<AppTexts>(nullptr);
+    if (m_setup.playerController) {
+        m_setup.playerController->subscribe(this, [this](const PlayerControllerState& state) {
+            m_playerState = state;
+            emit playerStateChanged();
+        });
+    }
     Updater::Setup updater;
     updater.source = m_setup.releaseSource;
     updater.network = &m_network;
@@ -44,6 +50,7 @@ AppProviders::Setup AppProviders::forApp() {
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("The root view has no home state: ") + QString::fromUtf8(e.what()));
     }
+    setup.playerPreferences = PlayerPreferences::instance();
     setup.releaseSource = releaseSourceFromBuild(BuildSettings::fromBuild());
     try {
         setup.installerPath = appDataFilePath(QString::fromLatin1(kInstallerFileName));

@@ -5,6 +5,8 @@
 #include "app/root/appnavigator.h"
 #include "app/updater/updater.h"
 #include "app/useragent/platforminfo.h"
+#include "player/controller/playercontroller.h"
+#include "player/prefs/playerpreferences.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -18,23 +20,25 @@ namespace vireo {
 inline constexpr const char* kInstallerFileName = "Update.exe";
 
 // The application-wide objects that every view below the root reads: the home state, the player
-// preferences, the player controller and the search view model (made at its first read and
-// disposed with the providers), plus the root's own dialog host, navigator and updater.
+// preferences, the player controller with its latest state, and the search view model (made at
+// its first read and disposed with the providers), plus the root's own dialog host, navigator,
+// updater and localisation scope.
 class AppProviders : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(QObject* homeState READ homeState CONSTANT)
-    Q_PROPERTY(QObject* playerPreferences READ playerPreferences CONSTANT)
-    Q_PROPERTY(QObject* playerController READ playerController CONSTANT)
+    Q_PROPERTY(vireo::PlayerPreferences* playerPreferences READ playerPreferences CONSTANT)
+    Q_PROPERTY(vireo::PlayerController* playerController READ playerController CONSTANT)
+    Q_PROPERTY(QVariant playerState READ playerStateValue NOTIFY playerStateChanged)
     Q_PROPERTY(QObject* searchViewModel READ searchViewModel CONSTANT)
     Q_PROPERTY(QObject* localizations READ localizations CONSTANT)
 
 public:
     struct Setup {
         QObject* homeState = nullptr;
-        QObject* playerPreferences = nullptr;
-        QObject* playerController = nullptr;
+        PlayerPreferences* playerPreferences = nullptr;
+        PlayerController* playerController = nullptr;
         std::function<std::unique_ptr<QObject>()> makeSearchViewModel;
         // The updater: where releases come from, where the installer goes, how it is started.
         ReleaseSource releaseSource;
@@ -63,8 +67,11 @@ public:
     static AppProviders* create(QQmlEngine*, QJSEngine*);
 
     QObject* homeState() const { return m_setup.homeState; }
-    QObject* playerPreferences() const { return m_setup.playerPreferences; }
-    QObject* playerController() const { return m_setup.playerController; }
+    PlayerPreferences* playerPreferences() const { return m_setup.playerPreferences; }
+    PlayerController* playerController() const { return m_setup.playerController; }
+    // The controller's latest state; the initial state until it reports one.
+    const PlayerControllerState& playerState() const { return m_playerState; }
+    QVariant playerStateValue() const { return QVariant::fromValue(m_playerState); }
     QObject* searchViewModel() const;
 
     // The localisation scope of the views (AppLocalizations in QML).
@@ -73,8 +80,12 @@ public:
     AppNavigator* navigator() { return &m_navigator; }
     Updater* updater() { return m_updater.get(); }
 
+signals:
+    void playerStateChanged();
+
 private:
     Setup m_setup;
+    PlayerControllerState m_playerState = PlayerControllerState::initial();
     QNetworkAccessManager m_network;
     DialogHost m_dialogs{nullptr};
     AppNavigator m_navigator;

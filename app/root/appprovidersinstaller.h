@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
@@ -13,6 +14,8 @@ class AppProvidersInstaller : public QObject, public QQmlParserStatus {
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool installed READ installed NOTIFY installedChanged)
+    // The player controller made by start-up, given before the view is complete.
+    Q_PROPERTY(QObject* playerController MEMBER m_playerController)
 
 public:
     using QObject::QObject;
@@ -26,6 +29,7 @@ signals:
 
 private:
     bool m_installed = false;
+    QPointer<QObject> m_playerController;
 };
 
 } // namespace vireo

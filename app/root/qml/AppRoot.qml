@@ -5,9 +5,12 @@ import Vireo.App.Root
 // shows MainApp below them.
 Item {
     id: root
+    // The player controller that start-up made.
+    property QtObject playerController: null
 
     AppProvidersInstaller {
         id: installer
+        playerController: root.playerController
     }
 
     Loader {

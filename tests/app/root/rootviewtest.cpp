@@ -112,7 +112,57 @@ protected:
     QQuickItem* home = nullptr;
 };
 
+struct FakeController : PlayerController {
+    PlayerType type() const override { return PlayerType::mpv; }
+    PlayerCall setMediaSource(Micros, const QUrl&) override { return playerDone(); }
+    PlayerCall playOrPause() override { return playerDone(); }
+    PlayerCall pause() override { return playerDone(); }
+    PlayerCall stop() override { return playerDone(); }
+    PlayerCall seek(Micros) override { return playerDone(); }
+    PlayerCall fastForward() override { return playerDone(); }
+    PlayerCall fastRewind() override { return playerDone(); }
+    PlayerCall setVolume(double) override { return playerDone(); }
+    PlayerCall setSubtitleTrack(const PlayerTrack&) override { return playerDone(); }
+    PlayerCall setAudioTrack(const PlayerTrack&) override { return playerDone(); }
+    PlayerCall setFitMode(PlayerFitMode) override { return playerDone(); }
+    void report(PlayerControllerState state) { publish(std::move(state)); }
+};
+
 } // namespace
+
+TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
+    FakeController controller;
+    QObject homeState;
+    AppProviders::Setup setup;
+    setup.playerController = &controller;
+    setup.homeState = &homeState;
+    int searchMade = 0;
+    setup.makeSearchViewModel = [&] {
+        ++searchMade;
+        return std::make_unique<QObject>();
+    };
+    auto* providers = AppProviders::install(std::move(setup));
+    EXPECT_EQ(providers->playerController(), &controller);
+    EXPECT_EQ(providers->homeState(), &homeState);
+    // Before the player reports anything: the initial state.
+    EXPECT_EQ(providers->playerState(), PlayerControllerState::initial());
+
+    PlayerControllerState playing;
+    playing.isPlaying = true;
+    playing.position = Micros(5'000'000);
+    controller.report(playing);
+    EXPECT_EQ(providers->playerState(), playing);
+    EXPECT_EQ(providers->playerStateValue().value<PlayerControllerState>(), playing);
+
+    // The search view model is made at its first read, once, and goes with the providers.
+    EXPECT_EQ(searchMade, 0);
+    QPointer<QObject> search = providers->searchViewModel();
+    EXPECT_EQ(providers->searchViewModel(), search.data());
+    EXPECT_EQ(searchMade, 1);
+    AppProviders::uninstall();
+    EXPECT_TRUE(search.isNull());
+    EXPECT_EQ(AppProviders::appInstance(), nullptr);
+}
 
 TEST(AppTheme, TheFourColoursOfTheDarkTheme) {
     const AppTheme theme = buildAppTheme();
