@@ -1,0 +1,267 @@
+// The movie and series services: notices after user-data changes, details from each source,
+// next episode, provider choice and trending.
+#include "core/home/homestate.h"
+#include "core/registry/servicelocator.h"
+#include "core/sync/syncservice.h"
+#include "core/vod/vodservice.h"
+#include "tests/core/vod/vodfixture.h"
+
+#include <QMutex>
+
+namespace vireo::test {
+namespace {
+using std::chrono::milliseconds;
+
+template <typename T>
+class RecordingSubject : public Subject<T> {
+public:
+    void push(T value) override {
+        pushed.append(value);
+        Subject<T>::push(std::move(value));
+    }
+    QList<T> pushed;
+};
+
+class RecordingHomeState : public HomeState {
+public:
+    HomeScreenEnum section() const override { return HomeScreenEnum::home; }
+    void setSection(HomeScreenEnum) override {}
+    WindowSize windowSize() const override { return {}; }
+    void setWindowSize(WindowSize) override {}
+    Subject<qint64>& refreshTick() override { return tick; }
+    Subject<CategoryType>& playbackChanged() override { return playback; }
+    Subject<CategoryType>& favouritesChanged() override { return favourites; }
+    Subject<CategoryType>& visibilityChanged() override { return visibility; }
+    Subject<std::optional<PlaylistInfo>>& playlistChanged() override { return playlist; }
+    RecordingSubject<qint64> tick;
+    RecordingSubject<CategoryType> playback, favourites, visibility;
+    RecordingSubject<std::optional<PlaylistInfo>> playlist;
+};
+
+class RecordingSync : public SyncService {
+public:
+    FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer(); }
+    FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer(); }
+    FutureResult<SyncUser> uploadPlayback() override { ++playbackUploads; return answer(); }
+    FutureResult<SyncUser> uploadFavorites() override { ++favouriteUploads; return answer(); }
+    FutureResult<SyncUser> uploadGroups() override { return answer(); }
+    int playbackUploads = 0, favouriteUploads = 0;
+
+private:
+    static FutureResult<SyncUser> answer() { return QtFuture::makeReadyFuture(Result<SyncUser>::success({})); }
+};
+
+// A provider client that answers what the test sets and counts its calls.
+template <typename T>
+class FakeContentSource : public ContentDataSource<T> {
+public:
+    QFuture<QList<T>> findAll(const PlaylistInfo&) override {
+        ++findAllCalls;
+        return QtFuture::makeReadyFuture(QList<T>());
+    }
+    QFuture<T> findDetails(const ContentId&) override {
+        ++detailsCalls;
+        if (!details) return QtFuture::makeExceptionalFuture<T>(std::make_exception_ptr(AppError(QStringLiteral("No answer"))));
+        return QtFuture::makeReadyFuture(*details);
+    }
+    QFuture<QList<TmdbItem>> findTrending() override { return QtFuture::makeReadyFuture(trending); }
+    std::optional<T> details;
+    QList<TmdbItem> trending;
+    int detailsCalls = 0, findAllCalls = 0;
+};
+
+// Fails every movie-database merge.
+class FailingMergeRepository : public RealmMovieRepository {
+public:
+    QFuture<Movie> update(const ContentId& id, const VodUpdate& update) override {
+        if (std::holds_alternative<TmdbDetailsUpdate>(update))
+            return QtFuture::makeExceptionalFuture<Movie>(std::make_exception_ptr(AppError(QStringLiteral("Disk full"))));
+        return RealmMovieRepository::update(id, update);
+    }
+    using RealmMovieRepository::update;
+};
+
+class VodServiceTest : public VodStoreTest {
+protected:
+    void SetUp() override {
+        VodStoreTest::SetUp();
+        auto& r = serviceLocator();
+        r.registerInstance<HomeState>(home);
+        r.registerInstance<SyncService>(sync);
+        r.registerFactory<VodRepository<Movie>>([this] { return makeMovieRepository(); });
+        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
+        registerSources<Movie>(movieSources);
+        registerSources<Series>(seriesSources);
+    }
+    void TearDown() override {
+        serviceLocator().reset();
+        VodStoreTest::TearDown();
+    }
+    virtual std::shared_ptr<VodRepository<Movie>> makeMovieRepository() { return std::make_shared<RealmMovieRepository>(); }
+    template <typename T>
+    void registerSources(std::map<QString, std::shared_ptr<FakeContentSource<T>>>& sources) {
+        for (const QString& name : {kXtreamInstance, kOneStreamInstance, kTmdbInstance}) {
+            sources[name] = std::make_shared<FakeContentSource<T>>();
+            serviceLocator().registerInstance<ContentDataSource<T>>(sources[name], name);
+        }
+    }
+
+    std::shared_ptr<RecordingHomeState> home = std::make_shared<RecordingHomeState>();
+    std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>();
+    std::map<QString, std::shared_ptr<FakeContentSource<Movie>>> movieSources;
+    std::map<QString, std::shared_ptr<FakeContentSource<Series>>> seriesSources;
+    MovieServiceImpl movieService;
+    SeriesServiceImpl seriesService;
+};
+
+TEST_F(VodServiceTest, userDataChangesNotifyTheHomeAndStartTheUpload) {
+    const Movie m = movie(1, QStringLiteral("A"));
+    await(movies.saveAll({m}));
+    const Series s = series(2, QStringLiteral("S"));
+    await(seriesRepo.saveAll({s}));
+
+    EXPECT_TRUE(await(movieService.updateUserData(m.identifier, FavoriteChange{{true, 1}})).isSuccess());
+    EXPECT_EQ(home->favourites.pushed, QList<CategoryType>{CategoryType::movies});
+    EXPECT_EQ(sync->favouriteUploads, 1);
+    await(seriesService.updateUserData(s.identifier, FavoriteChange{{true, 1}}));
+    EXPECT_EQ(home->favourites.pushed, (QList<CategoryType>{CategoryType::movies, CategoryType::series}));
+
+    await(movieService.updateUserData(m.identifier, VisibilityChange{{false, 1}}));
+    EXPECT_EQ(home->favourites.pushed.size(), 2);
+    EXPECT_TRUE(home->playback.pushed.isEmpty());
+    EXPECT_TRUE(home->visibility.pushed.isEmpty());
+
+    await(movieService.updateUserData(m.identifier, HistoryRemoval{}));
+    await(movieService.updateUserData(m.identifier, PlaybackChange{std::nullopt, {5, milliseconds(10), milliseconds(2)}}));
+    EXPECT_EQ(home->playback.pushed, (QList<CategoryType>{CategoryType::movies, CategoryType::movies}));
+    EXPECT_EQ(sync->playbackUploads, 2);
+
+    const auto failed = await(seriesService.updateUserData(s.identifier, PlaybackChange{std::nullopt, {5, {}, {}}}));
+    EXPECT_TRUE(failed.isFailure());
+    EXPECT_EQ(home->playback.pushed.size(), 2);
+    EXPECT_EQ(sync->playbackUploads, 2);
+    EXPECT_EQ(sync->favouriteUploads, 2);
+}
+
+TEST_F(VodServiceTest, detailsFromEachSource) {
+    const Movie m = movie(1, QStringLiteral("Film (2001)"));
+    await(movies.saveAll({m}));
+    auto& xtream = *movieSources[kXtreamInstance];
+    auto& tmdb = *movieSources[kTmdbInstance];
+
+    // Local reads only.
+    EXPECT_TRUE(await(movieService.details(m.identifier, Source::local)).isSuccess());
+    EXPECT_EQ(xtream.detailsCalls + tmdb.detailsCalls, 0);
+
+    // A provider that does not answer: the stored item, after one line; the movie database still merges.
+    Movie fromTmdb = m;
+    fromTmdb.name.title = QStringLiteral("The Film");
+    tmdb.details = fromTmdb;
+    LogCapture log;
+    auto r = await(movieService.details(m.identifier, Source::xtream));
+    ASSERT_TRUE(r.isSuccess());
+    EXPECT_EQ(r.value().name.title, QStringLiteral("The Film"));
+    int failedLines = 0;
+    for (const LogLine& line : log.lines())
+        if (line.text.startsWith(QStringLiteral("Failed to found vod with id [")) && line.text.contains(QStringLiteral("from source Source.xtream")))
+            ++failedLines;
+    EXPECT_EQ(failedLines, 1);
+    EXPECT_EQ(xtream.detailsCalls, 1);
+    EXPECT_EQ(tmdb.detailsCalls, 1);
+
+    // The provider overwrites, then the movie database merges over it.
+    Movie fromProvider = m;
+    fromProvider.description.longText = QStringLiteral("Provider plot");
+    fromProvider.youtubeTrailer = QStringLiteral("providerKey");
+    xtream.details = fromProvider;
+    fromTmdb.youtubeTrailer = std::nullopt;
+    fromTmdb.description.shortText = QStringLiteral("Tagline");
+    tmdb.details = fromTmdb;
+    log.clear();
+    r = await(movieService.details(m.identifier, Source::xtream));
+    ASSERT_TRUE(r.isSuccess());
+    EXPECT_TRUE(log.contains(QStringLiteral("Successfully found vod The Film from source Source.xtream")));
+    EXPECT_EQ(r.value().description.longText, QStringLiteral("Provider plot"));
+    EXPECT_EQ(r.value().description.shortText, QStringLiteral("Tagline"));
+    EXPECT_EQ(r.value().youtubeTrailer, QStringLiteral("providerKey"));
+    EXPECT_EQ(r.value().name.title, QStringLiteral("The Film"));
+
+    // The movie database alone: one call.
+    const int before = tmdb.detailsCalls;
+    EXPECT_TRUE(await(movieService.details(m.identifier, Source::tmdb)).isSuccess());
+    EXPECT_EQ(tmdb.detailsCalls, before + 1);
+    EXPECT_EQ(xtream.detailsCalls, 2);
+}
+
+class FailingMergeTest : public VodServiceTest {
+protected:
+    std::shared_ptr<VodRepository<Movie>> makeMovieRepository() override { return std::make_shared<FailingMergeRepository>(); }
+};
+
+TEST_F(FailingMergeTest, aFailedMergeWriteIsAFailureNotAThrow) {
+    const Movie m = movie(1, QStringLiteral("Film"));
+    await(movies.saveAll({m}));
+    movieSources[kXtreamInstance]->details = m;
+    movieSources[kTmdbInstance]->details = m;
+    LogCapture log;
+    MovieServiceImpl service;
+    const auto r = await(service.details(m.identifier, Source::xtream));
+    ASSERT_TRUE(r.isFailure());
+    EXPECT_EQ(r.error().message(), QStringLiteral("Disk full"));
+    EXPECT_FALSE(log.lines(LogLevel::Error).isEmpty());
+}
+
+TEST_F(VodServiceTest, nextEpisodeFollowsSeasonsWhateverTheStoredOrder) {
+    Series s = series(1, QStringLiteral("Show"));
+    await(seriesRepo.saveAll({s}));
+    for (qint64 num = 8; num >= 1; --num) s.episodes.append(episode(s.identifier, 200 + num, 2, num));
+    for (qint64 num = 10; num >= 1; --num) s.episodes.append(episode(s.identifier, 100 + num, 1, num));
+    await(seriesRepo.update(s.identifier, VodUpdate(ProviderVodUpdate{s})));
+
+    const auto next = await(seriesService.nextEpisode(episode(s.identifier, 110, 1, 10)));
+    ASSERT_TRUE(next.isSuccess());
+    EXPECT_EQ(next.value().season, 2);
+    EXPECT_EQ(next.value().num, 1);
+    EXPECT_EQ(await(seriesService.nextEpisode(episode(s.identifier, 103, 1, 3))).value().num, 4);
+    EXPECT_TRUE(await(seriesService.nextEpisode(episode(s.identifier, 208, 2, 8))).isFailure());  // the last one
+    EXPECT_TRUE(await(seriesService.nextEpisode(episode(s.identifier, 999, 3, 1))).isFailure());  // not stored
+    Series empty = series(2, QStringLiteral("Empty"));
+    await(seriesRepo.saveAll({empty}));
+    EXPECT_TRUE(await(seriesService.nextEpisode(episode(empty.identifier, 1, 1, 1))).isFailure()); // no episodes
+}
+
+TEST_F(VodServiceTest, providerByPlaylistKindAndTrendingMatches) {
+    PlaylistInfo oneStream;
+    oneStream.id = QStringLiteral("1S_x");
+    oneStream.providerData.providerType = ProviderType::oneStream;
+    PlaylistInfo xtream;
+    xtream.id = QStringLiteral("XC_x");
+    EXPECT_TRUE(await(movieService.fetchFromProvider(oneStream)).isSuccess());
+    EXPECT_EQ(movieSources[kOneStreamInstance]->findAllCalls, 1);
+    EXPECT_EQ(movieSources[kXtreamInstance]->findAllCalls, 0);
+    await(movieService.fetchFromProvider(xtream));
+    EXPECT_EQ(movieSources[kXtreamInstance]->findAllCalls, 1);
+
+    Movie a = movie(1, QStringLiteral("Dune (2021)")), b = movie(2, QStringLiteral("Heat"));
+    b.tmdbId = 949;
+    await(movies.saveAll({a, b}));
+    TmdbItem dune{438631, QStringLiteral("Dune"), QStringLiteral("Dune")}, heat{949, QStringLiteral("Heat"), QStringLiteral("Heat")};
+    movieSources[kTmdbInstance]->trending = {heat, dune};
+    const auto trending = await(movieService.trending());
+    ASSERT_TRUE(trending.isSuccess());
+    ASSERT_EQ(trending.value().size(), 2);
+    EXPECT_EQ(trending.value()[0].identifier, b.identifier);
+    EXPECT_EQ(trending.value()[1].tmdbId, 438631);
+}
+
+TEST_F(VodServiceTest, aMissingClientIsAFailureNamingTheKeys) {
+    serviceLocator().reset();
+    serviceLocator().registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
+    MovieServiceImpl service;
+    const auto r = await(service.trending());
+    ASSERT_TRUE(r.isFailure());
+    EXPECT_TRUE(r.error().message().startsWith(QStringLiteral("Tried to get item in map with key Source.tmdb but map has only")));
+}
+
+} // namespace
+} // namespace vireo::test
