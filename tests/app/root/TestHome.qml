@@ -11,6 +11,7 @@ Page {
     id: home
     objectName: "testHome"
     property var cardResult: "none"
+    property var platformResult: "none"
 
     header: ToolBar {
         RowLayout {
@@ -82,6 +83,19 @@ Page {
                 text: "Card content"
             }
         }
+    }
+
+    Component {
+        id: platformContent
+        Label {
+            objectName: "platformContent"
+            text: "Platform dialog content"
+            signal done(var result)
+        }
+    }
+
+    function openPlatform() {
+        DialogHost.showPlatformDialog(platformContent, "Pick", result => home.platformResult = result);
     }
 
     function pushFrom(context) {

@@ -303,6 +303,19 @@ TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
     EXPECT_EQ(providers->dialogs()->openCount(), 0);
 }
 
+TEST_F(RootView, APlatformDialogShowsTheViewsContentAndReturnsItsResult) {
+    QMetaObject::invokeMethod(home, "openPlatform");
+    QQuickItem* content = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (content = findItem(window.get(), QStringLiteral("platformContent"))) != nullptr; }));
+    QObject* dialog = findAll(window.get(), QStringLiteral("contentDialog")).value(0);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->property("barrierLabel").toString(), QStringLiteral("Pick"));
+    QMetaObject::invokeMethod(content, "done", Q_ARG(QVariant, QVariant(QStringLiteral("ok"))));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("platformResult").toString() == QStringLiteral("ok"); }));
+    EXPECT_EQ(providers->dialogs()->openCount(), 0);
+    EXPECT_EQ(depth(), 1);
+}
+
 TEST_F(RootView, PushPageUsesTheNearestNavigator) {
     QQuickItem* deep = findItem(window.get(), QStringLiteral("deepContext"));
     ASSERT_TRUE(deep);
