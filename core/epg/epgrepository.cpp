@@ -11,12 +11,6 @@ namespace {
 
 Realm& workerRealm() { return serviceLocator().get<RealmHolder>()->realm(); }
 
-QList<EpgSource> allSources(Realm& realm) {
-    QList<EpgSource> out;
-    for (const RealmEpgSource& row : realm.all<RealmEpgSource>()) out.append(epgSourceFromRealm(row));
-    return out;
-}
-
 } // namespace
 
 QFuture<void> RealmEpgRepository::saveSource(const EpgSource& source) {
@@ -40,7 +34,7 @@ QFuture<void> RealmEpgRepository::deleteSource(const QString& sourceId) {
 
 EpgSourcesStream RealmEpgRepository::watchSources() {
     return std::make_shared<StoreObservable<QList<EpgSource>>>(workerRealm(), QStringList{QStringLiteral("RealmEpgSource")},
-                                                               &allSources);
+                                                               &readAllEpgSources);
 }
 
 QFuture<EpgSource> RealmEpgRepository::findSource(const QString& sourceId) {

@@ -27,6 +27,12 @@ EpgSource epgSourceFromRealm(const RealmEpgSource& row) {
     return source;
 }
 
+QList<EpgSource> readAllEpgSources(Realm& realm) {
+    QList<EpgSource> out;
+    for (const RealmEpgSource& row : realm.all<RealmEpgSource>()) out.append(epgSourceFromRealm(row));
+    return out;
+}
+
 RealmEpgSource realmEpgSourceFromDomain(const EpgSource& source) {
     RealmEpgSource row;
     row.id = source.id;
@@ -75,7 +81,7 @@ EpgSource copyWith(const EpgSource& source, const EpgSourceChanges& changes) {
 
 GuideSourceLinks readGuideSourceLinks(Realm& realm) {
     GuideSourceLinks links;
-    for (const RealmEpgSource& row : realm.all<RealmEpgSource>()) links.sources.insert(row.id, epgSourceFromRealm(row));
+    for (const EpgSource& source : readAllEpgSources(realm)) links.sources.insert(source.id, source);
     for (const RealmPlaylist& playlist : realm.all<RealmPlaylist>())
         links.playlistSources.insert(playlist.id, playlist.epg_source);
     return links;

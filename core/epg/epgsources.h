@@ -14,6 +14,8 @@ class Realm;
 
 // EpgSource::fromRealm
 EpgSource epgSourceFromRealm(const RealmEpgSource& row);
+// Every stored source, in store order.
+QList<EpgSource> readAllEpgSources(Realm& realm);
 // The stored form: history in whole days, interval in whole hours, offset in whole minutes
 // (remainders dropped, toward zero).
 RealmEpgSource realmEpgSourceFromDomain(const EpgSource& source);

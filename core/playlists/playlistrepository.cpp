@@ -15,21 +15,15 @@ namespace {
 
 Realm& workerRealm() { return serviceLocator().get<RealmHolder>()->realm(); }
 
-QList<EpgSource> allSources(Realm& realm) {
-    QList<EpgSource> out;
-    for (const RealmEpgSource& row : realm.all<RealmEpgSource>()) out.append(epgSourceFromRealm(row));
-    return out;
-}
-
 QList<PlaylistInfo> readAll(Realm& realm) {
-    const QList<EpgSource> sources = allSources(realm);
+    const QList<EpgSource> sources = readAllEpgSources(realm);
     QList<PlaylistInfo> out;
     for (const RealmPlaylist& row : realm.all<RealmPlaylist>()) out.append(playlistInfoFromRealm(row, sources));
     return out;
 }
 
 PlaylistInfo readOne(Realm& realm, const QString& playlistId) {
-    const QList<EpgSource> sources = allSources(realm);
+    const QList<EpgSource> sources = readAllEpgSources(realm);
     const QList<RealmPlaylist> rows = realm.objects<RealmPlaylist>(Query().equals(QStringLiteral("id"), playlistId));
     if (rows.isEmpty()) throw AppError(QStringLiteral("Cannot find playlist with id ") + playlistId);
     return playlistInfoFromRealm(rows.first(), sources);

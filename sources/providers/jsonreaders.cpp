@@ -1,6 +1,7 @@
 #include "sources/providers/jsonreaders.h"
 
 #include "core/apperror.h"
+#include "core/util.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -16,8 +17,6 @@ using simdjson::dom::element_type;
 constexpr qint64 kMaxMs = 8'640'000'000'000'000LL;
 
 QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-bool isBlankText(const QString& text) { return text.trimmed().isEmpty(); }
 
 // An optional sign and decimal digits, white space around ignored.
 std::optional<qint64> parseDecimal(std::string_view raw) {
@@ -178,7 +177,7 @@ std::optional<QString> readBackdropPath(JsonObject object) {
         for (JsonElement item : array) {
             if (item.type() != element_type::STRING) continue;
             const QString text = toQString(item.get_string().value_unsafe());
-            if (!isBlankText(text)) return text;
+            if (!isBlank(text)) return text;
         }
         return std::nullopt;
     }
@@ -187,7 +186,7 @@ std::optional<QString> readBackdropPath(JsonObject object) {
     if (text.startsWith(QLatin1Char('[')) && text.endsWith(QLatin1Char(']')) && text.size() >= 2)
         text = text.mid(1, text.size() - 2);
     for (const QString& piece : text.split(QStringLiteral(", ")))
-        if (!isBlankText(piece)) return piece;
+        if (!isBlank(piece)) return piece;
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/log.h"
+#include "core/util.h"
 #include "sources/providers/queryencoding.h"
 
 #include <chrono>
@@ -15,7 +16,7 @@ using namespace std::chrono;
 ContentId xtreamId(const QString& playlistId, qint64 value) { return ContentId{playlistId, IntExternalId{value}}; }
 
 std::optional<QString> nonBlank(std::optional<QString> text) {
-    if (!text || text->trimmed().isEmpty()) return std::nullopt;
+    if (isNullOrBlank(text)) return std::nullopt;
     return text;
 }
 
