@@ -8,7 +8,9 @@
 #include "core/epg/epgservice.h"
 #include "core/playlists/playlistservice.h"
 #include "sources/providers/useragentsource.h"
+#include "sources/tmdb/vodregistration.h"
 #include "sources/xtream/xtreamdatasources.h"
+#include "sources/xmltv/registration.h"
 #include "core/store/realmholder.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homestateimpl.h"
@@ -38,6 +40,7 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
     r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
     r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
     r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
+    registerVodServices(r, c.build);
 }
 
 QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
@@ -45,6 +48,7 @@ QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
     try {
         ServicesContext context{setup.preferences(), setup.build};
         registerServiceEntries(serviceLocator(), context);
+        registerGuideServices(serviceLocator(), isMainWorker);
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
