@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/reactive/clock.h"
+
+#include <QFuture>
+#include <QString>
+#include <chrono>
+
+namespace vireo {
+
+struct PlaylistImportOptions {
+    static constexpr std::chrono::milliseconds kPause{2500};
+    // Before the channels, the movies and the series, from the end of the step before.
+    std::chrono::milliseconds pause = kPause;
+    Clock* clock = &Clock::system();
+};
+
+// Downloads the catalogue of one playlist from its provider and stores it: the categories
+// always, then the channels, movies and series as the playlist's refresh preferences say, one
+// kind after the other, each fetched as one list and stored in one transaction. Nothing is
+// deleted, so a step that fails leaves what the earlier ones (and earlier imports) stored.
+// Runs on the calling thread, which must run an event loop and hold a filled registry; the
+// waits never block it. Fails with the AppError of the first failing step.
+QFuture<void> runPlaylistImport(const QString& playlistId, PlaylistImportOptions options = {});
+
+// Waits on the calling thread's event loop; cancelled when context goes first.
+QFuture<void> pauseOn(Clock& clock, std::chrono::milliseconds delay, QObject* context);
+
+} // namespace vireo

@@ -1,0 +1,148 @@
+#include "sources/tasks/playlistimport.h"
+
+#include "tests/sources/tasks/importtestsupport.h"
+
+#include <QCoreApplication>
+
+namespace vireo::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class PlaylistImportTest : public ImportFixture {
+protected:
+    PlaylistInfo playlistWith(bool live, bool movies, bool series, const QString& id = QStringLiteral("XC_1")) {
+        PlaylistInfo p = playlistOnServer(id);
+        p.refreshPreferences.live = live;
+        p.refreshPreferences.movies = movies;
+        p.refreshPreferences.series = series;
+        return savePlaylist(p);
+    }
+    QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
+        return runPlaylistImport(id, PlaylistImportOptions{PlaylistImportOptions::kPause, &clock});
+    }
+    // Advances the clock once the step's last line is logged.
+    void passPauseAfter(const QString& doneLine) {
+        ASSERT_TRUE(waitUntil([&] { return log.contains(doneLine); }, 20s)) << doneLine.toStdString();
+        clock.advance(2499ms);
+        QCoreApplication::processEvents();
+    }
+    QStringList infoLines() const {
+        QStringList out;
+        for (const auto& line : log.lines(LogLevel::Info))
+            if (line.text.startsWith(QStringLiteral("Downloading"))) out << line.text;
+        return out;
+    }
+
+    TestClock clock;
+    LogCapture log;
+};
+
+TEST_F(PlaylistImportTest, AllKindsInOrderWithThePauseBetweenThem) {
+    playlistWith(true, true, true);
+    auto done = import();
+    const QString label = QStringLiteral(" for playlist [Fake TV] (XC_1)");
+    for (const char* kind : {"categories", "channels", "movies"}) {
+        passPauseAfter(QStringLiteral("Downloading %1%2 is done ✅").arg(kind, label));
+        // 2499 ms after the step: the next kind is not asked for yet.
+        EXPECT_EQ(requestCount(QStringLiteral("get_live_streams")), kind == std::string("categories") ? 0 : 1);
+        EXPECT_EQ(requestCount(QStringLiteral("get_series")), 0);
+        clock.advance(1ms);
+    }
+    ASSERT_TRUE(waitFor(done, 20s));
+    done.waitForFinished();
+    EXPECT_EQ(infoLines(), (QStringList{
+                               "Downloading categories" + label, "Downloading categories" + label + " is done ✅",
+                               "Downloading channels" + label, "Downloading channels" + label + " is done ✅",
+                               "Downloading movies" + label, "Downloading movies" + label + " is done ✅",
+                               "Downloading series" + label, "Downloading series" + label + " is done ✅"}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Success, 20 items found")));
+    EXPECT_EQ(storedCounts(), (StoredCounts{12, 20, 10, 6}));
+    EXPECT_EQ(requestCount(QStringLiteral("get_live_streams")), 1);
+}
+
+TEST_F(PlaylistImportTest, TheFlagsChooseTheKinds) {
+    struct Case {
+        bool live, movies, series;
+        QStringList asked, notAsked;
+        StoredCounts stored;
+        int pauses;
+    };
+    const QStringList cats{"get_live_categories", "get_vod_categories", "get_series_categories"};
+    const QList<Case> cases{
+        {false, false, false, cats, {"get_live_streams", "get_vod_streams", "get_series"}, {12, 0, 0, 0}, 0},
+        {false, true, false, cats + QStringList{"get_vod_streams"}, {"get_live_streams", "get_series"}, {12, 0, 10, 0}, 1},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pauses);
+        const QString id = QStringLiteral("XC_%1").arg(++n);
+        server.clearRequests();
+        playlistWith(c.live, c.movies, c.series, id);
+        const StoredCounts before = storedCounts();
+        auto done = import(id);
+        for (int i = 0; i < c.pauses; ++i) {
+            ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() > 0; }, 20s));
+            clock.advance(2500ms);
+        }
+        ASSERT_TRUE(waitFor(done, 20s));
+        EXPECT_EQ(clock.pendingTimers(), 0);
+        for (const auto& a : c.asked) EXPECT_EQ(requestCount(a), 1) << a.toStdString();
+        for (const auto& a : c.notAsked) EXPECT_EQ(requestCount(a), 0) << a.toStdString();
+        const StoredCounts after = storedCounts();
+        EXPECT_EQ((StoredCounts{after.categories - before.categories, after.channels - before.channels,
+                                after.movies - before.movies, after.series - before.series}),
+                  c.stored);
+    }
+}
+
+// Lets every pause pass at once.
+class ImmediateImportTest : public ImportFixture {
+protected:
+    QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
+        return runPlaylistImport(id, PlaylistImportOptions{0ms, &Clock::system()});
+    }
+};
+
+TEST_F(ImmediateImportTest, AFailingKindEndsTheImportAndKeepsWhatWasStored) {
+    savePlaylist(playlistOnServer());
+    server.setResponse(QStringLiteral("get_series"), FakeResponse{500, "oops"});
+    EXPECT_EQ(errorOf(import()), QStringLiteral("Invalid response code 500"));
+    EXPECT_EQ(storedCounts(), (StoredCounts{12, 20, 10, 0}));
+
+    // A re-import that fails at the channels loses nothing stored before.
+    server.clearResponses();
+    server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, "{\"user_info\":{\"auth\":0}}"});
+    server.clearRequests();
+    EXPECT_NE(errorOf(import()), QStringLiteral("<no error>"));
+    EXPECT_EQ(requestCount(QStringLiteral("get_vod_streams")), 0) << "later kinds do not run";
+    EXPECT_EQ(storedCounts(), (StoredCounts{12, 20, 10, 0}));
+}
+
+TEST_F(ImmediateImportTest, AFailingCategoryDownloadAsksForNoChannel) {
+    savePlaylist(playlistOnServer());
+    server.setResponse(QStringLiteral("get_vod_categories"), FakeResponse{404, ""});
+    EXPECT_EQ(errorOf(import()), QStringLiteral("Invalid response code 404"));
+    EXPECT_EQ(requestCount(QStringLiteral("get_live_streams")), 0);
+    EXPECT_EQ(storedCounts(), (StoredCounts{}));
+}
+
+TEST_F(ImmediateImportTest, AnUnknownPlaylistFailsAtTheStart) {
+    const QString error = errorOf(import(QStringLiteral("XC_none")));
+    EXPECT_NE(error, QStringLiteral("<no error>"));
+    EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(ImmediateImportTest, ASecondImportKeepsItemsTheProviderDropped) {
+    savePlaylist(playlistOnServer());
+    ASSERT_TRUE(waitFor(import(), 20s));
+    const StoredCounts first = storedCounts();
+    server.setCatalogue({15, 8, 6, 4});
+    auto again = import();
+    ASSERT_TRUE(waitFor(again, 20s));
+    again.waitForFinished();
+    EXPECT_EQ(storedCounts(), first);
+}
+
+} // namespace
+} // namespace vireo::test
