@@ -10,8 +10,11 @@ void OneStreamTokenJanitor::onPlaylists(const QList<PlaylistInfo>& playlists) {
     QSet<QString> current;
     for (const auto& playlist : playlists)
         if (isOneStreamPlaylistId(playlist.id)) current.insert(playlist.id);
-    for (const QString& id : std::as_const(m_known))
-        if (!current.contains(id)) m_tokens->remove(id);
+    for (const QString& id : std::as_const(m_known)) {
+        if (current.contains(id)) continue;
+        if (!m_tokens) m_tokens = oneStreamTokenCache();
+        m_tokens->remove(id);
+    }
     m_known = std::move(current);
 }
 

@@ -12,7 +12,9 @@ namespace vireo {
 // Deletes the cached token of a 1-Stream playlist once the playlist is no longer stored.
 class OneStreamTokenJanitor : public QObject {
 public:
-    OneStreamTokenJanitor(std::shared_ptr<OneStreamTokenCache> tokens, QObject* parent = nullptr)
+    // The process's cache unless one is given; looked up only when a token is to be deleted, so
+    // following the playlists never opens the keyring.
+    explicit OneStreamTokenJanitor(std::shared_ptr<OneStreamTokenCache> tokens = nullptr, QObject* parent = nullptr)
         : QObject(parent), m_tokens(std::move(tokens)) {}
 
     // Follows the stored playlists (call on a thread with an event loop).

@@ -34,7 +34,7 @@ void registerGuideServices(ServiceLocator& r, bool isMainWorker) {
     r.registerInstance<NowPlayingCache>(watch->cache());
     if (!isMainWorker) return;
     // Tokens of deleted playlists go with them; the playlists are followed once registration is done.
-    auto janitor = std::make_shared<OneStreamTokenJanitor>(oneStreamTokenCache());
+    auto janitor = std::make_shared<OneStreamTokenJanitor>();
     r.registerInstance<OneStreamTokenJanitor>(janitor);
     QTimer::singleShot(0, janitor.get(), [janitor = std::weak_ptr(janitor)] {
         auto alive = janitor.lock();
