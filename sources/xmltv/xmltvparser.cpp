@@ -7,6 +7,7 @@
 #include "sources/xmltv/xmltvdate.h"
 
 #include <QFile>
+#include <QStringDecoder>
 #include <expat.h>
 #include <cstring>
 #include <string>
@@ -36,6 +37,23 @@ void appendEscaped(std::string& out, const std::string& text) {
         default: out += c;
         }
     }
+}
+
+// Single-byte encodings beyond expat's own (windows-1252, ISO-8859-15 …), through Qt's codecs.
+int XMLCALL unknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
+    QStringDecoder decoder(name);
+    if (!decoder.isValid()) return XML_STATUS_ERROR;
+    for (int byte = 0; byte < 256; ++byte) {
+        QStringDecoder one(name);
+        const char c = static_cast<char>(byte);
+        const QString text = one.decode(QByteArrayView(&c, 1));
+        info->map[byte] = text.size() == 1 && text[0] != QChar::ReplacementCharacter ? text[0].unicode() : -1;
+        if (text.size() == 1 && text[0].isSurrogate()) info->map[byte] = -1;
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
 }
 
 inline QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
@@ -71,6 +89,7 @@ struct XmltvParser::Impl {
         XML_SetUserData(xml, this);
         XML_SetElementHandler(xml, &Impl::onStart, &Impl::onEnd);
         XML_SetCharacterDataHandler(xml, &Impl::onText);
+        XML_SetUnknownEncodingHandler(xml, &unknownEncoding, nullptr);
         pending.reserve(batchSize);
     }
     ~Impl() { XML_ParserFree(xml); }

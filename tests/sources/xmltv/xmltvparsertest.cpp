@@ -172,6 +172,15 @@ TEST(XmltvParser, DecodesByTheXmlDeclaration) {
     EXPECT_EQ(out.programmes[0].epgId, QString::fromUtf8("münchentv"));
     EXPECT_EQ(out.programmes[0].title, QString::fromUtf8("Série Ärger"));
 
+    QByteArray cp1252 = "<?xml version=\"1.0\" encoding=\"windows-1252\"?><tv><programme start=\"20240105203000 +0000\" "
+                        "stop=\"20240105213000 +0000\" channel=\"a\"><title>\x80 5 \x96 Caf\xE9</title></programme></tv>";
+    Collected windows;
+    parseBytes(cp1252, windows);
+    ASSERT_EQ(windows.programmes.size(), 1);
+    EXPECT_EQ(windows.programmes[0].title, QString::fromUtf8("€ 5 – Café"));
+    Collected unknown;
+    EXPECT_THROW(parseBytes("<?xml version=\"1.0\" encoding=\"x-no-such\"?><tv/>", unknown), AppError);
+
     // Without a declaration the bytes are UTF-8, and malformed UTF-8 is an error.
     Collected bad;
     EXPECT_THROW(parseBytes("<tv><programme channel=\"M\xFCnchen\"/></tv>", bad), AppError);
