@@ -4,6 +4,7 @@
 #include "core/util.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLocale>
 #include <cmath>
 #include <limits>
@@ -52,6 +53,22 @@ QString realText(double d) {
 
 AppError dateRangeError(qint64 raw) {
     return AppError(QStringLiteral("Invalid argument(s): Date value out of range: %1").arg(raw));
+}
+
+// Local midnight of a date-only text ("2019-05-01"), remembered per thread: the local-time
+// conversion costs microseconds, and list answers repeat their dates.
+std::optional<qint64> localMidnight(const QString& text) {
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-')) return std::nullopt;
+    const QDate date = QDate::fromString(text, Qt::ISODate);
+    if (!date.isValid()) return std::nullopt;
+    thread_local QHash<qint64, qint64> cache;
+    const qint64 day = date.toJulianDay();
+    auto it = cache.constFind(day);
+    if (it != cache.constEnd()) return *it;
+    if (cache.size() > 100000) cache.clear();
+    const qint64 ms = date.startOfDay().toMSecsSinceEpoch();
+    cache.insert(day, ms);
+    return ms;
 }
 
 AppError typeError(const QString& expected, JsonElement value) {
@@ -134,6 +151,7 @@ std::optional<qint64> readDate(JsonObject object, std::string_view key) {
     if (!value || value->type() != element_type::STRING) return std::nullopt;
     const QString text = toQString(value->get_string().value_unsafe()).trimmed();
     if (text.isEmpty()) return std::nullopt;
+    if (const auto midnight = localMidnight(text)) return midnight;
     QDateTime parsed = QDateTime::fromString(text, Qt::ISODateWithMs);
     if (!parsed.isValid()) {
         // "2019-05-01 20:00:00" is ISO 8601 with a space in place of the "T".
