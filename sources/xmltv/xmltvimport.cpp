@@ -2,11 +2,8 @@
 
 #include "core/apperror.h"
 #include "core/log.h"
-#include "core/store/realmholder.h"
-#include "core/store/storefiles.h"
 #include "sources/xmltv/fnv1a64.h"
 
-#include <QDateTime>
 #include <QFileInfo>
 #include <SQLiteCpp/Database.h>
 
@@ -74,13 +71,6 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
         }
         throw;
     }
-}
-
-QFuture<XmltvParseStats> importXmltvInWorker(const QString& path, const EpgSource& source,
-                                             std::optional<StoreConfig> guideStore) {
-    return RealmHolder::runInWorker(guideStore ? *guideStore : epgStoreConfig(), [path, source](Realm& guide) {
-        return importXmltv(guide, path, source, QDateTime::currentMSecsSinceEpoch());
-    });
 }
 
 } // namespace vireo

@@ -6,7 +6,6 @@
 #include "core/store/realm.h"
 #include "sources/xmltv/xmltvparser.h"
 
-#include <QFuture>
 
 namespace vireo {
 
@@ -18,10 +17,5 @@ RealmEpg toRealm(const EpgProgram& program, const QString& sourceId);
 // (one transaction), then stores the programmes in batches of 10,000, one transaction each.
 // Throws on any failure; batches stored before it stay.
 XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& source, qint64 nowMs);
-
-// The same in a short-lived worker on a guide-store handle of its own (epgStoreConfig() unless
-// another store is given).
-QFuture<XmltvParseStats> importXmltvInWorker(const QString& path, const EpgSource& source,
-                                             std::optional<StoreConfig> guideStore = std::nullopt);
 
 } // namespace vireo
