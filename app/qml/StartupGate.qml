@@ -6,7 +6,8 @@ import Vireo.App
 Item {
     id: root
 
-    // The application's root view, made once start-up has completed; it reads `startup`.
+    // The application's root view, made once start-up has completed. A `playerController`
+    // property of its root item receives the player that start-up made.
     property Component appView
     readonly property alias startup: gate
 
@@ -15,9 +16,17 @@ Item {
     }
 
     Loader {
+        id: appLoader
         anchors.fill: parent
         active: gate.status === StartupGateState.Completed
         sourceComponent: root.appView
+    }
+
+    Binding {
+        target: appLoader.item
+        property: "playerController"
+        value: gate.playerController
+        when: appLoader.item !== null && "playerController" in appLoader.item
     }
 
     Loader {

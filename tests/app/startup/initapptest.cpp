@@ -1,7 +1,7 @@
 #include "app/startup/initapp.h"
 
 #include "core/apperror.h"
-#include "player/controller/playercontroller.h"
+#include "tests/app/startup/stubplayer.h"
 #include "tests/testsupport.h"
 
 #include <QCoreApplication>
@@ -11,29 +11,12 @@
 namespace vireo {
 namespace {
 
-// Stands for the player that the last step makes.
-class StubPlayer final : public PlayerController {
-public:
-    PlayerType type() const override { return PlayerType::mpv; }
-    PlayerCall setMediaSource(Micros, const QUrl&) override { return playerDone(); }
-    PlayerCall playOrPause() override { return playerDone(); }
-    PlayerCall pause() override { return playerDone(); }
-    PlayerCall stop() override { return playerDone(); }
-    PlayerCall seek(Micros) override { return playerDone(); }
-    PlayerCall fastForward() override { return playerDone(); }
-    PlayerCall fastRewind() override { return playerDone(); }
-    PlayerCall setVolume(double) override { return playerDone(); }
-    PlayerCall setSubtitleTrack(const PlayerTrack&) override { return playerDone(); }
-    PlayerCall setAudioTrack(const PlayerTrack&) override { return playerDone(); }
-    PlayerCall setFitMode(PlayerFitMode) override { return playerDone(); }
-};
-
 // Steps that record their order; `failAt` names the step that fails.
 struct RecordingSteps {
     QStringList order;
     QString failAt;
     std::shared_ptr<QPromise<void>> registration; // when set, registration waits for it
-    std::shared_ptr<PlayerController> player = std::make_shared<StubPlayer>();
+    std::shared_ptr<PlayerController> player = std::make_shared<test::StubPlayer>();
 
     QFuture<void> step(const QString& name) {
         order << name;

@@ -6,6 +6,7 @@
 #include "core/registry/servicelocator.h"
 #include "screens/home/homestateimpl.h"
 #include "tests/app/startup/fakewindowmanager.h"
+#include "tests/app/startup/stubplayer.h"
 #include "tests/testsupport.h"
 
 #include <QPromise>
@@ -111,7 +112,9 @@ protected:
             import Vireo.App
             StartupGate {
                 width: 400; height: 300
-                appView: Component { Item { objectName: "appView"; property string agent: startup.userAgent } }
+                appView: Component {
+                    Item { objectName: "appView"; property string agent: startup.userAgent; property QtObject playerController }
+                }
             })", QUrl("qrc:/test/Gate.qml"));
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
         EXPECT_TRUE(item) << component.errorString().toStdString();
@@ -130,10 +133,13 @@ TEST_F(StartupGateViewTest, ShowsNothingThenTheApplication) {
     EXPECT_EQ(gate->findChild<QQuickItem*>("appView"), nullptr);
     EXPECT_EQ(gate->findChild<QQuickItem*>("startupErrorView"), nullptr);
 
-    promise.addResult(AppStart{"Vireo/desktop"});
+    auto player = std::make_shared<test::StubPlayer>();
+    promise.addResult(AppStart{"Vireo/desktop", player});
     promise.finish();
     ASSERT_TRUE(test::waitUntil([&] { return gate->findChild<QQuickItem*>("appView") != nullptr; }));
-    EXPECT_EQ(gate->findChild<QQuickItem*>("appView")->property("agent").toString(), "Vireo/desktop");
+    auto* view = gate->findChild<QQuickItem*>("appView");
+    EXPECT_EQ(view->property("agent").toString(), "Vireo/desktop");
+    EXPECT_EQ(view->property("playerController").value<QObject*>(), player.get()) << "the view gets the player";
 }
 
 TEST_F(StartupGateViewTest, ShowsTheErrorWhenTheStartUpFails) {
