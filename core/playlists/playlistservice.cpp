@@ -35,18 +35,20 @@ bool belongsInCloud(const PlaylistInfo& playlist) {
 } // namespace
 
 void PlaylistServiceImpl::setUp() {
-    if (m_repository) return;
-    m_repository = serviceLocator().get<PlaylistRepository>();
-    m_accounts.insert(ProviderType::oneStream, serviceLocator().get<AccountDataSource>(kOneStreamInstance));
-    m_accounts.insert(ProviderType::xtream, serviceLocator().get<AccountDataSource>(kXtreamInstance));
+    if (!m_repository) m_repository = serviceLocator().get<PlaylistRepository>();
+}
+
+const OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>>& PlaylistServiceImpl::accounts() {
+    if (m_accounts.isEmpty()) {
+        m_accounts.insert(ProviderType::oneStream, serviceLocator().get<AccountDataSource>(kOneStreamInstance));
+        m_accounts.insert(ProviderType::xtream, serviceLocator().get<AccountDataSource>(kXtreamInstance));
+    }
+    return m_accounts;
 }
 
 QFuture<Result<ProviderData>> PlaylistServiceImpl::fetchProviderData(const ProviderCredentials& credentials,
                                                                      ProviderType type) {
-    return runCatchingAsync([this, credentials, type] {
-        setUp();
-        return requireKey(m_accounts, type)->fetchProviderData(credentials);
-    });
+    return runCatchingAsync([this, credentials, type] { return requireKey(accounts(), type)->fetchProviderData(credentials); });
 }
 
 QFuture<QList<PlaylistInfo>> PlaylistServiceImpl::findAll() {

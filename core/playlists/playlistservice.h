@@ -50,6 +50,8 @@ public:
 
 private:
     void setUp();
+    // The account clients, looked up at the first account check (the playlist operations do not need them).
+    const OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>>& accounts();
     std::shared_ptr<PlaylistRepository> m_repository;
     OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>> m_accounts;
 };
