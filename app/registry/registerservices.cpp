@@ -7,7 +7,9 @@
 #include "core/epg/epgprograms.h"
 #include "core/epg/epgservice.h"
 #include "core/playlists/playlistservice.h"
+#include "core/threading/threadcontext.h"
 #include "sources/providers/useragentsource.h"
+#include "sources/tasks/taskmanagerclient.h"
 #include "sources/tmdb/vodregistration.h"
 #include "sources/xtream/xtreamdatasources.h"
 #include "sources/xmltv/registration.h"
@@ -44,15 +46,32 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
 }
 
 QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
-    Q_UNUSED(isMainWorker); // the task worker, started only in the main worker, comes with its client
+    std::shared_ptr<PreferencesStore> preferences;
     try {
-        ServicesContext context{setup.preferences(), setup.build};
-        registerServiceEntries(serviceLocator(), context);
-        registerGuideServices(serviceLocator(), isMainWorker);
+        preferences = setup.preferences();
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    return QtFuture::makeReadyFuture();
+    auto registerEntries = [isMainWorker, preferences, build = setup.build] {
+        ServicesContext context{preferences, build};
+        registerServiceEntries(serviceLocator(), context);
+        registerGuideServices(serviceLocator(), isMainWorker);
+    };
+    if (!isMainWorker) {
+        try {
+            registerEntries();
+        } catch (...) {
+            return QtFuture::makeExceptionalFuture(std::current_exception());
+        }
+        return QtFuture::makeReadyFuture();
+    }
+    // The task worker fills its own registry over the same preferences store and build settings.
+    ServicesSetup workerSetup{[preferences] { return preferences; }, setup.build};
+    auto spawned = TaskManagerClient::spawn([workerSetup] { return registerServices(false, workerSetup); });
+    return mapFuture(spawned, threadContext(), [registerEntries](const std::shared_ptr<TaskManagerClient>& client) {
+        serviceLocator().registerLazySingleton<TaskManager>([client] { return client; });
+        registerEntries();
+    });
 }
 
 } // namespace vireo
