@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrlQuery>
 #include <chrono>
 
@@ -283,13 +284,24 @@ bool FakeXtreamServer::serveMedia(const RecordedRequest& r, const QHttpServerReq
     const QByteArray data = f.readAll();
 
     if (live && m_liveLoop && ext == QLatin1String("ts")) {
-        // An endless live stream: the clip again and again, written as the client reads.
+        // An endless live stream: the clip again and again, two seconds ahead, then in real time.
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: video/mp2t\r\nConnection: close\r\n\r\n");
-        auto feed = [socket, data]() {
-            while (socket->bytesToWrite() < 2 * data.size() + (1 << 20)) socket->write(data);
+        const qint64 perTick = std::max<qint64>(188, data.size() / m_clipSeconds / 10); // every 100 ms
+        auto offset = std::make_shared<qint64>(0);
+        auto send = [socket, data, offset](qint64 count) {
+            while (count > 0) {
+                const qint64 n = std::min(count, data.size() - *offset);
+                socket->write(data.constData() + *offset, n);
+                *offset = (*offset + n) % data.size();
+                count -= n;
+            }
         };
-        connect(socket, &QTcpSocket::bytesWritten, socket, feed);
-        feed();
+        send(perTick * 20);
+        auto* timer = new QTimer(socket);
+        connect(timer, &QTimer::timeout, socket, [socket, send, perTick] {
+            if (socket->bytesToWrite() < 4 * perTick * 10) send(perTick);
+        });
+        timer->start(100);
         return true;
     }
 

@@ -63,8 +63,12 @@ public:
 
     // Folder holding "clip.ts", "clip.mp4" and "hls/index.m3u8" (see FakeMediaFiles).
     void setMediaDir(const QString& dir) { m_mediaDir = dir; }
-    // Live .ts answers repeat the clip without end (for people watching; off in tests).
-    void setLiveLoop(bool on) { m_liveLoop = on; }
+    // Live .ts answers repeat the clip without end at its own pace (for people watching; off in
+    // tests). clipSeconds is the clip's length, which sets the pace.
+    void setLiveLoop(bool on, int clipSeconds = 30) {
+        m_liveLoop = on;
+        m_clipSeconds = std::max(1, clipSeconds);
+    }
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& action) const; // player_api.php only
@@ -90,6 +94,7 @@ private:
     QByteArray m_jsonType = "application/json";
     QString m_mediaDir;
     bool m_liveLoop = false;
+    int m_clipSeconds = 30;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<RecordedRequest> m_requests;

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         server.setMediaDir(dir);
-        server.setLiveLoop(true);
+        server.setLiveLoop(true, 30);
     }
     if (server.start(parser.value(port).toUShort()) == 0) {
         std::fprintf(stderr, "Cannot listen on 127.0.0.1:%s\n", qPrintable(parser.value(port)));
