@@ -4,6 +4,7 @@
 #include "core/registry/servicelocator.h"
 #include "sources/tmdb/tmdbdatasources.h"
 #include "sources/tmdb/tmdbmappers.h"
+#include "sources/tmdb/vodregistration.h"
 #include "sources/xtream/xtreamdatasources.h"
 #include "core/vod/titlenormaliser.h"
 #include "core/vod/vodservice.h"
@@ -334,6 +335,45 @@ TEST_F(TmdbClientTest, itemsOfTheDemonstrationServerGetNothing) {
     EXPECT_EQ(awaitError(TmdbMovieDataSource(api).findDetails(stored.identifier)), QStringLiteral("Unknown error"));
     EXPECT_EQ(awaitError(TmdbMovieDataSource(api).findRelated(stored.identifier)), QStringLiteral("Unknown error"));
     EXPECT_TRUE(server.requests().isEmpty());
+}
+
+TEST_F(TmdbClientTest, detailsFromTheMovieDatabaseAreStoredWithOneRequest) {
+    serviceLocator().registerInstance<MovieDataSource>(std::make_shared<TmdbMovieDataSource>(api), kTmdbInstance);
+    const Movie stored = storedMovie(1, QStringLiteral("Matrix [DE]"), 603);
+    server.setDetails(Kind::movie, 603, Json{{"id", 603}, {"title", "Matrix"}, {"overview", "Neo."}, {"runtime", 136}});
+    const auto r = await(MovieServiceImpl().details(stored.identifier, Source::tmdb));
+    ASSERT_TRUE(r.isSuccess());
+    EXPECT_TRUE(r.value().hasDetails);
+    EXPECT_EQ(r.value().name.title, QStringLiteral("Matrix"));
+    EXPECT_EQ(r.value().description.longText, QStringLiteral("Neo."));
+    EXPECT_EQ(realm().find<RealmMovieDetails>(stored.identifier.key())->tmdb_name, QStringLiteral("Matrix"));
+    EXPECT_EQ(server.requests().size(), 1);
+}
+
+class VodRegistrationTest : public VodStoreTest {
+protected:
+    void TearDown() override {
+        serviceLocator().reset();
+        VodStoreTest::TearDown();
+    }
+};
+
+TEST_F(VodRegistrationTest, aBuildWithoutKeyStillShowsTheStoredItem) {
+    registerVodServices(serviceLocator(), BuildSettings{});
+    auto service = serviceLocator().get<VodService<Movie>>();
+    EXPECT_TRUE(serviceLocator().get<SeriesService>());
+    EXPECT_TRUE(serviceLocator().get<VodService<Series>>());
+    EXPECT_TRUE(serviceLocator().get<SeriesDataSource>(kTmdbInstance));
+    const Movie m = movie(1, QStringLiteral("Film"));
+    await(movies.saveAll({m}));
+    LogCapture log;
+    const auto r = await(service->details(m.identifier, Source::tmdb));
+    ASSERT_TRUE(r.isSuccess());
+    EXPECT_EQ(r.value().name.raw, QStringLiteral("Film"));
+    EXPECT_TRUE(log.contains(QString::fromLatin1(kTmdbNotConfigured)));
+    const auto trending = await(service->trending());
+    ASSERT_TRUE(trending.isFailure());
+    EXPECT_EQ(trending.error().message(), QString::fromLatin1(kTmdbNotConfigured));
 }
 
 } // namespace
