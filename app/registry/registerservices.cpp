@@ -8,6 +8,8 @@
 #include "core/epg/epgservice.h"
 #include "core/playlists/playlistservice.h"
 #include "core/threading/threadcontext.h"
+#include "sources/addresses/catchupurlbuilder.h"
+#include "sources/addresses/streamurlbuilder.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/tasks/taskmanagerclient.h"
 #include "sources/tmdb/vodregistration.h"
@@ -43,6 +45,9 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
     r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
     r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
     registerVodServices(r, c.build);
+    r.registerFactory<CatchupUrlBuilder>([] { return std::make_shared<ProviderCatchupUrlBuilder>(serviceLocator().get<PlaylistService>()); });
+    r.registerFactory<StreamUrlBuilder>([] { return std::make_shared<OneStreamStreamUrlBuilder>(serviceLocator().get<PlaylistService>()); }, kOneStreamInstance);
+    r.registerFactory<StreamUrlBuilder>([] { return std::make_shared<XtreamStreamUrlBuilder>(serviceLocator().get<PlaylistService>()); }, kXtreamInstance);
 }
 
 QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {

@@ -6,6 +6,8 @@
 #include "core/store/realmholder.h"
 #include "core/sync/syncservice.h"
 #include "screens/home/homepreferences.h"
+#include "sources/addresses/catchupurlbuilder.h"
+#include "sources/addresses/streamurlbuilder.h"
 #include "tests/testsupport.h"
 
 #include <QFileInfo>
@@ -43,6 +45,17 @@ TEST_F(RegisterServicesTest, EntriesHaveTheirKinds) {
     EXPECT_TRUE(sameTwice<HomePreferences>()) << "lazy singleton";
     EXPECT_TRUE(sameTwice<AuthService>()) << "lazy singleton";
     EXPECT_FALSE(sameTwice<SyncService>()) << "factory";
+}
+
+TEST_F(RegisterServicesTest, StreamAddressBuildersAreRegisteredPerProviderKind) {
+    registerAll(true);
+    auto xtream = serviceLocator().get<StreamUrlBuilder>(QStringLiteral("xtream"));
+    auto oneStream = serviceLocator().get<StreamUrlBuilder>(QStringLiteral("oneStream"));
+    EXPECT_NE(dynamic_cast<XtreamStreamUrlBuilder*>(xtream.get()), nullptr);
+    EXPECT_NE(dynamic_cast<OneStreamStreamUrlBuilder*>(oneStream.get()), nullptr);
+    EXPECT_FALSE(serviceLocator().isRegistered<StreamUrlBuilder>()) << "no builder without a provider kind";
+    EXPECT_NE(dynamic_cast<ProviderCatchupUrlBuilder*>(serviceLocator().get<CatchupUrlBuilder>().get()), nullptr);
+    EXPECT_FALSE(sameTwice<CatchupUrlBuilder>()) << "factory";
 }
 
 TEST_F(RegisterServicesTest, TheHolderOpensTheDataStoreWhenItIsMade) {
