@@ -129,22 +129,13 @@ QFuture<QList<Movie>> RealmMovieRepository::favorites() {
 }
 
 QFuture<QList<Movie>> RealmMovieRepository::recentlyAdded() {
-    return RealmHolder::runInWorker(m_store, [](Realm& realm) {
-        const auto rows = realm.objects<RealmMovie>(
-            Query().noneIn(kMovieClass, QStringLiteral("internal_categories"), hiddenCategoryKeys(realm))
-                .orderBy(QStringLiteral("\"last_modification_date\" DESC"))
-                .limit(10));
-        return withoutDetails(rows, {});
-    });
+    return RealmHolder::runInWorker(m_store, [](Realm& realm) { return withoutDetails(recentRows<RealmMovie>(realm, kMovieClass), {}); });
 }
 
 QFuture<QList<Movie>> RealmMovieRepository::search(qint64 limit, const QString& text) {
     return RealmHolder::runInWorker(m_store, [limit, text](Realm& realm) {
-        QStringList hidden;
-        for (const auto& data : realm.objects<RealmMovieUserData>(hiddenItems())) hidden.append(data.internal_movie_id);
-        const auto rows = realm.objects<RealmMovie>(
-            Query().notIn(kId, hidden).containsFolded(QStringLiteral("name"), text).limit(std::max<qint64>(limit, 0)));
-        return withoutDetails(rows, {});
+        const QStringList hidden = hiddenItemKeys<RealmMovieUserData>(realm, keyOfUserData);
+        return withoutDetails(searchRows<RealmMovie>(realm, hidden, limit, text), {});
     });
 }
 
@@ -168,18 +159,9 @@ QFuture<Movie> RealmMovieRepository::update(const ContentId& id, const VodUpdate
 
 QFuture<QList<Movie>> RealmMovieRepository::findSimilar(const ContentId& id) {
     return RealmHolder::runInWorker(m_store, [key = id.key()](Realm& realm) {
-        const QStringList hiddenCategories = hiddenCategoryKeys(realm);
-        QStringList hidden;
-        for (const auto& data : realm.objects<RealmMovieUserData>(hiddenItems())) hidden.append(data.internal_movie_id);
-        const auto item = realm.find<RealmMovie>(key);
-        if (!item) throw AppError(QStringLiteral("Cannot find movie with id ") + key);
-        appLogger().info(QStringLiteral("Search movies like ") + item->fts_name);
+        const QStringList hidden = hiddenItemKeys<RealmMovieUserData>(realm, keyOfUserData);
         QList<Movie> out;
-        for (const auto& row : realm.objects<RealmMovie>(
-                 similarItems(kMovieClass, hiddenCategories, hidden, item->tmdb_id, item->fts_name))) {
-            appLogger().info(QStringLiteral("Found candidate ") + row.fts_name);
-            if (row.internal_id != key) out.append(toMovie(row, std::nullopt, std::nullopt));
-        }
+        for (const auto& row : similarRows<RealmMovie>(realm, kMovieClass, QStringLiteral("movies"), hidden, key)) out.append(toMovie(row, std::nullopt, std::nullopt));
         return out;
     });
 }

@@ -176,22 +176,13 @@ QFuture<QList<Series>> RealmSeriesRepository::favorites() {
 }
 
 QFuture<QList<Series>> RealmSeriesRepository::recentlyAdded() {
-    return RealmHolder::runInWorker(m_store, [](Realm& realm) {
-        const auto rows = realm.objects<RealmSeries>(
-            Query().noneIn(kSeriesClass, QStringLiteral("internal_categories"), hiddenCategoryKeys(realm))
-                .orderBy(QStringLiteral("\"last_modification_date\" DESC"))
-                .limit(10));
-        return withoutDetails(rows, {});
-    });
+    return RealmHolder::runInWorker(m_store, [](Realm& realm) { return withoutDetails(recentRows<RealmSeries>(realm, kSeriesClass), {}); });
 }
 
 QFuture<QList<Series>> RealmSeriesRepository::search(qint64 limit, const QString& text) {
     return RealmHolder::runInWorker(m_store, [limit, text](Realm& realm) {
-        QStringList hidden;
-        for (const auto& data : realm.objects<RealmSeriesUserData>(hiddenItems())) hidden.append(data.internal_series_id);
-        const auto rows = realm.objects<RealmSeries>(
-            Query().notIn(kId, hidden).containsFolded(QStringLiteral("name"), text).limit(std::max<qint64>(limit, 0)));
-        return withoutDetails(rows, {});
+        const QStringList hidden = hiddenItemKeys<RealmSeriesUserData>(realm, keyOfUserData);
+        return withoutDetails(searchRows<RealmSeries>(realm, hidden, limit, text), {});
     });
 }
 
@@ -215,18 +206,9 @@ QFuture<Series> RealmSeriesRepository::update(const ContentId& id, const VodUpda
 
 QFuture<QList<Series>> RealmSeriesRepository::findSimilar(const ContentId& id) {
     return RealmHolder::runInWorker(m_store, [key = id.key()](Realm& realm) {
-        const QStringList hiddenCategories = hiddenCategoryKeys(realm);
-        QStringList hidden;
-        for (const auto& data : realm.objects<RealmSeriesUserData>(hiddenItems())) hidden.append(data.internal_series_id);
-        const auto item = realm.find<RealmSeries>(key);
-        if (!item) throw AppError(QStringLiteral("Cannot find series with id ") + key);
-        appLogger().info(QStringLiteral("Search series like ") + item->fts_name);
+        const QStringList hidden = hiddenItemKeys<RealmSeriesUserData>(realm, keyOfUserData);
         QList<Series> out;
-        for (const auto& row : realm.objects<RealmSeries>(
-                 similarItems(kSeriesClass, hiddenCategories, hidden, item->tmdb_id, item->fts_name))) {
-            appLogger().info(QStringLiteral("Found candidate ") + row.fts_name);
-            if (row.internal_id != key) out.append(toSeries(row, std::nullopt, std::nullopt));
-        }
+        for (const auto& row : similarRows<RealmSeries>(realm, kSeriesClass, QStringLiteral("series"), hidden, key)) out.append(toSeries(row, std::nullopt, std::nullopt));
         return out;
     });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/apperror.h"
+#include "core/log.h"
 #include "core/records/tmdb.h"
 #include "core/store/classes.h"
 #include "core/store/realm.h"
@@ -8,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QStringList>
+#include <algorithm>
 #include <utility>
 
 // Store reads shared by the movie and series repositories (run inside a worker's store handle).
@@ -63,5 +66,48 @@ qsizetype positionOf(const QList<TmdbItem>& items, std::optional<qint64> id);
 // one or whose fts_name equals ftsName in any letter case (the text is compared, never a pattern).
 Query similarItems(const QString& itemClass, const QStringList& hiddenCategories, const QStringList& hiddenItems,
                    const std::optional<qint64>& tmdbId, const QString& ftsName);
+
+// The keys of the items the user hid, by the user-data key of the kind.
+template <typename UserData, typename KeyOf>
+QStringList hiddenItemKeys(Realm& realm, KeyOf keyOf) {
+    QStringList keys;
+    for (const auto& data : realm.objects<UserData>(hiddenItems())) keys.append(keyOf(data));
+    return keys;
+}
+
+// The 10 newest rows of no hidden category.
+template <typename Row>
+QList<Row> recentRows(Realm& realm, const QString& itemClass) {
+    return realm.objects<Row>(Query()
+                                  .noneIn(itemClass, QStringLiteral("internal_categories"), hiddenCategoryKeys(realm))
+                                  .orderBy(QStringLiteral("\"last_modification_date\" DESC"))
+                                  .limit(10));
+}
+
+// At most limit rows whose name contains the text in any letter case, hidden ones left out.
+template <typename Row>
+QList<Row> searchRows(Realm& realm, const QStringList& hidden, qint64 limit, const QString& text) {
+    return realm.objects<Row>(Query()
+                                  .notIn(QStringLiteral("internal_id"), hidden)
+                                  .containsFolded(QStringLiteral("name"), text)
+                                  .limit(std::max<qint64>(limit, 0)));
+}
+
+// The rows that are the same title as the stored item with the key (the item itself left out);
+// logs "Search <kind> like " and each candidate. Throws when the item is not stored.
+template <typename Row>
+QList<Row> similarRows(Realm& realm, const QString& itemClass, const QString& kindWord, const QStringList& hidden,
+                       const QString& key) {
+    const QStringList hiddenCategories = hiddenCategoryKeys(realm);
+    const auto item = realm.find<Row>(key);
+    if (!item) throw AppError(QStringLiteral("No stored item with id ") + key);
+    appLogger().info(QStringLiteral("Search ") + kindWord + QStringLiteral(" like ") + item->fts_name);
+    QList<Row> out;
+    for (auto& row : realm.objects<Row>(similarItems(itemClass, hiddenCategories, hidden, item->tmdb_id, item->fts_name))) {
+        appLogger().info(QStringLiteral("Found candidate ") + row.fts_name);
+        if (row.internal_id != key) out.append(std::move(row));
+    }
+    return out;
+}
 
 } // namespace vireo::vod
