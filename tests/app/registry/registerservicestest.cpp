@@ -60,7 +60,7 @@ TEST_F(RegisterServicesTest, StreamAddressBuildersAreRegisteredPerProviderKind) 
 
 TEST_F(RegisterServicesTest, TheHolderOpensTheDataStoreWhenItIsMade) {
     overrideApplicationDirectory(dir.filePath("app/Vireo"));
-    registerAll(true);
+    registerAll(false); // the main worker starts workers that open stores of their own
     EXPECT_FALSE(QFileInfo::exists(appDataFilePath("Vireo-data.realm"))) << "nothing opened at registration";
     auto holder = serviceLocator().get<RealmHolder>();
     EXPECT_TRUE(holder->isOpen());
