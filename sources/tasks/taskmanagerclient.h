@@ -26,7 +26,7 @@ public:
     std::shared_ptr<Observable<QList<TaskState>>> progress() override;
 
     // Every state received, after it was handled (tests).
-    const Subject<TaskState>& handled() const { return m_handled; }
+    Subject<TaskState>& handled() { return m_handled; }
 
 private:
     TaskManagerClient(std::unique_ptr<TaskWorkerThread> thread, StatePort inbox, TaskPort worker);
