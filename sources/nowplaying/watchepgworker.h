@@ -42,7 +42,7 @@ signals:
 
 private:
     Stores m_stores;
-    QTimer m_timer;
+    QTimer m_timer{this}; // a child, so it moves to the worker thread with its owner
 };
 
 // Owns the now-playing cache of the main worker and the refresher thread that fills it every
