@@ -16,7 +16,7 @@ struct XmltvSpec {
     QString channelPrefix = QStringLiteral("Channel."); // channel attribute "Channel.<n>"
 };
 
-// The guide key that the import gives channel n of the spec.
+// The guide key that the import gives channel n of a generated guide.
 QString xmltvChannelKey(const XmltvSpec& spec, int channel);
 
 // Writes the file; answers its size in bytes. Throws std::runtime_error on I/O errors.
