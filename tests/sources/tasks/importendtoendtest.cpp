@@ -2,7 +2,7 @@
 // the task worker from the fake provider into the real store, read back through the services.
 #include "app/registry/registerservices.h"
 #include "sources/nowplaying/watchepgworker.h"
-#include "sources/tasks/taskmanager.h"
+#include "sources/tasks/taskmanagerclient.h"
 #include "tests/sources/tasks/importtestsupport.h"
 
 #include <QSignalSpy>
@@ -120,6 +120,22 @@ TEST_F(ImportEndToEnd, APlaylistAndItsGuideImportedByTheTaskWorker) {
     EXPECT_EQ(std::get<Failed>(again[3].status).reason.message(), QStringLiteral("Invalid response code 503"));
     EXPECT_EQ(storedCounts(), (StoredCounts{12, 40, 10, 6}));
     EXPECT_EQ(playlistChanges, 1);
+}
+
+TEST(TaskWorkerRegistry, TheWorkerHasEveryEntryButTheTaskManager) {
+    QTemporaryDir dir;
+    ServicesSetup setup{[path = dir.filePath("prefs.ini")] { return std::make_shared<PreferencesStore>(path); },
+                        BuildSettings{}};
+    std::atomic<int> taskManager{-1}, playlists{-1};
+    auto spawned = TaskManagerClient::spawn([&] {
+        return registerServices(false, setup).then([&] {
+            taskManager = serviceLocator().isRegistered<TaskManager>();
+            playlists = serviceLocator().isRegistered<PlaylistService>();
+        });
+    });
+    ASSERT_TRUE(waitFor(spawned));
+    EXPECT_EQ(taskManager.load(), 0);
+    EXPECT_EQ(playlists.load(), 1);
 }
 
 } // namespace
