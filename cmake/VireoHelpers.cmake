@@ -38,3 +38,32 @@ function(vireo_add_bench name)
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS})
 endfunction()
+
+# vireo_add_qml_module(<target> URI <uri> [QML_FILES ...] [SOURCES ...] [RESOURCES ...]
+#                      [DEPENDENCIES ...] [IMPORTS ...])
+# The QML module of a library, the same way everywhere: resources under /qt/qml, the module's
+# files in the build folder under its URI's path (so that qmllint and the other modules find
+# it), version 1.0, depending on QtQuick and the given modules.
+# The URI is "Vireo." followed by the library's folder path in UpperCamelCase segments:
+# ui/ is Vireo.Ui, screens/home is Vireo.Screens.Home, player/livetv is Vireo.Player.LiveTv.
+function(vireo_add_qml_module target)
+  cmake_parse_arguments(M "" "URI" "QML_FILES;SOURCES;RESOURCES;DEPENDENCIES;IMPORTS" ${ARGN})
+  if(NOT M_URI)
+    message(FATAL_ERROR "vireo_add_qml_module(${target}): URI is missing")
+  endif()
+  string(REPLACE "." "/" uri_path ${M_URI})
+  set(extra)
+  foreach(kind QML_FILES SOURCES RESOURCES IMPORTS)
+    if(M_${kind})
+      list(APPEND extra ${kind} ${M_${kind}})
+    endif()
+  endforeach()
+  qt_add_qml_module(${target}
+    URI ${M_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${uri_path}
+    DEPENDENCIES QtQuick ${M_DEPENDENCIES}
+    ${extra}
+  )
+endfunction()

@@ -6,10 +6,6 @@
 
 namespace vireo {
 
-namespace {
-QPointer<DialogHost> g_appInstance;
-}
-
 struct DialogHost::Request {
     int id = 0;
     bool card = false;
@@ -29,15 +25,6 @@ DialogHost::DialogHost(QObject* parent) : QObject(parent) {}
 DialogHost::~DialogHost() {
     for (const auto& request : m_requests) request->promise.finish();
 }
-
-DialogHost* DialogHost::create(QQmlEngine*, QJSEngine*) {
-    DialogHost* host = g_appInstance.data();
-    if (host) QJSEngine::setObjectOwnership(host, QJSEngine::CppOwnership);
-    return host;
-}
-
-void DialogHost::setAppInstance(DialogHost* host) { g_appInstance = host; }
-DialogHost* DialogHost::appInstance() { return g_appInstance.data(); }
 
 int DialogHost::add(std::shared_ptr<Request> request) {
     request->id = m_nextId++;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/apperror.h"
+#include "ui/registrysingleton.h"
 
 #include <QFuture>
 #include <QJSValue>
@@ -36,21 +37,16 @@ inline constexpr const char* kCardBarrierLabel = "Vod by category";
 
 // The application's dialogs: code and views ask for a dialog here, the root view shows it and
 // reports when it has closed. Requests made before the view is attached wait for it.
-class DialogHost : public QObject {
+class DialogHost : public QObject, public RegistrySingleton<DialogHost> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
 
 public:
-    // Not default-constructible on purpose: QML must take the instance from create().
+    // Not default-constructible on purpose: QML takes the registry's instance.
     explicit DialogHost(QObject* parent);
     ~DialogHost() override;
-
-    // The instance that QML sees; set by the root before the first view reads it.
-    static DialogHost* create(QQmlEngine*, QJSEngine*);
-    static void setAppInstance(DialogHost* host);
-    static DialogHost* appInstance();
 
     // Completes with the index of the pressed button, or an invalid value when dismissed.
     QFuture<QVariant> showPlatformDialog(const AlertDialogContent& content, const QString& barrierLabel);

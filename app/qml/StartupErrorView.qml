@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vireo.Ui
 
 // Shown in place of the application when the start-up failed.
 Rectangle {
@@ -8,7 +9,7 @@ Rectangle {
     property string message
 
     objectName: "startupErrorView"
-    color: "#541010"
+    color: Theme.errorBackground
 
     ScrollView {
         anchors.fill: parent
@@ -18,7 +19,7 @@ Rectangle {
             objectName: "startupErrorText"
             width: root.width - 48
             text: root.message
-            color: "#ffff66"
+            color: Theme.errorText
             font.pixelSize: 16
             wrapMode: TextEdit.Wrap
             readOnly: true

@@ -2,13 +2,8 @@
 
 #include "core/log.h"
 
-#include <QJSEngine>
 
 namespace vireo {
-
-namespace {
-QPointer<AppNavigator> g_appInstance;
-}
 
 std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage) {
     if (name == QLatin1String(kRootRouteName)) return homePage;
@@ -16,15 +11,6 @@ std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage)
 }
 
 AppNavigator::AppNavigator(QUrl homePage, QObject* parent) : QObject(parent), m_homePage(std::move(homePage)) {}
-
-AppNavigator* AppNavigator::create(QQmlEngine*, QJSEngine*) {
-    AppNavigator* navigator = g_appInstance.data();
-    if (navigator) QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
-    return navigator;
-}
-
-void AppNavigator::setAppInstance(AppNavigator* navigator) { g_appInstance = navigator; }
-AppNavigator* AppNavigator::appInstance() { return g_appInstance.data(); }
 
 bool AppNavigator::pushNamed(const QString& name) {
     const auto page = generateRootRoute(name, m_homePage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/registrysingleton.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -19,7 +21,7 @@ std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage 
 
 // The application's one navigator ("App wide navigator"): code outside the view tree pushes and
 // pops pages through it. The root view attaches its StackView.
-class AppNavigator : public QObject {
+class AppNavigator : public QObject, public RegistrySingleton<AppNavigator> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -28,12 +30,8 @@ class AppNavigator : public QObject {
     Q_PROPERTY(QQuickItem* view READ view NOTIFY viewChanged)
 
 public:
-    // Not default-constructible on purpose: QML must take the instance from create().
+    // Not default-constructible on purpose: QML takes the registry's instance.
     explicit AppNavigator(QUrl homePage, QObject* parent = nullptr);
-
-    static AppNavigator* create(QQmlEngine*, QJSEngine*);
-    static void setAppInstance(AppNavigator* navigator);
-    static AppNavigator* appInstance();
 
     QString label() const { return QStringLiteral("App wide navigator"); }
     QUrl homePage() const { return m_homePage; }

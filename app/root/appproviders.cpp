@@ -6,14 +6,8 @@
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
 
-#include <QCoreApplication>
-#include <QJSEngine>
 
 namespace vireo {
-
-namespace {
-QPointer<AppProviders> g_appInstance;
-} // namespace
 
 AppProviders::AppProviders(Setup setup, QObject* parent)
     : QObject(parent), m_setup(std::move(setup)), m_navigator(m_setup.homePage) {
@@ -63,31 +57,21 @@ AppProviders::Setup AppProviders::forApp() {
     return setup;
 }
 
-AppProviders::~AppProviders() {
-    if (DialogHost::appInstance() == &m_dialogs) DialogHost::setAppInstance(nullptr);
-    if (AppNavigator::appInstance() == &m_navigator) AppNavigator::setAppInstance(nullptr);
-    if (Updater::appInstance() == m_updater.get()) Updater::setAppInstance(nullptr);
-}
+AppProviders::~AppProviders() = default;
 
 AppProviders* AppProviders::install(Setup setup) {
-    uninstall();
-    // Owned by the application object, so it goes before the rest of Qt does.
-    auto* providers = new AppProviders(std::move(setup), QCoreApplication::instance());
-    g_appInstance = providers;
-    DialogHost::setAppInstance(providers->dialogs());
-    AppNavigator::setAppInstance(providers->navigator());
-    Updater::setAppInstance(providers->updater());
-    return providers;
+    auto providers = std::make_shared<AppProviders>(std::move(setup));
+    ServiceLocator& registry = serviceLocator();
+    registry.registerInstance(providers);
+    registry.registerInstance(std::shared_ptr<DialogHost>(providers, providers->dialogs()));
+    registry.registerInstance(std::shared_ptr<AppNavigator>(providers, providers->navigator()));
+    registry.registerInstance(std::shared_ptr<Updater>(providers, providers->updater()));
+    return providers.get();
 }
 
-void AppProviders::uninstall() { delete g_appInstance.data(); }
-
-AppProviders* AppProviders::appInstance() { return g_appInstance.data(); }
-
-AppProviders* AppProviders::create(QQmlEngine*, QJSEngine*) {
-    AppProviders* providers = g_appInstance.data();
-    if (providers) QJSEngine::setObjectOwnership(providers, QJSEngine::CppOwnership);
-    return providers;
+AppProviders* AppProviders::appInstance() {
+    ServiceLocator& registry = serviceLocator();
+    return registry.isRegistered<AppProviders>() ? registry.get<AppProviders>().get() : nullptr;
 }
 
 QObject* AppProviders::searchViewModel() const {

@@ -7,6 +7,7 @@
 #include "app/useragent/platforminfo.h"
 #include "player/controller/playercontroller.h"
 #include "player/prefs/playerpreferences.h"
+#include "ui/registrysingleton.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>
@@ -23,7 +24,7 @@ inline constexpr const char* kInstallerFileName = "Update.exe";
 // preferences, the player controller with its latest state, and the search view model (made at
 // its first read and disposed with the providers), plus the root's own dialog host, navigator,
 // updater and localisation scope.
-class AppProviders : public QObject {
+class AppProviders : public QObject, public RegistrySingleton<AppProviders> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -59,12 +60,12 @@ public:
     static Setup forApp();
     ~AppProviders() override;
 
-    // Makes the providers of the process and hands them to the views; replaces earlier ones.
+    // Makes the providers of the process and registers them, with their dialog host, navigator
+    // and updater, in the interface thread's registry for the views; they live until the registry
+    // is reset (and the search view model with them). Throws when providers are registered already.
     static AppProviders* install(Setup setup);
-    // Disposes the installed providers (and the search view model with them).
-    static void uninstall();
+    // The installed providers, or none.
     static AppProviders* appInstance();
-    static AppProviders* create(QQmlEngine*, QJSEngine*);
 
     QObject* homeState() const { return m_setup.homeState; }
     PlayerPreferences* playerPreferences() const { return m_setup.playerPreferences; }

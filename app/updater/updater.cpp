@@ -1,30 +1,16 @@
 #include "app/updater/updater.h"
 
 #include <QFileInfo>
-#include <QJSEngine>
 #include <QPointer>
 #include <QPromise>
 #include <QTimer>
 
 namespace vireo {
 
-namespace {
-QPointer<Updater> g_appInstance;
-}
-
 Updater::Updater(Setup setup, QObject* parent)
     : QObject(parent), m_setup(std::move(setup)), m_client(m_setup.network, m_setup.source) {
     if (!m_setup.runner) m_setup.runner = std::make_shared<SystemProcessRunner>();
 }
-
-Updater* Updater::create(QQmlEngine*, QJSEngine*) {
-    Updater* updater = g_appInstance.data();
-    if (updater) QJSEngine::setObjectOwnership(updater, QJSEngine::CppOwnership);
-    return updater;
-}
-
-void Updater::setAppInstance(Updater* updater) { g_appInstance = updater; }
-Updater* Updater::appInstance() { return g_appInstance.data(); }
 
 void Updater::setStatus(UpdateStatus::Value status) {
     m_status = status;

@@ -3,6 +3,7 @@
 #include "app/updater/processrunner.h"
 #include "app/updater/releaseclient.h"
 #include "app/updater/updatechip.h"
+#include "ui/registrysingleton.h"
 
 #include <QFuture>
 #include <QObject>
@@ -17,7 +18,7 @@ namespace vireo {
 
 // The update component: checks the latest release, offers it, downloads the installer with
 // progress, verifies it and opens it. The chip and the dialog in the top bar read it.
-class Updater : public QObject {
+class Updater : public QObject, public RegistrySingleton<Updater> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -48,11 +49,6 @@ public:
     };
 
     explicit Updater(Setup setup, QObject* parent = nullptr);
-
-    // The instance that QML sees; set by the root before the first view reads it.
-    static Updater* create(QQmlEngine*, QJSEngine*);
-    static void setAppInstance(Updater* updater);
-    static Updater* appInstance();
 
     UpdateStatus::Value status() const { return m_status; }
     QString currentVersion() const { return m_currentVersion; }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Vireo.Ui
 
 // An alert in the platform's style; every button closes it with its index.
 Dialog {

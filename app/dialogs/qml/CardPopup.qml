@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
+import Vireo.Ui
 
 // The card dialog: the application blurred behind a 4:3 card with rounded corners, kept a tenth
 // of the window's height away from the top and the bottom. The content may declare
@@ -49,7 +50,7 @@ Popup {
 
     Overlay.modal: Barrier {
         label: popup.barrierLabel // qmllint disable unqualified
-        color: "transparent"
+        dimmed: false
     }
 
     ShaderEffectSource {
@@ -68,7 +69,7 @@ Popup {
     }
     Rectangle {
         anchors.fill: parent
-        color: "#8A000000"
+        color: Theme.scrim
     }
     MouseArea {
         anchors.fill: parent

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Vireo.Ui
 
 // A platform dialog around a view's content. The content may declare `signal done(var result)`
 // to close the dialog with a result.

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Vireo.App.Dialogs
 import Vireo.App.Root
+import Vireo.Ui
 
 // The application: one navigator starting on the home frame, in the dark theme, with the dialog
 // layer of the application above it.

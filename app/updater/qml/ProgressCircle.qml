@@ -1,10 +1,11 @@
 import QtQuick
+import Vireo.Ui
 
 // A small ring: the share done when known, a turning arc while it is not.
 Canvas {
     id: ring
     property real value: -1
-    property color color: "#E7E9ED"
+    property color color: Theme.onSurface
     property real stroke: 2
     property real turn: 0
 

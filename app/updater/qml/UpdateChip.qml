@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.App.Updater
+import Vireo.Ui
 
 // The chip of the update component's status; nothing when the status has no chip.
 AbstractButton {
@@ -46,7 +47,7 @@ AbstractButton {
 
     background: Rectangle {
         radius: height / 2
-        color: chip.hovered ? "#36353A" : "#1F2125"
-        border.color: "#36353A"
+        color: chip.hovered ? Theme.outline : Theme.surface
+        border.color: Theme.outline
     }
 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.App.Updater
+import Vireo.Ui
 
 // Offers the latest release: "Later" closes, "Update Now" closes and starts the download.
 Dialog {
@@ -12,9 +13,7 @@ Dialog {
     modal: true
     width: Math.min(480, parent ? parent.width * 0.8 : 480)
 
-    Overlay.modal: Rectangle {
-        color: "#8A000000"
-    }
+    Overlay.modal: Barrier {}
 
     header: RowLayout {
         spacing: 12

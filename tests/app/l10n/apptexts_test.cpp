@@ -75,7 +75,7 @@ TEST(AppTextsTest, QmlReadsTheTextsAndSeesLanguageChanges) {
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
-        import Vireo.L10n
+        import Vireo.App.L10n
         QtObject {
             property string title: AppLocalizations.home
             property string signUp: AppLocalizations.register

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.App.Dialogs
 import Vireo.App.Updater
-import Vireo.L10n
+import Vireo.App.L10n
+import Vireo.Ui
 
 // A home page for the root view's tests: a top bar with the update hook, a nested navigator and
 // buttons that open the dialogs.
@@ -45,7 +46,7 @@ Page {
             Layout.alignment: Qt.AlignHCenter
         }
         Rectangle {
-            color: "#1F2125"
+            color: Theme.surface
             radius: 8
             Layout.preferredWidth: 480
             Layout.preferredHeight: 200
@@ -76,7 +77,7 @@ Page {
         id: cardContent
         Rectangle {
             objectName: "cardContent"
-            color: "#36353A"
+            color: Theme.outline
             signal done(var result)
             Label {
                 anchors.centerIn: parent

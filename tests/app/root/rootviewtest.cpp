@@ -1,9 +1,11 @@
 #include "app/qmlsetup.h"
 #include "app/root/appproviders.h"
-#include "app/root/apptheme.h"
+#include "ui/theme.h"
 #include "core/buildsettings.h"
+#include "core/registry/servicelocator.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
 #include "tests/testsupport.h"
+#include "tests/viewsupport.h"
 
 #include <QFile>
 #include <QQmlComponent>
@@ -25,34 +27,9 @@ struct VersionOnly : PlatformInfo {
     std::optional<QString> releaseId() const override { return std::nullopt; }
 };
 
-// Every item and object below root, in both the object and the visual tree.
-void collect(QObject* root, QList<QObject*>& out) {
-    if (!root || out.contains(root)) return;
-    out.append(root);
-    for (QObject* child : root->children()) collect(child, out);
-    if (auto* item = qobject_cast<QQuickItem*>(root))
-        for (QQuickItem* child : item->childItems()) collect(child, out);
-}
-
-QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
-    QList<QObject*> all;
-    collect(window->contentItem(), all);
-    QList<QObject*> found;
-    for (QObject* o : all)
-        if (o->objectName() == objectName) found.append(o);
-    return found;
-}
-
-QQuickItem* findItem(QQuickWindow* window, const QString& objectName) {
-    for (QObject* o : findAll(window, objectName))
-        if (auto* item = qobject_cast<QQuickItem*>(o); item && item->isVisible()) return item;
-    return nullptr;
-}
-
-void click(QQuickWindow* window, QQuickItem* item) {
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-}
+using test::click;
+using test::findAll;
+using test::findItem;
 
 class RootView : public ::testing::Test {
 protected:
@@ -98,7 +75,7 @@ protected:
     void stop() {
         window.reset();
         engine.reset();
-        AppProviders::uninstall();
+        serviceLocator().reset();
     }
 
     int depth() const { return navigator->property("depth").toInt(); }
@@ -159,7 +136,7 @@ TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     QPointer<QObject> search = providers->searchViewModel();
     EXPECT_EQ(providers->searchViewModel(), search.data());
     EXPECT_EQ(searchMade, 1);
-    AppProviders::uninstall();
+    serviceLocator().reset();
     EXPECT_TRUE(search.isNull());
     EXPECT_EQ(AppProviders::appInstance(), nullptr);
 }
@@ -348,5 +325,5 @@ TEST(AppRoot, InstallsTheApplicationsProvidersBeforeMainAppReadsThem) {
     ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() != UpdateStatus::Idle; }));
     EXPECT_EQ(providers->updater()->status(), UpdateStatus::NotConfigured);
     window.reset();
-    AppProviders::uninstall();
+    serviceLocator().reset();
 }

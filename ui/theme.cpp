@@ -1,4 +1,4 @@
-#include "app/root/apptheme.h"
+#include "ui/theme.h"
 
 namespace vireo {
 

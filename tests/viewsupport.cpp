@@ -1,0 +1,84 @@
+#include "tests/viewsupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <atomic>
+
+namespace vireo::test {
+
+namespace {
+
+void collect(QObject* root, QList<QObject*>& out) {
+    if (!root || out.contains(root)) return;
+    out.append(root);
+    for (QObject* child : root->children()) collect(child, out);
+    if (auto* item = qobject_cast<QQuickItem*>(root))
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+}
+
+std::atomic<QmlWarningCapture*> g_capture{nullptr};
+
+bool isQmlWarning(const QMessageLogContext& context, const QString& text) {
+    const QByteArray category(context.category ? context.category : "");
+    if (category.startsWith("qml") || category.startsWith("js")) return true;
+    // The engine's own warnings name the QML file they come from.
+    return text.contains(QLatin1String(".qml:")) || text.contains(QLatin1String(".qml\""));
+}
+
+} // namespace
+
+QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
+    QList<QObject*> all;
+    collect(window->contentItem(), all);
+    QList<QObject*> found;
+    for (QObject* o : all)
+        if (o->objectName() == objectName) found.append(o);
+    return found;
+}
+
+QQuickItem* findItem(QQuickWindow* window, const QString& objectName) {
+    for (QObject* o : findAll(window, objectName))
+        if (auto* item = qobject_cast<QQuickItem*>(o); item && item->isVisible()) return item;
+    return nullptr;
+}
+
+void click(QQuickWindow* window, QQuickItem* item) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool saveScreenshot(QQuickWindow* window, const QString& path) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QImage shot = window->grabWindow();
+    return !shot.isNull() && shot.save(path);
+}
+
+QmlWarningCapture::QmlWarningCapture() {
+    g_capture = this;
+    m_previous = qInstallMessageHandler(&QmlWarningCapture::handle);
+}
+
+QmlWarningCapture::~QmlWarningCapture() {
+    qInstallMessageHandler(m_previous);
+    g_capture = nullptr;
+}
+
+QStringList QmlWarningCapture::warnings() const {
+    QMutexLocker lock(&m_mutex);
+    return m_warnings;
+}
+
+void QmlWarningCapture::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    QmlWarningCapture* capture = g_capture;
+    if (capture && type != QtDebugMsg && type != QtInfoMsg && isQmlWarning(context, text)) {
+        QMutexLocker lock(&capture->m_mutex);
+        capture->m_warnings.append(text);
+    }
+    if (capture && capture->m_previous) capture->m_previous(type, context, text);
+}
+
+} // namespace vireo::test

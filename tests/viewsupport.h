@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+class QObject;
+class QQuickItem;
+class QQuickWindow;
+
+// Helpers of the tests that drive views in a real window.
+namespace vireo::test {
+
+// Every object below the window's content item, in both the object and the visual tree, whose
+// objectName is the given one.
+QList<QObject*> findAll(QQuickWindow* window, const QString& objectName);
+// The first visible item of that name, or none.
+QQuickItem* findItem(QQuickWindow* window, const QString& objectName);
+// A left click in the middle of the item.
+void click(QQuickWindow* window, QQuickItem* item);
+// Saves what the window shows as a PNG at path (its folder is made); false when it cannot.
+bool saveScreenshot(QQuickWindow* window, const QString& path);
+
+// Collects the warnings of the QML engine (bindings, imports, missing files, console.warn)
+// written while it lives.
+class QmlWarningCapture {
+public:
+    QmlWarningCapture();
+    ~QmlWarningCapture();
+    QmlWarningCapture(const QmlWarningCapture&) = delete;
+    QmlWarningCapture& operator=(const QmlWarningCapture&) = delete;
+
+    QStringList warnings() const;
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    QtMessageHandler m_previous = nullptr;
+    mutable QMutex m_mutex;
+    QStringList m_warnings;
+};
+
+} // namespace vireo::test
