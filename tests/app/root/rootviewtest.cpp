@@ -226,10 +226,10 @@ TEST_F(RootView, SpeaksThePreferredLanguageOrGerman) {
 
 TEST_F(RootView, ARouteNameOtherThanTheRootFindsNoRoute) {
     test::LogCapture log;
-    EXPECT_FALSE(AppNavigator::appInstance()->pushNamed(QStringLiteral("/settings")));
+    EXPECT_FALSE(providers->navigator()->pushNamed(QStringLiteral("/settings")));
     EXPECT_EQ(depth(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("No route named \"/settings\"")));
-    EXPECT_TRUE(AppNavigator::appInstance()->pushNamed(QStringLiteral("/")));
+    EXPECT_TRUE(providers->navigator()->pushNamed(QStringLiteral("/")));
     EXPECT_TRUE(test::waitUntil([&] { return depth() == 2; }));
 }
 
