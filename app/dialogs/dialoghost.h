@@ -41,7 +41,7 @@ class DialogHost : public QObject, public RegistrySingleton<DialogHost> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged)
+    Q_PROPERTY(int openCount READ openCount NOTIFY openCountChanged FINAL)
 
 public:
     // Not default-constructible on purpose: QML takes the registry's instance.

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Vireo.App
 import Vireo.App.Root
-import Vireo.Legacy
+import Vireo.App.Startup
+import Vireo.Legacy.Gate
 import QtQuick.Controls.Material
 
 // The application window. The window set-up of start-up gives it its title, minimum size and
@@ -23,7 +23,7 @@ ApplicationWindow {
         next: Component {
             StartupGate {
                 appView: Component {
-                    AppRoot {}
+                    MainApp {}
                 }
             }
         }

@@ -12,12 +12,12 @@
 namespace vireo {
 
 inline constexpr const char* kRootRouteName = "/";
-// The page of the root route: the home frame.
-inline constexpr const char* kHomeShellPage = "qrc:/qt/qml/Vireo/App/Home/qml/HomeShell.qml";
+// The page of the root route: an empty page until the home frame is built.
+inline constexpr const char* kHomePage = "qrc:/qt/qml/Vireo/App/Root/qml/EmptyPage.qml";
 
 // The page for a route name of the application's navigator: "/" is the home frame; any other
 // name has no route.
-std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage = QUrl(QString::fromLatin1(kHomeShellPage)));
+std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage = QUrl(QString::fromLatin1(kHomePage)));
 
 // The application's one navigator ("App wide navigator"): code outside the view tree pushes and
 // pops pages through it. The root view attaches its StackView.
@@ -25,9 +25,9 @@ class AppNavigator : public QObject, public RegistrySingleton<AppNavigator> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString label READ label CONSTANT)
-    Q_PROPERTY(QUrl homePage READ homePage CONSTANT)
-    Q_PROPERTY(QQuickItem* view READ view NOTIFY viewChanged)
+    Q_PROPERTY(QString label READ label CONSTANT FINAL)
+    Q_PROPERTY(QUrl homePage READ homePage CONSTANT FINAL)
+    Q_PROPERTY(QQuickItem* view READ view NOTIFY viewChanged FINAL)
 
 public:
     // Not default-constructible on purpose: QML takes the registry's instance.

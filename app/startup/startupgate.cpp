@@ -1,9 +1,9 @@
 #include "app/startup/startupgate.h"
 
+#include "app/root/approot.h"
 #include "app/startup/windowsetup.h"
 #include "core/apperror.h"
 #include "core/log.h"
-#include "player/controller/playercontroller.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -24,11 +24,18 @@ std::optional<QFuture<AppStart>>& startupRun() {
 
 } // namespace
 
+QFuture<AppStart> startApp(const InitAppSteps& steps) {
+    return initApp(steps, qApp).then(qApp, [](AppStart start) {
+        AppRoot::install(AppRoot::forApp(start.playerController));
+        return start;
+    });
+}
+
 QFuture<AppStart> appStartup() {
     auto& run = startupRun();
     if (!run) {
         auto& function = startupFunction();
-        run = function ? function() : initApp(appInitSteps(appWindowManager()), qApp);
+        run = function ? function() : startApp(appInitSteps(appWindowManager()));
     }
     return *run;
 }
@@ -78,8 +85,6 @@ void StartupGateState::fail(const QString& message) {
     if (m_windowManager) m_windowManager->show();
     emit statusChanged();
 }
-
-QObject* StartupGateState::playerController() const { return m_result.playerController.get(); }
 
 void StartupGateState::onWindowResize() {
     if (m_windowManager) updateHomeWindowSize(*m_windowManager);

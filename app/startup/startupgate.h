@@ -13,8 +13,12 @@ namespace vireo {
 
 using StartupFunction = std::function<QFuture<AppStart>()>;
 
-// The start-up of the process: runs initApp with the application's steps the first time it is
-// asked and answers that same operation afterwards.
+// Runs initApp with the steps, then installs the root of the views (AppRoot) around the player
+// that start-up made. The views find what start-up made through the registry.
+QFuture<AppStart> startApp(const InitAppSteps& steps);
+
+// The start-up of the process: startApp with the application's steps, the first time it is
+// asked; answers that same operation afterwards.
 QFuture<AppStart> appStartup();
 // Replaces what appStartup runs and forgets an earlier run (tests).
 void setAppStartupFunction(StartupFunction function);
@@ -25,10 +29,9 @@ void setAppStartupFunction(StartupFunction function);
 class StartupGateState : public QObject, public QQmlParserStatus, public WindowListener {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged)
-    Q_PROPERTY(QString userAgent READ userAgent NOTIFY statusChanged)
-    Q_PROPERTY(QObject* playerController READ playerController NOTIFY statusChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString userAgent READ userAgent NOTIFY statusChanged FINAL)
     QML_ELEMENT
 
 public:
@@ -45,7 +48,6 @@ public:
     // Valid once completed.
     const AppStart& result() const { return m_result; }
     QString userAgent() const { return m_result.userAgent; }
-    QObject* playerController() const;
 
     // Starts the start-up; later calls do nothing.
     void start();

@@ -22,22 +22,22 @@ class Updater : public QObject, public RegistrySingleton<Updater> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(vireo::UpdateStatus::Value status READ status NOTIFY changed)
-    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY changed)
-    Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY changed)
-    Q_PROPERTY(QString changelog READ changelog NOTIFY changed)
-    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
-    Q_PROPERTY(bool chipVisible READ chipVisible NOTIFY changed)
-    Q_PROPERTY(QString chipLabel READ chipLabel NOTIFY changed)
-    Q_PROPERTY(QString chipIcon READ chipIcon NOTIFY changed)
-    Q_PROPERTY(QString chipTooltip READ chipTooltip NOTIFY changed)
-    Q_PROPERTY(QString dialogTitle READ dialogTitle CONSTANT)
-    Q_PROPERTY(QString dialogMessage READ dialogMessage CONSTANT)
-    Q_PROPERTY(QString dialogNewVersion READ dialogNewVersion NOTIFY changed)
-    Q_PROPERTY(QString dialogChangelogHeading READ dialogChangelogHeading CONSTANT)
-    Q_PROPERTY(QString dialogLater READ dialogLater CONSTANT)
-    Q_PROPERTY(QString dialogUpdateNow READ dialogUpdateNow CONSTANT)
+    Q_PROPERTY(vireo::UpdateStatus::Value status READ status NOTIFY changed FINAL)
+    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY changed FINAL)
+    Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY changed FINAL)
+    Q_PROPERTY(QString changelog READ changelog NOTIFY changed FINAL)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged FINAL)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
+    Q_PROPERTY(bool chipVisible READ chipVisible NOTIFY changed FINAL)
+    Q_PROPERTY(QString chipLabel READ chipLabel NOTIFY changed FINAL)
+    Q_PROPERTY(QString chipIcon READ chipIcon NOTIFY changed FINAL)
+    Q_PROPERTY(QString chipTooltip READ chipTooltip NOTIFY changed FINAL)
+    Q_PROPERTY(QString dialogTitle READ dialogTitle CONSTANT FINAL)
+    Q_PROPERTY(QString dialogMessage READ dialogMessage CONSTANT FINAL)
+    Q_PROPERTY(QString dialogNewVersion READ dialogNewVersion NOTIFY changed FINAL)
+    Q_PROPERTY(QString dialogChangelogHeading READ dialogChangelogHeading CONSTANT FINAL)
+    Q_PROPERTY(QString dialogLater READ dialogLater CONSTANT FINAL)
+    Q_PROPERTY(QString dialogUpdateNow READ dialogUpdateNow CONSTANT FINAL)
 
 public:
     struct Setup {

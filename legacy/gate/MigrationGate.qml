@@ -1,5 +1,5 @@
 import QtQuick
-import Vireo.Legacy
+import Vireo.Legacy.Gate
 
 // Root view: runs the migration of the legacy store when one is needed, then shows `next`.
 Item {

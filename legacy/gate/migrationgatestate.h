@@ -12,8 +12,8 @@ namespace vireo {
 class MigrationGateState : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(bool needsMigration READ needsMigration WRITE setNeedsMigration NOTIFY needsMigrationChanged)
-    Q_PROPERTY(bool done READ done NOTIFY doneChanged)
+    Q_PROPERTY(bool needsMigration READ needsMigration WRITE setNeedsMigration NOTIFY needsMigrationChanged FINAL)
+    Q_PROPERTY(bool done READ done NOTIFY doneChanged FINAL)
     QML_ELEMENT
 
 public:

@@ -4,7 +4,6 @@
 
 #include <QPointer>
 #include <QQuickFramebufferObject>
-#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 namespace vireo {
@@ -15,7 +14,6 @@ namespace vireo {
 // render thread; the engine's update callback only schedules a repaint.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
-    QML_ELEMENT
     Q_PROPERTY(vireo::MpvPlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
 public:
     explicit MpvVideoItem(QQuickItem* parent = nullptr);

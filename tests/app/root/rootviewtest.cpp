@@ -1,8 +1,9 @@
 #include "app/qmlsetup.h"
-#include "app/root/appproviders.h"
+#include "app/root/approot.h"
 #include "ui/theme.h"
 #include "core/buildsettings.h"
 #include "core/registry/servicelocator.h"
+#include "screens/home/homestateimpl.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
@@ -40,13 +41,13 @@ protected:
 
     void start(const QStringList& languages) {
         server.setLatestRelease(test::FakeReleaseServer::releaseJson(QStringLiteral("v2.5.0"), QStringLiteral("Faster guide")));
-        AppProviders::Setup setup;
+        AppRoot::Setup setup;
         setup.releaseSource = {server.baseUrl(), server.baseUrl(), server.organisation()};
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.platform = std::make_shared<VersionOnly>();
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/TestHome.qml"));
         setup.preferredLanguages = languages;
-        providers = AppProviders::install(std::move(setup));
+        root = AppRoot::install(std::move(setup));
 
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
@@ -82,7 +83,7 @@ protected:
 
     test::FakeReleaseServer server;
     QTemporaryDir dir;
-    AppProviders* providers = nullptr;
+    AppRoot* root = nullptr;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* navigator = nullptr;
@@ -108,26 +109,26 @@ struct FakeController : PlayerController {
 } // namespace
 
 TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
-    FakeController controller;
-    QObject homeState;
+    auto controller = std::make_shared<FakeController>();
+    auto homeState = std::make_shared<HomeStateImpl>();
     AppProviders::Setup setup;
-    setup.playerController = &controller;
-    setup.homeState = &homeState;
+    setup.playerController = controller;
+    setup.homeState = homeState;
     int searchMade = 0;
     setup.makeSearchViewModel = [&] {
         ++searchMade;
         return std::make_unique<QObject>();
     };
-    auto* providers = AppProviders::install(std::move(setup));
-    EXPECT_EQ(providers->playerController(), &controller);
-    EXPECT_EQ(providers->homeState(), &homeState);
+    auto providers = std::make_unique<AppProviders>(std::move(setup));
+    EXPECT_EQ(providers->playerController(), controller.get());
+    EXPECT_EQ(providers->homeState(), homeState.get());
     // Before the player reports anything: the initial state.
     EXPECT_EQ(providers->playerState(), PlayerControllerState::initial());
 
     PlayerControllerState playing;
     playing.isPlaying = true;
     playing.position = Micros(5'000'000);
-    controller.report(playing);
+    controller->report(playing);
     EXPECT_EQ(providers->playerState(), playing);
     EXPECT_EQ(providers->playerStateValue().value<PlayerControllerState>(), playing);
 
@@ -136,9 +137,8 @@ TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     QPointer<QObject> search = providers->searchViewModel();
     EXPECT_EQ(providers->searchViewModel(), search.data());
     EXPECT_EQ(searchMade, 1);
-    serviceLocator().reset();
+    providers.reset();
     EXPECT_TRUE(search.isNull());
-    EXPECT_EQ(AppProviders::appInstance(), nullptr);
 }
 
 TEST(AppTheme, TheFourColoursOfTheDarkTheme) {
@@ -165,7 +165,7 @@ TEST(AppRoutes, OnlyTheRootNameHasARoute) {
 
 TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
     EXPECT_EQ(depth(), 1);
-    ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() == UpdateStatus::AvailableWithChangelog; }));
+    ASSERT_TRUE(test::waitUntil([&] { return root->updater()->status() == UpdateStatus::AvailableWithChangelog; }));
     auto* chipLabel = findItem(window.get(), QStringLiteral("updateChipLabel"));
     ASSERT_TRUE(chipLabel);
     EXPECT_EQ(chipLabel->property("text").toString(), QStringLiteral("Update available"));
@@ -178,7 +178,7 @@ TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
 }
 
 TEST_F(RootView, TheChipOpensTheUpdateDialogAndLaterDismissesIt) {
-    ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() == UpdateStatus::AvailableWithChangelog; }));
+    ASSERT_TRUE(test::waitUntil([&] { return root->updater()->status() == UpdateStatus::AvailableWithChangelog; }));
     QQuickItem* chip = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
         chip = findItem(window.get(), QStringLiteral("updateChip"));
@@ -197,7 +197,7 @@ TEST_F(RootView, TheChipOpensTheUpdateDialogAndLaterDismissesIt) {
     window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-update.png"));
     click(window.get(), later);
     ASSERT_TRUE(test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
-    EXPECT_EQ(providers->updater()->status(), UpdateStatus::Dismissed);
+    EXPECT_EQ(root->updater()->status(), UpdateStatus::Dismissed);
     EXPECT_FALSE(chip->isVisible());
 }
 
@@ -213,7 +213,7 @@ TEST_F(RootView, SpeaksThePreferredLanguageOrGerman) {
     for (const auto& c : cases) {
         stop();
         start(c.preferred);
-        auto* texts = providers->localizations();
+        auto* texts = root->localizations();
         ASSERT_TRUE(texts);
         EXPECT_EQ(texts->localeName(), QString::fromUtf8(c.language));
         auto* settings = findItem(window.get(), QStringLiteral("settingsText"));
@@ -226,15 +226,15 @@ TEST_F(RootView, SpeaksThePreferredLanguageOrGerman) {
 
 TEST_F(RootView, ARouteNameOtherThanTheRootFindsNoRoute) {
     test::LogCapture log;
-    EXPECT_FALSE(providers->navigator()->pushNamed(QStringLiteral("/settings")));
+    EXPECT_FALSE(root->navigator()->pushNamed(QStringLiteral("/settings")));
     EXPECT_EQ(depth(), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("No route named \"/settings\"")));
-    EXPECT_TRUE(providers->navigator()->pushNamed(QStringLiteral("/")));
+    EXPECT_TRUE(root->navigator()->pushNamed(QStringLiteral("/")));
     EXPECT_TRUE(test::waitUntil([&] { return depth() == 2; }));
 }
 
 TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
-    auto closed = showFailureDialog(*providers->dialogs(), AppError(QStringLiteral("x")));
+    auto closed = showFailureDialog(*root->dialogs(), AppError(QStringLiteral("x")));
     QQuickItem* ok = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (ok = findItem(window.get(), QStringLiteral("alertAction"))) != nullptr; }));
     QObject* dialog = findAll(window.get(), QStringLiteral("alertDialog")).value(0);
@@ -277,7 +277,7 @@ TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
     // The content closes the dialog with its result.
     QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("picked"))));
     ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("picked"); }));
-    EXPECT_EQ(providers->dialogs()->openCount(), 0);
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
 }
 
 TEST_F(RootView, APlatformDialogShowsTheViewsContentAndReturnsItsResult) {
@@ -289,7 +289,7 @@ TEST_F(RootView, APlatformDialogShowsTheViewsContentAndReturnsItsResult) {
     EXPECT_EQ(dialog->property("barrierLabel").toString(), QStringLiteral("Pick"));
     QMetaObject::invokeMethod(content, "done", Q_ARG(QVariant, QVariant(QStringLiteral("ok"))));
     ASSERT_TRUE(test::waitUntil([&] { return home->property("platformResult").toString() == QStringLiteral("ok"); }));
-    EXPECT_EQ(providers->dialogs()->openCount(), 0);
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
     EXPECT_EQ(depth(), 1);
 }
 
@@ -304,26 +304,28 @@ TEST_F(RootView, PushPageUsesTheNearestNavigator) {
     EXPECT_EQ(depth(), 1); // not the application's navigator
 }
 
-TEST(AppRoot, InstallsTheApplicationsProvidersBeforeMainAppReadsThem) {
-    ASSERT_EQ(AppProviders::appInstance(), nullptr);
-    QQmlEngine engine;
-    setUpQmlEngine(engine);
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        import Vireo.App.Root
-        ApplicationWindow { width: 1280; height: 720; visible: true; AppRoot { anchors.fill: parent } })",
-                      QUrl(QStringLiteral("qrc:/approottest.qml")));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    AppProviders* providers = AppProviders::appInstance();
-    ASSERT_NE(providers, nullptr);
-    EXPECT_TRUE(findItem(window.get(), QStringLiteral("appNavigator")));
+TEST(AppRootWiring, TheViewsGetTheRegistrysHomeStateAndTheStartsPlayer) {
+    serviceLocator().reset();
+    auto home = std::make_shared<HomeStateImpl>();
+    serviceLocator().registerInstance<HomeState>(home);
+    auto controller = std::make_shared<FakeController>();
+    AppRoot* root = AppRoot::install(AppRoot::forApp(controller));
+    EXPECT_EQ(AppRoot::appInstance(), root);
+    EXPECT_EQ(root->providers()->homeState(), home.get());
+    EXPECT_EQ(root->providers()->playerController(), controller.get());
+    // The objects that the views' singletons hand out are the root's.
+    EXPECT_EQ(serviceLocator().get<AppProviders>().get(), root->providers());
+    EXPECT_EQ(serviceLocator().get<DialogHost>().get(), root->dialogs());
+    EXPECT_EQ(serviceLocator().get<AppNavigator>().get(), root->navigator());
+    EXPECT_EQ(serviceLocator().get<Updater>().get(), root->updater());
+    AppTexts* texts = root->localizations();
+    EXPECT_THROW(AppRoot::install(AppRoot::forApp(controller)), AppError);
+    EXPECT_EQ(AppTexts::current(), texts) << "a refused second root leaves the views' texts alone";
+
     // A build that names no release source: the updater says so and asks nobody.
-    if (releaseSourceFromBuild(BuildSettings::fromBuild()).isConfigured()) GTEST_SKIP() << "release source set";
-    ASSERT_TRUE(test::waitUntil([&] { return providers->updater()->status() != UpdateStatus::Idle; }));
-    EXPECT_EQ(providers->updater()->status(), UpdateStatus::NotConfigured);
-    window.reset();
+    if (!releaseSourceFromBuild(BuildSettings::fromBuild()).isConfigured()) {
+        ASSERT_TRUE(test::waitUntil([&] { return root->updater()->status() != UpdateStatus::Idle; }));
+        EXPECT_EQ(root->updater()->status(), UpdateStatus::NotConfigured);
+    }
     serviceLocator().reset();
 }

@@ -109,11 +109,11 @@ protected:
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
-            import Vireo.App
+            import Vireo.App.Startup
             StartupGate {
                 width: 400; height: 300
                 appView: Component {
-                    Item { objectName: "appView"; property string agent: startup.userAgent; property QtObject playerController }
+                    Item { objectName: "appView"; property string agent: startup.userAgent }
                 }
             })", QUrl("qrc:/test/Gate.qml"));
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
@@ -139,7 +139,6 @@ TEST_F(StartupGateViewTest, ShowsNothingThenTheApplication) {
     ASSERT_TRUE(test::waitUntil([&] { return gate->findChild<QQuickItem*>("appView") != nullptr; }));
     auto* view = gate->findChild<QQuickItem*>("appView");
     EXPECT_EQ(view->property("agent").toString(), "Vireo/desktop");
-    EXPECT_EQ(view->property("playerController").value<QObject*>(), player.get()) << "the view gets the player";
 }
 
 TEST_F(StartupGateViewTest, ShowsTheErrorWhenTheStartUpFails) {

@@ -2,6 +2,8 @@
 // and a minimum size it cannot be shrunk below.
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
+#include "app/root/approot.h"
+#include "app/startup/prestart.h"
 #include "app/startup/startupgate.h"
 #include "app/window/quickwindowmanager.h"
 #include "core/home/homestate.h"
@@ -9,6 +11,7 @@
 #include "player/controller/playercontroller.h"
 #include "player/mpv/locales.h"
 #include "tests/testsupport.h"
+#include "tests/viewsupport.h"
 
 #include <QDir>
 #include <QQmlApplicationEngine>
@@ -30,7 +33,7 @@ protected:
         const QString prefs = dir.filePath("prefs.ini");
         InitAppSteps steps = appInitSteps(
             &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
-        setAppStartupFunction([steps] { return initApp(steps, qApp); });
+        setAppStartupFunction([steps] { return startApp(steps); });
     }
     void TearDown() override {
         engine.reset();
@@ -87,6 +90,57 @@ TEST_F(AppWindowTest, OpensTitledAndRefusesToShrinkBelowTheMinimum) {
     const QString shot = QStringLiteral(VIREO_SCREENSHOT_DIR "/app-window.png");
     ASSERT_TRUE(test::waitUntil([&] { return !window->grabWindow().isNull(); }));
     EXPECT_TRUE(window->grabWindow().save(shot)) << shot.toStdString();
+}
+
+// A first start of the application on an empty home folder, the way main() starts it.
+class AppFirstStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(home.isValid());
+        oldHome = qgetenv("HOME");
+        qputenv("HOME", home.path().toUtf8());
+        serviceLocator().reset();
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        setAppWindowManager(&windowManager);
+        setAppStartupFunction(nullptr); // the application's own start-up
+    }
+    void TearDown() override {
+        engine.reset();
+        setAppStartupFunction(nullptr);
+        setAppWindowManager(nullptr);
+        serviceLocator().reset();
+        qputenv("HOME", oldHome);
+    }
+
+    QTemporaryDir home;
+    QByteArray oldHome;
+    QuickWindowManager windowManager;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+};
+
+TEST_F(AppFirstStartTest, WiresTheRootAroundTheStartsPlayerAndWritesNoQmlWarning) {
+    test::QmlWarningCapture warnings;
+    const bool needsMigration = prepareStart();
+    EXPECT_FALSE(needsMigration);
+    engine = std::make_unique<QQmlApplicationEngine>();
+    setUpQmlEngine(*engine);
+    engine->setInitialProperties({{QStringLiteral("needsMigration"), needsMigration}});
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
+    ASSERT_FALSE(engine->rootObjects().isEmpty());
+    auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+    windowManager.attach(window);
+
+    auto started = appStartup();
+    ASSERT_TRUE(test::waitFor(started, std::chrono::seconds(60)));
+    ASSERT_TRUE(test::waitUntil([&] { return test::findItem(window, QStringLiteral("emptyHomePage")) != nullptr; }));
+    // C++ wired the root of the views: the registry's home state and the player start-up made.
+    AppRoot* root = AppRoot::appInstance();
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->providers()->playerController(), started.result().playerController.get());
+    EXPECT_EQ(root->providers()->homeState(), serviceLocator().get<HomeState>().get());
+    ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
+    EXPECT_TRUE(test::saveScreenshot(window, QStringLiteral(VIREO_SCREENSHOT_DIR "/app-first-start.png")));
+    EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 import QtQuick
-import Vireo.App
+import Vireo.App.Startup
 
 // Start-up view: shows nothing while the application starts, then `appView`, or the error
-// when the start-up failed.
+// when the start-up failed. What start-up made reaches the views through the registry.
 Item {
     id: root
 
-    // The application's root view, made once start-up has completed. A `playerController`
-    // property of its root item receives the player that start-up made.
+    // The application's root view, made once start-up has completed.
     property Component appView
     readonly property alias startup: gate
 
@@ -16,17 +15,9 @@ Item {
     }
 
     Loader {
-        id: appLoader
         anchors.fill: parent
         active: gate.status === StartupGateState.Completed
         sourceComponent: root.appView
-    }
-
-    Binding {
-        target: appLoader.item
-        property: "playerController"
-        value: gate.playerController
-        when: appLoader.item !== null && "playerController" in appLoader.item
     }
 
     Loader {

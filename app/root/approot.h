@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/dialogs/dialoghost.h"
+#include "app/l10n/apptexts.h"
+#include "app/root/appnavigator.h"
+#include "app/root/appproviders.h"
+#include "app/updater/updater.h"
+#include "app/useragent/platforminfo.h"
+
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+namespace vireo {
+
+// The file the updater downloads the installer to, in the application data folder.
+inline constexpr const char* kInstallerFileName = "Update.exe";
+
+// The root of the application's views, wired in C++ once start-up has completed: the providers,
+// the dialog host, the navigator, the updater and the localisation scope. install() registers
+// each in the interface thread's registry, where the views' singletons find them.
+class AppRoot : public QObject {
+    Q_OBJECT
+
+public:
+    struct Setup {
+        AppProviders::Setup providers;
+        // The updater: where releases come from, where the installer goes, how it is started.
+        ReleaseSource releaseSource;
+        QString installerPath;
+        std::shared_ptr<ProcessRunner> processRunner;
+        // Tells the running version.
+        std::shared_ptr<const PlatformInfo> platform;
+        // The page of the root route.
+        QUrl homePage = QUrl(QString::fromLatin1(kHomePage));
+        // The interface language is chosen from these; none: from the system's, as they change.
+        std::optional<QStringList> preferredLanguages;
+    };
+
+    explicit AppRoot(Setup setup, QObject* parent = nullptr);
+    ~AppRoot() override;
+
+    // The root of the running application around the player that start-up made: the registry's
+    // home state, the build's release source, the installer in the application data folder, the
+    // system's platform information.
+    static Setup forApp(std::shared_ptr<PlayerController> playerController);
+
+    // Makes the root and registers it and its objects in the interface thread's registry, which
+    // keeps them until it is reset. Throws when a root is registered already.
+    static AppRoot* install(Setup setup);
+    // The installed root, or none.
+    static AppRoot* appInstance();
+
+    AppProviders* providers() { return &m_providers; }
+    DialogHost* dialogs() { return &m_dialogs; }
+    AppNavigator* navigator() { return &m_navigator; }
+    Updater* updater() { return m_updater.get(); }
+    // The localisation scope of the views (AppLocalizations in QML).
+    AppTexts* localizations() const { return m_texts ? m_texts.get() : AppTexts::current(); }
+
+private:
+    Setup m_setup;
+    AppProviders m_providers;
+    QNetworkAccessManager m_network;
+    DialogHost m_dialogs{nullptr};
+    AppNavigator m_navigator;
+    std::unique_ptr<Updater> m_updater;
+    std::unique_ptr<AppTexts> m_texts;
+};
+
+} // namespace vireo
