@@ -77,7 +77,8 @@ std::optional<Channel> mapXtreamChannel(JsonObject item, qsizetype position, con
     channel.name = readString(item, "name").value_or(QString());
     channel.icon = readString(item, "stream_icon");
     channel.epgName = readString(item, "epg_channel_id");
-    channel.replayDuration = duration_cast<milliseconds>(hours(readInt(item, "tv_archive_duration").value_or(0)));
+    // The archive length comes in days (the panels' "catch-up days"); it is stored in hours.
+    channel.replayDuration = duration_cast<milliseconds>(hours(24 * readInt(item, "tv_archive_duration").value_or(0)));
     channel.addDate = readEpochSeconds(item, "added").value_or(0);
     channel.num = position;
     return channel;

@@ -104,7 +104,7 @@ TEST_F(XtreamLists, ChannelsOfTheGeneratedCatalogue) {
     EXPECT_EQ(c.num, 1);
     EXPECT_EQ(c.addDate, 1700000001000LL);
     EXPECT_EQ(c.icon, server.baseUrl().toString() + QStringLiteral("/images/channel-2.png"));
-    EXPECT_EQ(channels[0].replayDuration, std::chrono::hours(3));
+    EXPECT_EQ(channels[0].replayDuration, std::chrono::hours(3 * 24)); // "tv_archive_duration" counts days
     EXPECT_EQ(channels[1].replayDuration, 0ms);
     EXPECT_EQ(channels[9].epgName, std::nullopt); // null
     EXPECT_TRUE(channels[0].containerExtensions.isEmpty());
