@@ -124,6 +124,13 @@ struct XmltvParser::Impl {
     static void XMLCALL onStart(void* user, const XML_Char* name, const XML_Char** attrs) {
         auto* self = static_cast<Impl*>(user);
         ++self->depth;
+        if (self->depth == 1 && std::strcmp(name, "tv") != 0) {
+            // An error page or another document that happens to be well-formed is no guide.
+            self->callbackError = std::make_exception_ptr(AppError(
+                QStringLiteral("Not a guide file: the root element is <%1>, not <tv>").arg(QString::fromUtf8(name))));
+            XML_StopParser(self->xml, XML_FALSE);
+            return;
+        }
         if (self->programmeDepth < 0) {
             if (std::strcmp(name, "programme") == 0) {
                 self->programmeDepth = self->depth;

@@ -158,14 +158,31 @@ TEST_F(GuideRefreshTest, FailedDownloadsAndBadFilesKeepTheStoredGuide) {
     }
     EXPECT_TRUE(saved.isEmpty());
 
-    // An error page is written and parsed: the XML error fails the refresh; nothing is stamped,
+    // An error page is written and parsed: its root element fails the refresh; nothing is stamped,
     // and rows that fell out of the history are gone.
     storeRows(stored);
     server.setAnswer(502, "<html><body>Bad Gateway</body>");
     const auto page = await(refreshGuideSource(source, deps));
     ASSERT_TRUE(page.isFailure());
-    EXPECT_TRUE(page.error().message().startsWith("XML error")) << page.error().message().toStdString();
+    EXPECT_TRUE(page.error().message().startsWith("Not a guide file")) << page.error().message().toStdString();
     EXPECT_EQ(rows("src1"), QList<RealmEpg>{stored[1]});
+    EXPECT_TRUE(saved.isEmpty());
+
+    // Well-formed answers that are not a guide fail too, before any programme is stored.
+    const struct { const char* body; const char* error; } notGuides[] = {
+        {"<html><body>Bad Gateway</body></html>", "Not a guide file: the root element is <html>, not <tv>"},
+        {"<?xml version=\"1.0\"?><error code=\"401\"><programme channel=\"a\"/></error>",
+         "Not a guide file: the root element is <error>, not <tv>"},
+        {"{\"user_info\":{\"auth\":0}}", "XML error"},
+    };
+    for (const auto& c : notGuides) {
+        storeRows({stored[1]});
+        server.setAnswer(200, c.body);
+        const auto result = await(refreshGuideSource(source, deps));
+        ASSERT_TRUE(result.isFailure()) << c.body;
+        EXPECT_TRUE(result.error().message().startsWith(c.error)) << result.error().message().toStdString();
+        EXPECT_EQ(rows("src1"), QList<RealmEpg>{stored[1]}) << c.body;
+    }
     EXPECT_TRUE(saved.isEmpty());
 }
 
