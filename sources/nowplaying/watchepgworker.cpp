@@ -11,20 +11,19 @@
 namespace vireo {
 namespace {
 
-// The rows of a source on air at second t. Rather than scan every row of the source, it walks the
-// source's guide keys on the (source_id, epg_id, start) index and looks, per key, at the latest
-// programmes that started by t.
-constexpr int kCandidatesPerChannel = 4;
-
+// The row of each guide key of a source on air at second t: the latest-started programme that
+// still runs. Rather than scan every row of the source, it walks the source's guide keys on the
+// (source_id, epg_id, start) index and, per key, steps back from t until a programme runs; with
+// a guide that covers now that is the first step, also when longer programmes overlap later ones.
 Query onAirQuery(const QString& sourceId, qint64 t) {
     static const QString condition = QStringLiteral(
         "rowid IN (WITH RECURSIVE k(e) AS ("
         "SELECT MIN(\"epg_id\") FROM \"RealmEpg\" WHERE \"source_id\" = ?1 "
         "UNION ALL SELECT (SELECT MIN(\"epg_id\") FROM \"RealmEpg\" WHERE \"source_id\" = ?1 AND \"epg_id\" > k.e) "
         "FROM k WHERE k.e IS NOT NULL) "
-        "SELECT r.rowid FROM k JOIN \"RealmEpg\" r ON r.rowid IN ("
-        "SELECT rowid FROM \"RealmEpg\" WHERE \"source_id\" = ?1 AND \"epg_id\" = k.e AND \"start_seconds_utc\" <= ?2 "
-        "ORDER BY \"start_seconds_utc\" DESC LIMIT %1)) AND \"end_seconds_utc\" > ?2").arg(kCandidatesPerChannel);
+        "SELECT (SELECT rowid FROM \"RealmEpg\" WHERE \"source_id\" = ?1 AND \"epg_id\" = k.e "
+        "AND \"start_seconds_utc\" <= ?2 AND \"end_seconds_utc\" > ?2 "
+        "ORDER BY \"start_seconds_utc\" DESC LIMIT 1) FROM k WHERE k.e IS NOT NULL)");
     return Query(condition, {sourceId, t});
 }
 

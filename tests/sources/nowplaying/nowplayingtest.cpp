@@ -70,8 +70,21 @@ TEST_F(NowPlayingTest, ReadsTheProgrammeOnAirPerSourceWithItsOffset) {
     EXPECT_EQ(plus["ard"].end, (kNoon + 30 * 60) * 1000);
     EXPECT_EQ(plus["zdf"].title, "Starts at the second");
     const auto& zero = answer.programmes["zero"];
-    ASSERT_EQ(zero.size(), 1); // two rows under one key: one stays
-    EXPECT_TRUE(zero["ard"].title == "Zero offset" || zero["ard"].title == "Same key");
+    ASSERT_EQ(zero.size(), 1); // two rows under one key: the later-started one
+    EXPECT_EQ(zero["ard"].title, "Same key");
+}
+
+TEST_F(NowPlayingTest, LongProgrammeOverlappedByLaterEndedOnesIsOnAir) {
+    const qint64 m = 60;
+    QList<RealmEpg> rows{RealmEpg{1, "zero", "film", kNoon - 120 * m, kNoon + 60 * m, "Long film", "", {}}};
+    for (int i = 0; i < 6; ++i) // later starts on the same key, all over by noon
+        rows.append(RealmEpg{2 + i, "zero", "film", kNoon - (100 - 10 * i) * m, kNoon - (95 - 10 * i) * m, "Short", "", {}});
+    rows.append(RealmEpg{20, "zero", "gap", kNoon - 60 * m, kNoon - 30 * m, "Over", "", {}});
+    addRows(rows);
+    const NowPlayingAnswer answer = readNowPlaying(*data, *guide, kNoon * 1000);
+    const auto zero = answer.programmes.value("zero");
+    EXPECT_EQ(zero.value("film").title, "Long film");
+    EXPECT_FALSE(zero.contains("gap")); // nothing runs now
 }
 
 TEST_F(NowPlayingTest, WorkerFillsTheCacheAtOnceAndChannelsShowIt) {
