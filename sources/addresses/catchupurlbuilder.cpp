@@ -12,6 +12,13 @@ QString catchupStartText(qint64 startMs, const QTimeZone& zone) {
     return QDateTime::fromMSecsSinceEpoch(startMs, zone).toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
 }
 
+QTimeZone catchupZone(const PlaylistInfo& playlist, const QTimeZone& fallback) {
+    const std::optional<QString>& name = playlist.providerData.timeZone;
+    if (isNullOrBlank(name)) return fallback;
+    const QTimeZone zone(name->trimmed().toUtf8());
+    return zone.isValid() ? zone : fallback;
+}
+
 qint64 catchupMinutes(qint64 startMs, qint64 endMs) { return std::abs(endMs - startMs) / 60000; }
 
 ProviderCatchupUrlBuilder::ProviderCatchupUrlBuilder(std::shared_ptr<PlaylistService> playlists, OneStreamTokenSource tokens,
@@ -23,12 +30,12 @@ FutureResult<QUrl> ProviderCatchupUrlBuilder::build(const Channel& channel, cons
         const bool oneStream = channel.id.externalId.isString();
         if (oneStream && isNullOrBlank(channel.oneStreamReplayId))
             throw AppError(QStringLiteral("Channel has no replay capability"));
-        const QString start = catchupStartText(program.start, m_zone);
         const QString minutes = QString::number(catchupMinutes(program.start, program.end));
         auto playlist = loadPlaylistOf(*m_playlists, channel.id);
 
         if (!oneStream) {
-            return playlist.then([channel, start, minutes](const PlaylistInfo& p) {
+            return playlist.then([channel, program, minutes, zone = m_zone](const PlaylistInfo& p) {
+                const QString start = catchupStartText(program.start, catchupZone(p, zone));
                 const QUrl stored(p.providerData.url);
                 return providerUrl(stored, {QStringLiteral("streaming"), QStringLiteral("timeshift.php")},
                                    {{QStringLiteral("username"), queryParameter(stored, QStringLiteral("username"))},
@@ -40,7 +47,8 @@ FutureResult<QUrl> ProviderCatchupUrlBuilder::build(const Channel& channel, cons
         }
         auto tokens = m_tokens;
         return playlist
-            .then([channel, start, minutes, tokens](const PlaylistInfo& p) {
+            .then([channel, program, minutes, tokens, zone = m_zone](const PlaylistInfo& p) {
+                const QString start = catchupStartText(program.start, catchupZone(p, zone));
                 return tokens(p).then([p, channel, start, minutes](const HttpHeaders& headers) {
                     const QStringList& outputs = p.providerData.allowedOutputs;
                     QString last = QStringLiteral("duration_") + minutes;

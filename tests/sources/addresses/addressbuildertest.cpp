@@ -174,6 +174,28 @@ TEST_F(AddressBuilders, XtreamCatchupUsesTimeshift) {
     EXPECT_EQ(tokenCalls, 0);
 }
 
+TEST_F(AddressBuilders, CatchupStartIsInThePlaylistsOwnZone) {
+    // The viewer sits in Berlin; the provider's clock is the playlist's stored zone when it has one.
+    ProviderCatchupUrlBuilder builder(services, countingTokens(), QTimeZone("Europe/Berlin"));
+    EpgProgram program;
+    program.start = berlin(2024, 3, 1, 20, 0);
+    program.end = berlin(2024, 3, 1, 21, 30);
+    const struct { std::optional<QString> zone; const char* start; } cases[] = {
+        {"America/New_York", "2024-03-01%3A14-00"}, {" Asia/Tokyo ", "2024-03-02%3A04-00"},
+        {std::nullopt, "2024-03-01%3A20-00"},        {"  ", "2024-03-01%3A20-00"},
+        {"Not/AZone", "2024-03-01%3A20-00"},
+    };
+    for (const auto& c : cases) {
+        services->playlists["XC_hls"].providerData.timeZone = c.zone;
+        EXPECT_EQ(text(await(builder.build(xtreamChannel("XC_hls", 42), program))),
+                  QString("http://tv.example:8080/streaming/timeshift.php?username=alice&password=p4ss&stream=42&start=") +
+                      c.start + "&duration=90")
+            << c.zone.value_or("none").toStdString();
+    }
+    services->playlists["1S_a"].providerData.timeZone = "UTC";
+    EXPECT_TRUE(text(await(builder.build(oneStreamChannel("ch", "r9"), program))).contains("/2024-03-01:19-00/"));
+}
+
 TEST_F(AddressBuilders, OneStreamCatchupFormats) {
     ProviderCatchupUrlBuilder builder(services, countingTokens(), QTimeZone("Europe/Berlin"));
     EpgProgram program;
