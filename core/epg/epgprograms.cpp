@@ -16,7 +16,10 @@ EpgProgram epgProgramFromRealm(const RealmEpg& row, std::chrono::milliseconds of
 }
 
 EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId) {
-    const QString text = serviceLocator().get<GuideTexts>()->noProgramFound();
+    return epgPlaceholder(start, end, epgId, serviceLocator().get<GuideTexts>()->noProgramFound());
+}
+
+EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId, const QString& text) {
     EpgProgram program;
     program.epgId = epgId;
     program.title = text;

@@ -33,6 +33,8 @@ private:
 // EpgProgram::placeholder: a stretch without guide data, titled and described with the registered
 // GuideTexts (on the interface thread; throws when none is registered).
 EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId);
+// The same with the text given.
+EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId, const QString& text);
 
 inline QString orEmpty(const std::optional<QString>& text) { return text.value_or(QString()); }
 

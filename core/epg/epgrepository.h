@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/reactive/subject.h"
+#include "core/records/content.h"
+#include "core/records/epg.h"
 #include "core/records/playlist.h"
 
 #include <QFuture>
@@ -23,6 +25,10 @@ public:
     virtual EpgSourcesStream watchSources() = 0;
     // Fails when there is none.
     virtual QFuture<EpgSource> findSource(const QString& sourceId) = 0;
+    // The stored programmes of each channel (same order as channels), ordered by start and moved by
+    // the offset of its playlist's guide source: empty for a channel without a guide name or whose
+    // playlist has no source. One guide-store query, in a short-lived worker.
+    virtual QFuture<QList<QList<EpgProgram>>> findProgrammes(const QList<Channel>& channels) = 0;
 };
 
 class RealmEpgRepository : public EpgRepository {
@@ -31,6 +37,7 @@ public:
     QFuture<void> deleteSource(const QString& sourceId) override;
     EpgSourcesStream watchSources() override;
     QFuture<EpgSource> findSource(const QString& sourceId) override;
+    QFuture<QList<QList<EpgProgram>>> findProgrammes(const QList<Channel>& channels) override;
 };
 
 } // namespace vireo

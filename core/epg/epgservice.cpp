@@ -1,6 +1,11 @@
 #include "core/epg/epgservice.h"
 
+#include "core/channels/channelservice.h"
+#include "core/epg/epgprograms.h"
 #include "core/registry/servicelocator.h"
+#include "core/threading/threadcontext.h"
+
+#include <QDateTime>
 
 namespace vireo {
 
@@ -21,6 +26,24 @@ EpgSourcesStream EpgSourceServiceImpl::watchSources() { return repository().watc
 
 FutureResult<EpgSource> EpgSourceServiceImpl::findSource(const QString& sourceId) {
     return runCatchingAsync([this, sourceId] { return repository().findSource(sourceId); });
+}
+
+FutureResult<EpgGrid> EpgSourceServiceImpl::buildGrid(const ChannelFilter& filter) {
+    return runCatchingAsync([this, filter] {
+        repository();
+        std::shared_ptr<EpgRepository> repo = m_repository;
+        const QString noProgram = serviceLocator().get<GuideTexts>()->noProgramFound();
+        QObject* context = threadContext();
+        auto channels = getOrThrow(serviceLocator().get<ChannelService>()->channels(filter));
+        return mapFuture(channels, context, [repo, context, noProgram](const QList<Channel>& list) {
+            return mapFuture(repo->findProgrammes(list), context, [list, noProgram](QList<QList<EpgProgram>> programmes) {
+                return layOutEpgGrid(list, std::move(programmes), QDateTime::currentMSecsSinceEpoch(),
+                                     [&noProgram](qint64 start, qint64 end, const QString& key) {
+                                         return epgPlaceholder(start, end, key, noProgram);
+                                     });
+            });
+        });
+    });
 }
 
 } // namespace vireo
