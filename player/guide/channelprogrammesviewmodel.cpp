@@ -1,0 +1,104 @@
+#include "player/guide/channelprogrammesviewmodel.h"
+
+#include "core/util.h"
+#include "player/guide/catchup.h"
+#include "player/guide/guidelayout.h"
+#include "player/guide/programmedetailsviewmodel.h"
+
+namespace vireo {
+
+void ProgrammeListModel::set(Channel channel, QList<EpgProgram> programmes, std::function<qint64()> now,
+                             QString noDescription) {
+    beginResetModel();
+    m_channel = std::move(channel);
+    m_programmes = std::move(programmes);
+    m_now = std::move(now);
+    m_noDescription = std::move(noDescription);
+    endResetModel();
+}
+
+int ProgrammeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_programmes.size()); }
+
+QVariant ProgrammeListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_programmes.size()) return {};
+    const EpgProgram& p = m_programmes[index.row()];
+    switch (role) {
+    case Title: return p.title.value_or(QString());
+    case Times: return guide::clockText(p.start) + QStringLiteral(" - ") + guide::clockText(p.end);
+    case Description: return isNullOrBlank(p.description) ? m_noDescription : *p.description;
+    case Running: {
+        const qint64 now = m_now();
+        return p.start < now && now < p.end;
+    }
+    case Catchup: return isCatchupAvailable(p, m_channel, m_now());
+    }
+    return {};
+}
+
+QHash<int, QByteArray> ProgrammeListModel::roleNames() const {
+    return {{Title, "title"}, {Times, "times"}, {Description, "description"}, {Running, "running"}, {Catchup, "catchup"}};
+}
+
+std::pair<QStringList, QList<QList<EpgProgram>>> groupByDay(const QList<EpgProgram>& programmes, const DayFormat& format) {
+    QStringList keys;
+    QList<QList<EpgProgram>> lists;
+    for (const EpgProgram& p : programmes) {
+        const QString key = format.format(p.start);
+        qsizetype at = keys.isEmpty() || keys.last() != key ? keys.indexOf(key) : keys.size() - 1;
+        if (at < 0) {
+            keys.append(key);
+            lists.append(QList<EpgProgram>());
+            at = keys.size() - 1;
+        }
+        lists[at].append(p);
+    }
+    return {keys, lists};
+}
+
+ChannelProgrammesViewModel::ChannelProgrammesViewModel(GuideContext context, QString noDescription, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_noDescription(std::move(noDescription)),
+      m_dayFormat(m_context.languageCode), m_list(this) {}
+
+void ChannelProgrammesViewModel::setChannel(const Channel& channel) {
+    if (m_channel && m_channel->id == channel.id) return;
+    m_channel = channel;
+    const quint64 generation = ++m_generation;
+    m_loading = true;
+    m_dayKeys.clear();
+    m_dayLists.clear();
+    m_selectedDay = -1;
+    showDay();
+    emit loadingChanged();
+    emit daysChanged();
+    emit selectedDayChanged();
+    getOrNull(m_context.channelProgrammes(channel.id)).then(this, [this, generation](const std::optional<QList<EpgProgram>>& list) {
+        if (generation != m_generation) return; // another channel is shown now
+        std::tie(m_dayKeys, m_dayLists) = groupByDay(list.value_or(QList<EpgProgram>()), m_dayFormat);
+        m_selectedDay = m_dayKeys.isEmpty() ? -1 : 0;
+        m_loading = false;
+        showDay();
+        emit loadingChanged();
+        emit daysChanged();
+        emit selectedDayChanged();
+    });
+}
+
+void ChannelProgrammesViewModel::setSelectedDay(int day) {
+    if (day == m_selectedDay || day < 0 || day >= m_dayKeys.size()) return;
+    m_selectedDay = day;
+    showDay();
+    emit selectedDayChanged();
+}
+
+void ChannelProgrammesViewModel::showDay() {
+    const QList<EpgProgram> list = m_selectedDay >= 0 ? m_dayLists[m_selectedDay] : QList<EpgProgram>();
+    m_list.set(m_channel.value_or(Channel{}), list, m_context.now, m_noDescription);
+}
+
+ProgrammeDetailsViewModel* ChannelProgrammesViewModel::details(int row) {
+    const QList<EpgProgram>& list = m_list.programmes();
+    if (!m_channel || row < 0 || row >= list.size()) return nullptr;
+    return new ProgrammeDetailsViewModel(*m_channel, list[row], m_context.now, m_context.openCatchUp);
+}
+
+} // namespace vireo

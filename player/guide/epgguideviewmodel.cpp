@@ -1,0 +1,82 @@
+#include "player/guide/epgguideviewmodel.h"
+
+#include "player/guide/programmedetailsviewmodel.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <cmath>
+
+namespace vireo {
+
+void GuideChannelsModel::setGrid(const EpgGrid* grid) {
+    beginResetModel();
+    m_grid = grid;
+    endResetModel();
+}
+
+int GuideChannelsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() || !m_grid ? 0 : int(m_grid->programmes.size());
+}
+
+QVariant GuideChannelsModel::data(const QModelIndex& index, int role) const {
+    if (!m_grid || !index.isValid() || index.row() >= m_grid->programmes.size()) return {};
+    const Channel& c = m_grid->programmes[index.row()].channel;
+    if (role == Name) return c.name;
+    if (role == Logo) return c.icon.value_or(QString());
+    return {};
+}
+
+QHash<int, QByteArray> GuideChannelsModel::roleNames() const { return {{Name, "name"}, {Logo, "logo"}}; }
+
+EpgGuideViewModel::EpgGuideViewModel(GuideContext context, ChannelFilter filter, QObject* parent)
+    : QObject(parent), m_context(std::move(context)), m_filter(std::move(filter)), m_channels(this),
+      m_cells(m_context.now, this) {}
+
+QString EpgGuideViewModel::title() const { return filterDisplayName(m_filter, m_context.names).value_or(QString()); }
+
+void EpgGuideViewModel::load() {
+    if (m_started) return;
+    m_started = true;
+    fold(m_context.guide->buildGrid(m_filter), this,
+         [this](const AppError& error) { emit failed(error.message()); },
+         [this](const EpgGrid& grid) {
+             m_grid = grid;
+             m_layout = GuideGridLayout(m_grid);
+             m_slots.clear();
+             for (const RulerSlot& slot : rulerSlots(m_grid.start, m_grid.end))
+                 m_slots.append(QVariantMap{{QStringLiteral("label"), guide::clockText(slot.start)},
+                                            {QStringLiteral("width"), guide::widthOf(slot.end - slot.start)}});
+             m_nowOffset = guide::widthOf(m_context.now() - m_grid.start);
+             m_channels.setGrid(&m_grid);
+             m_cells.setGrid(&m_grid, &m_layout);
+             m_loading = false;
+             emit loaded();
+         });
+}
+
+void EpgGuideViewModel::setScrollX(double x) {
+    if (x == m_scrollX && !m_dayText.isEmpty()) return;
+    m_scrollX = x;
+    emit scrollXChanged();
+    // The day at the left edge of the time area, in the formatting library's default locale.
+    const qint64 atEdge = m_grid.start + qint64(std::llround(x / guide::kPxPerMinute * 1000.0)) * 60;
+    const QString day = QLocale(QLocale::English, QLocale::UnitedStates)
+                            .toString(QDateTime::fromMSecsSinceEpoch(atEdge), QStringLiteral("ddd dd"));
+    if (day != m_dayText) {
+        m_dayText = day;
+        emit dayTextChanged();
+    }
+}
+
+void EpgGuideViewModel::setViewport(double x, double y, double width, double height) {
+    m_cells.setViewport(x, y, width, height);
+}
+
+ProgrammeDetailsViewModel* EpgGuideViewModel::details(int cellIndex) {
+    const auto [row, cell] = m_cells.cellAt(cellIndex);
+    if (row < 0) return nullptr;
+    const EpgGridRow& r = m_grid.programmes[row];
+    return new ProgrammeDetailsViewModel(r.channel, r.programmes[cell], m_context.now, m_context.openCatchUp);
+}
+
+} // namespace vireo

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/records/channellistitem.h"
+
+#include <QAbstractListModel>
+#include <functional>
+
+namespace vireo {
+
+// The channel tiles of the live-TV list: each channel with its current programme (title, "HH:mm"
+// start and end, elapsed fraction; "No program found", "00:00", "00:00" and 0 without one) and
+// whether it is the channel playing (compared by id).
+class ChannelListModel : public QAbstractListModel {
+    Q_OBJECT
+public:
+    enum Role {
+        Name = Qt::UserRole + 1, Logo, Catchup, ProgrammeTitle, StartText, EndText, Progress, IsCurrent,
+    };
+    ChannelListModel(std::function<qint64()> now, QString noProgramFound, QObject* parent = nullptr);
+
+    void setItems(const QList<ChannelListItem>& items);
+    void setCurrent(const std::optional<ContentId>& current);
+    const QList<ChannelListItem>& items() const { return m_items; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    int rowOf(const std::optional<ContentId>& id) const;
+    std::function<qint64()> m_now;
+    QString m_noProgramFound;
+    QList<ChannelListItem> m_items;
+    std::optional<ContentId> m_current;
+};
+
+} // namespace vireo

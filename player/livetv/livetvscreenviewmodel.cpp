@@ -1,0 +1,145 @@
+#include "player/livetv/livetvscreenviewmodel.h"
+
+#include "core/util.h"
+#include "player/guide/channelprogrammesviewmodel.h"
+#include "player/guide/epgguideviewmodel.h"
+#include "player/guide/filterlistpageviewmodel.h"
+
+namespace vireo {
+
+LiveTvScreenViewModel::LiveTvScreenViewModel(Deps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_channels(m_deps.guide.now, m_deps.texts.noProgramFound, this),
+      m_programmes(new ChannelProgrammesViewModel(m_deps.guide, m_deps.texts.noDescription, this)) {
+    LiveTvController* c = m_deps.controller;
+    auto syncItems = [this] { m_channels.setItems(m_deps.controller->items()); };
+    auto syncCurrent = [this] {
+        const auto& current = m_deps.controller->currentItem();
+        m_channels.setCurrent(current ? std::optional<ContentId>(current->channel.id) : std::nullopt);
+        if (current) m_programmes->setChannel(current->channel);
+        emit currentItemChanged();
+    };
+    connect(c, &LiveTvController::itemsChanged, this, syncItems);
+    connect(c, &LiveTvController::currentItemChanged, this, syncCurrent);
+    connect(c, &LiveTvController::filtersChanged, this, &LiveTvScreenViewModel::filtersChanged);
+    connect(c, &LiveTvController::selectedFilterChanged, this, &LiveTvScreenViewModel::selectedFilterChanged);
+    syncItems();
+    syncCurrent();
+}
+
+QString LiveTvScreenViewModel::title() const {
+    const auto& filter = m_deps.controller->selectedFilter();
+    return filter ? filterDisplayName(*filter, m_deps.texts.filters).value_or(QString()) : QString();
+}
+
+QStringList LiveTvScreenViewModel::filterNames() const {
+    QStringList out;
+    for (const ChannelFilter& f : m_deps.controller->filters())
+        out.append(filterDisplayName(f, m_deps.texts.filters).value_or(QString()));
+    return out;
+}
+
+QString LiveTvScreenViewModel::currentChannelName() const {
+    const auto& current = m_deps.controller->currentItem();
+    return current ? current->channel.name : QString();
+}
+
+const ChannelListItem* LiveTvScreenViewModel::itemAt(int row) const {
+    const auto& items = m_channels.items();
+    return row >= 0 && row < items.size() ? &items[row] : nullptr;
+}
+
+void LiveTvScreenViewModel::startSection() {
+    if (!m_deps.takePickedChannel) return;
+    if (const std::optional<ChannelListItem> picked = m_deps.takePickedChannel()) playPicked(*picked);
+}
+
+void LiveTvScreenViewModel::openFullScreen() {
+    const auto& current = m_deps.controller->currentItem();
+    if (current && m_deps.openLivePlayer) m_deps.openLivePlayer(current->channel);
+}
+
+void LiveTvScreenViewModel::selectFilter(int row) {
+    const auto& filters = m_deps.controller->filters();
+    if (row >= 0 && row < filters.size()) m_deps.controller->selectFilter(filters[row]);
+}
+
+void LiveTvScreenViewModel::playItem(int row) {
+    if (const ChannelListItem* item = itemAt(row)) play(*item);
+}
+
+void LiveTvScreenViewModel::playPicked(const ChannelListItem& item) {
+    m_deps.controller->selectFilter(item.filter).then(this, [this, item] { play(item); });
+}
+
+QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {
+    const quint64 generation = ++m_playGeneration;
+    m_deps.controller->playChannel(item);
+    return m_deps.resolveStream(item.channel).then(this, [this, generation](const Result<QUrl>& address) {
+        if (generation != m_playGeneration) return; // another channel was tapped since
+        if (address.isSuccess()) {
+            m_deps.player->setMediaSource(Micros(0), address.value());
+            return;
+        }
+        m_deps.player->stop();
+        emit playFailed(address.error().message());
+    });
+}
+
+QVariantList LiveTvScreenViewModel::menuEntries(int row) const {
+    const ChannelListItem* item = itemAt(row);
+    if (!item) return {};
+    const LiveTvTexts& t = m_deps.texts;
+    auto entry = [](const char* action, const QString& text) {
+        return QVariantMap{{QStringLiteral("action"), QString::fromLatin1(action)}, {QStringLiteral("text"), text}};
+    };
+    QVariantList out;
+    if (std::holds_alternative<ChannelGroup>(item->filter)) out.append(entry("removeFromGroup", t.removeFromGroup));
+    out.append(entry("addToGroup", t.addToGroup));
+    const bool favourite = item->channel.favorite && item->channel.favorite->isFavorite;
+    out.append(favourite ? entry("removeFromMyList", t.removeFromMyList) : entry("addToMyList", t.addToMyList));
+    if (item->channel.playback) out.append(entry("removeFromHistory", t.removeFromHistory));
+    out.append(entry("hide", t.hide));
+    return out;
+}
+
+void LiveTvScreenViewModel::runMenuEntry(int row, const QString& action) {
+    const ChannelListItem* item = itemAt(row);
+    if (!item) return;
+    const ContentId id = item->channel.id;
+    const qint64 now = m_deps.guide.now();
+    ChannelService& channels = *m_deps.channels;
+    if (action == QLatin1String("removeFromGroup")) {
+        if (const auto* group = std::get_if<ChannelGroup>(&item->filter)) channels.updateGroup(RemoveFromGroup{group->id, id});
+    } else if (action == QLatin1String("addToMyList") || action == QLatin1String("removeFromMyList")) {
+        channels.updateUserData(id, FavoriteChange{FavoriteData{action == QLatin1String("addToMyList"), now}});
+    } else if (action == QLatin1String("removeFromHistory")) {
+        channels.updateUserData(id, HistoryRemoval{});
+    } else if (action == QLatin1String("hide")) {
+        channels.updateUserData(id, VisibilityChange{VisibilityData{false, now}});
+    }
+}
+
+void LiveTvScreenViewModel::addToGroup(int row, const QVariant& filter) {
+    const ChannelListItem* item = itemAt(row);
+    if (!item || !filter.canConvert<ChannelFilter>()) return;
+    const ChannelFilter picked = filter.value<ChannelFilter>();
+    if (const auto* group = std::get_if<ChannelGroup>(&picked))
+        m_deps.channels->updateGroup(AddToGroup{group->id, item->channel.id});
+}
+
+void LiveTvScreenViewModel::createGroup(const QString& name) {
+    if (name.trimmed().isEmpty()) return;
+    m_deps.channels->updateGroup(CreateGroup{ChannelGroup{m_deps.newGroupId(), name}});
+}
+
+EpgGuideViewModel* LiveTvScreenViewModel::createGuide() {
+    const auto& filter = m_deps.controller->selectedFilter();
+    if (!filter) return nullptr;
+    return new EpgGuideViewModel(m_deps.guide, *filter);
+}
+
+FilterListPageViewModel* LiveTvScreenViewModel::createGroupPicker() {
+    return new FilterListPageViewModel(m_deps.channels, m_deps.texts.filters);
+}
+
+} // namespace vireo

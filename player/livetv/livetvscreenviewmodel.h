@@ -1,0 +1,105 @@
+#pragma once
+
+#include "player/guide/channelprogrammesviewmodel.h"
+#include "player/guide/epgguideviewmodel.h"
+#include "player/guide/filterlistpageviewmodel.h"
+#include "player/controller/playercontroller.h"
+#include "player/guide/guidecontext.h"
+#include "player/livetv/channellistmodel.h"
+#include "player/livetv/livetvcontroller.h"
+#include "player/livetv/livetvtexts.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace vireo {
+
+// The live-TV screen over the one LiveTvController: the drawer's filter names, the channel tiles,
+// the programme list of the playing channel, and the actions of the tiles, the header and the
+// player area. A tap plays the channel through the player; when a later tap comes first, the
+// earlier address is not played.
+class LiveTvScreenViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the live-TV section")
+    Q_PROPERTY(QString title READ title NOTIFY selectedFilterChanged FINAL)
+    Q_PROPERTY(bool hasSelectedFilter READ hasSelectedFilter NOTIFY selectedFilterChanged FINAL)
+    Q_PROPERTY(QStringList filterNames READ filterNames NOTIFY filtersChanged FINAL)
+    Q_PROPERTY(QAbstractListModel* channels READ channels CONSTANT FINAL)
+    Q_PROPERTY(bool hasCurrentItem READ hasCurrentItem NOTIFY currentItemChanged FINAL)
+    Q_PROPERTY(QString currentChannelName READ currentChannelName NOTIFY currentItemChanged FINAL)
+    Q_PROPERTY(vireo::ChannelProgrammesViewModel* programmes READ programmes CONSTANT FINAL)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT FINAL)
+
+public:
+    struct Deps {
+        LiveTvController* controller = nullptr;
+        std::shared_ptr<PlayerController> player;
+        std::shared_ptr<ChannelService> channels;
+        // The stream address of a channel (resolveStreamUrl).
+        std::function<FutureResult<QUrl>(const Channel&)> resolveStream;
+        GuideContext guide;
+        LiveTvTexts texts;
+        std::function<QString()> newGroupId;
+        // Takes the channel picked on the home screen (and clears it there).
+        std::function<std::optional<ChannelListItem>()> takePickedChannel;
+        // Opens the full-screen live player of a channel.
+        std::function<void(const Channel&)> openLivePlayer;
+    };
+    explicit LiveTvScreenViewModel(Deps deps, QObject* parent = nullptr);
+
+    QString title() const;
+    bool hasSelectedFilter() const { return m_deps.controller->selectedFilter().has_value(); }
+    QStringList filterNames() const;
+    QAbstractListModel* channels() { return &m_channels; }
+    bool hasCurrentItem() const { return m_deps.controller->currentItem().has_value(); }
+    QString currentChannelName() const;
+    ChannelProgrammesViewModel* programmes() { return m_programmes; }
+    QVariantMap texts() const { return m_deps.texts.toMap(); }
+
+    // The section was shown: plays the channel picked on the home screen, once.
+    Q_INVOKABLE void startSection();
+    // The full-screen page of the playing channel; nothing while none plays.
+    Q_INVOKABLE void openFullScreen();
+
+    // The drawer's entry.
+    Q_INVOKABLE void selectFilter(int row);
+    // A tile's tap: marks the channel current, records it as watched and plays it from the start.
+    Q_INVOKABLE void playItem(int row);
+    // Plays an item picked elsewhere (a channel card of the home screen): its filter is selected
+    // and listed first.
+    void playPicked(const ChannelListItem& item);
+    // The context menu of a tile: [{action: "hide", text: "Hide"}, …] in menu order.
+    Q_INVOKABLE QVariantList menuEntries(int row) const;
+    // Runs a menu entry other than "addToGroup" (which asks for a group first).
+    Q_INVOKABLE void runMenuEntry(int row, const QString& action);
+    // The group picked for "addToGroup": a ChannelFilter from the filter list page; anything but a
+    // group adds nothing.
+    Q_INVOKABLE void addToGroup(int row, const QVariant& filter);
+    // The new-group dialog's answer: a name that is not blank makes a group, stored as entered.
+    Q_INVOKABLE void createGroup(const QString& name);
+    // The guide of the selected filter, or null without one; owned by the caller.
+    Q_INVOKABLE vireo::EpgGuideViewModel* createGuide();
+    // The group picker's list; owned by the caller.
+    Q_INVOKABLE vireo::FilterListPageViewModel* createGroupPicker();
+
+signals:
+    void selectedFilterChanged();
+    void filtersChanged();
+    void currentItemChanged();
+    // The stream could not be resolved: the player was stopped; the view shows the message.
+    void playFailed(const QString& message);
+
+private:
+    QFuture<void> play(const ChannelListItem& item);
+    const ChannelListItem* itemAt(int row) const;
+
+    Deps m_deps;
+    ChannelListModel m_channels;
+    ChannelProgrammesViewModel* m_programmes;
+    quint64 m_playGeneration = 0;
+};
+
+} // namespace vireo

@@ -1,0 +1,182 @@
+#include "player/guide/channelprogrammesviewmodel.h"
+#include "player/guide/epgguideviewmodel.h"
+#include "player/livetv/livetvscreenviewmodel.h"
+#include "tests/core/channels/catalogfakes.h"
+#include "tests/player/livetv/scriptedchannels.h"
+#include "tests/testsupport.h"
+
+#include <QPromise>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace vireo;
+using namespace vireo::test;
+
+namespace {
+
+// Records what the screen asks of the player.
+class RecordingPlayer : public PlayerController {
+public:
+    PlayerType type() const override { return PlayerType::mpv; }
+    PlayerCall setMediaSource(Micros startAt, const QUrl& address) override {
+        calls.append(QStringLiteral("play %1 %2").arg(startAt.count()).arg(address.toString()));
+        return playerDone();
+    }
+    PlayerCall stop() override {
+        calls.append(QStringLiteral("stop"));
+        return playerDone();
+    }
+    PlayerCall playOrPause() override { return playerDone(); }
+    PlayerCall pause() override { return playerDone(); }
+    PlayerCall seek(Micros) override { return playerDone(); }
+    PlayerCall fastForward() override { return playerDone(); }
+    PlayerCall fastRewind() override { return playerDone(); }
+    PlayerCall setVolume(double) override { return playerDone(); }
+    PlayerCall setSubtitleTrack(const PlayerTrack&) override { return playerDone(); }
+    PlayerCall setAudioTrack(const PlayerTrack&) override { return playerDone(); }
+    PlayerCall setFitMode(PlayerFitMode) override { return playerDone(); }
+    QStringList calls;
+};
+
+Channel channel(qint64 id) {
+    Channel c;
+    c.id = ContentId{"XC_a", IntExternalId{id}};
+    c.name = QStringLiteral("Channel %1").arg(id);
+    return c;
+}
+
+class LiveTvScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LiveTvController::Deps d;
+        d.channels = channels;
+        d.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
+        d.home = home.get();
+        d.currentPlaylist = [] { return std::optional<PlaylistInfo>(); };
+        d.now = [] { return qint64(1709290000000); };
+        controller = std::make_unique<LiveTvController>(d);
+        QTest::qWaitFor([&] { return channels->filterAnswers.size() == 1; }, 10000);
+        channels->filterAnswers[0].answer(Success(QList<ChannelFilter>{group}));
+        QTest::qWaitFor([&] { return channels->channelAnswers.size() == 1; }, 10000);
+
+        LiveTvScreenViewModel::Deps s;
+        s.controller = controller.get();
+        s.player = player;
+        s.channels = channels;
+        s.resolveStream = [this](const Channel& c) {
+            auto promise = std::make_shared<QPromise<Result<QUrl>>>();
+            promise->start();
+            resolves.append({c.name, promise});
+            return promise->future();
+        };
+        s.guide.channelProgrammes = d.channelProgrammes;
+        s.guide.now = d.now;
+        s.newGroupId = [] { return QStringLiteral("g0000001"); };
+        screen = std::make_unique<LiveTvScreenViewModel>(s);
+    }
+    void listChannels(QList<Channel> list) {
+        channels->channelAnswers[0].answer(Success(std::move(list)));
+        QTest::qWaitFor([&] { return screen->channels()->rowCount() > 0; }, 10000);
+    }
+    static void resolve(const std::shared_ptr<QPromise<Result<QUrl>>>& p, Result<QUrl> r) {
+        p->addResult(std::move(r));
+        p->finish();
+    }
+
+    const ChannelFilter group = ChannelGroup{"g1", "Sport"};
+    std::shared_ptr<ScriptedChannels> channels = std::make_shared<ScriptedChannels>();
+    std::shared_ptr<CountingHomeState> home = std::make_shared<CountingHomeState>();
+    std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    std::unique_ptr<LiveTvController> controller;
+    std::unique_ptr<LiveTvScreenViewModel> screen;
+    QList<std::pair<QString, std::shared_ptr<QPromise<Result<QUrl>>>>> resolves;
+};
+
+QStringList actions(const QVariantList& entries) {
+    QStringList out;
+    for (const QVariant& e : entries) out.append(e.toMap().value("action").toString());
+    return out;
+}
+
+} // namespace
+
+TEST_F(LiveTvScreenTest, TapPlaysOnlyTheLatestTappedChannel) {
+    listChannels({channel(1), channel(2)});
+    EXPECT_EQ(screen->title(), "Sport");
+    screen->playItem(0);
+    screen->playItem(1);
+    EXPECT_EQ(screen->currentChannelName(), "Channel 2");
+    // Channel 1's address arrives after channel 2's: it is not played under channel 2's mark.
+    resolve(resolves[1].second, Success(QUrl("http://tv/2.ts")));
+    resolve(resolves[0].second, Success(QUrl("http://tv/1.ts")));
+    QTest::qWaitFor([&] { return !player->calls.isEmpty(); }, 10000);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(player->calls, QStringList{"play 0 http://tv/2.ts"});
+    const QModelIndex second = screen->channels()->index(1);
+    EXPECT_TRUE(second.data(ChannelListModel::IsCurrent).toBool());
+    EXPECT_FALSE(screen->channels()->index(0).data(ChannelListModel::IsCurrent).toBool());
+    EXPECT_EQ(second.data(ChannelListModel::ProgrammeTitle).toString(), "No program found");
+    EXPECT_EQ(second.data(ChannelListModel::StartText).toString(), "00:00");
+
+    // A failed address stops the player and reports the message.
+    QSignalSpy failed(screen.get(), &LiveTvScreenViewModel::playFailed);
+    screen->playItem(0);
+    resolve(resolves[2].second, Failure<QUrl>(AppError("Cannot find playlist with id XC_a")));
+    ASSERT_TRUE(test::arrived(failed));
+    EXPECT_EQ(failed[0][0].toString(), "Cannot find playlist with id XC_a");
+    EXPECT_EQ(player->calls.last(), "stop");
+}
+
+TEST_F(LiveTvScreenTest, ContextMenuOffersWhatFitsAndRunsIt) {
+    Channel plain = channel(1), favourite = channel(2), watched = channel(3);
+    favourite.favorite = FavoriteData{true, 5};
+    watched.playback = Playback{5, {}, {}};
+    watched.favorite = FavoriteData{false, 5};
+    listChannels({plain, favourite, watched});
+    const struct { int row; QStringList entries; } cases[] = {
+        {0, {"removeFromGroup", "addToGroup", "addToMyList", "hide"}},
+        {1, {"removeFromGroup", "addToGroup", "removeFromMyList", "hide"}},
+        {2, {"removeFromGroup", "addToGroup", "addToMyList", "removeFromHistory", "hide"}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(actions(screen->menuEntries(c.row)), c.entries) << c.row;
+    EXPECT_EQ(screen->menuEntries(0)[0].toMap()["text"], "Remove from group");
+
+    screen->runMenuEntry(0, "removeFromGroup");
+    screen->runMenuEntry(1, "removeFromMyList");
+    screen->runMenuEntry(2, "removeFromHistory");
+    screen->runMenuEntry(0, "hide");
+    ASSERT_EQ(channels->groups.size(), 1);
+    EXPECT_EQ(channels->groups[0], GroupChange(RemoveFromGroup{"g1", plain.id}));
+    ASSERT_EQ(channels->userData.size(), 3);
+    EXPECT_EQ(channels->userData[0].second, UserDataChange(FavoriteChange{FavoriteData{false, 1709290000000}}));
+    EXPECT_EQ(channels->userData[1].second, UserDataChange(HistoryRemoval{}));
+    EXPECT_EQ(channels->userData[2].second, UserDataChange(VisibilityChange{VisibilityData{false, 1709290000000}}));
+    // Hidden, yet listed until the next reload.
+    EXPECT_EQ(screen->channels()->rowCount(), 3);
+
+    // The group picker: a group adds the channel; a special list or nothing adds nothing.
+    screen->addToGroup(1, QVariant::fromValue(ChannelFilter(SpecialChannelList{Kind::favorites})));
+    screen->addToGroup(1, QVariant());
+    screen->addToGroup(1, QVariant::fromValue(ChannelFilter(ChannelGroup{"g2", "Kids"})));
+    ASSERT_EQ(channels->groups.size(), 2);
+    EXPECT_EQ(channels->groups[1], GroupChange(AddToGroup{"g2", favourite.id}));
+
+    // New groups: blank names make none, spaces around a name stay.
+    for (const QString& name : {QString(), QString("   "), QString(" Films ")}) screen->createGroup(name);
+    ASSERT_EQ(channels->groups.size(), 3);
+    EXPECT_EQ(channels->groups[2], GroupChange(CreateGroup{ChannelGroup{"g0000001", " Films "}}));
+}
+
+TEST_F(LiveTvScreenTest, GuideNeedsASelectedFilter) {
+    listChannels({channel(1)});
+    std::unique_ptr<EpgGuideViewModel> guide(screen->createGuide());
+    ASSERT_NE(guide, nullptr);
+    EXPECT_EQ(guide->title(), "Sport");
+    controller->refresh(); // no playlist: the selection clears
+    channels->filterAnswers.last().answer(Success(QList<ChannelFilter>{}));
+    QTest::qWaitFor([&] { return !screen->hasSelectedFilter(); }, 10000);
+    EXPECT_EQ(screen->createGuide(), nullptr);
+    EXPECT_FALSE(screen->hasCurrentItem());
+    EXPECT_EQ(screen->title(), "");
+}
