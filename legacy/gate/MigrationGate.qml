@@ -1,7 +1,9 @@
 import QtQuick
 import Vireo.Legacy.Gate
+import Vireo.Legacy.Splash
 
-// Root view: runs the migration of the legacy store when one is needed, then shows `next`.
+// Root view: shows the migration splash while the legacy store is migrated (when one is needed),
+// then `next`, for good.
 Item {
     id: root
 
@@ -12,6 +14,14 @@ Item {
     MigrationGateState {
         id: gate
         needsMigration: root.needsMigration
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: gate.needsMigration && !gate.done
+        sourceComponent: MigrationSplash {
+            progress: gate.progress
+        }
     }
 
     Loader {
