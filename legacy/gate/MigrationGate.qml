@@ -17,11 +17,17 @@ Item {
     }
 
     Loader {
+        id: splash
         anchors.fill: parent
         active: gate.needsMigration && !gate.done
-        sourceComponent: MigrationSplash {
-            progress: gate.progress
-        }
+        sourceComponent: MigrationSplash {}
+    }
+
+    Binding {
+        target: splash.item
+        property: "progress"
+        value: gate.progress
+        when: splash.item !== null
     }
 
     Loader {

@@ -9,7 +9,7 @@ Page {
     id: splash
 
     // The latest progress value, 0 to 1.
-    required property real progress
+    property real progress: 0
 
     objectName: "migrationSplash"
     padding: 12
