@@ -44,11 +44,20 @@ qint64 legacyScaled(qint64 value, qint64 factor) {
 }
 
 std::optional<QString> legacyContainerExtension(const QString& url) {
-    const QString path = QUrl(url).path();
-    const QString segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    // The path of the address: after "scheme://authority", before the query or fragment. (Read by
+    // hand: parsing every movie address as a URL costs more than the rest of its conversion.)
+    QStringView path(url);
+    if (const qsizetype end = path.indexOf(QLatin1Char('?')); end >= 0) path = path.left(end);
+    if (const qsizetype end = path.indexOf(QLatin1Char('#')); end >= 0) path = path.left(end);
+    if (const qsizetype scheme = path.indexOf(QLatin1String("://")); scheme >= 0) {
+        const qsizetype slash = path.indexOf(QLatin1Char('/'), scheme + 3);
+        if (slash < 0) return std::nullopt; // no path: the host's points are not a file's
+        path = path.mid(slash);
+    }
+    const QStringView segment = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     const qsizetype dot = segment.lastIndexOf(QLatin1Char('.'));
     if (dot < 0 || dot + 1 >= segment.size()) return std::nullopt;
-    return segment.mid(dot + 1);
+    return segment.mid(dot + 1).toString();
 }
 
 RealmPlaylist convertLegacyPlaylist(const IsarProfile& p) {

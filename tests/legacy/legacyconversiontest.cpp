@@ -131,6 +131,9 @@ TEST(LegacyConversionTest, CatalogueRecords) {
         {"http://h/movie/u/p/55.mkv", QStringLiteral("mkv")},
         {"http://h.example/movie/u/p/55.mp4?token=a.b", QStringLiteral("mp4")},
         {"http://h.example/movie/u/p/55", std::nullopt}, // the host's points are not the file's
+        {"http://h.example", std::nullopt},
+        {"http://h/a.b/film.avi#t=5", QStringLiteral("avi")},
+        {"http://h/dir.x/", std::nullopt},
         {"noextension", std::nullopt},
         {"", std::nullopt},
     };
