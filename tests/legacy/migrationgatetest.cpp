@@ -42,7 +42,8 @@ TEST(MigrationGateStateTest, RunsTheMigrationOnceAndEndsAfterItsLastValue) {
     ASSERT_TRUE(test::waitUntil([&] { return gate.done(); }, 60s));
     EXPECT_EQ(values.size(), 10);
     EXPECT_DOUBLE_EQ(gate.progress(), 1.0);
-    EXPECT_FALSE(QFileInfo::exists(legacyStoreFile()));
+    // "done" ends the progress before the worker closes and deletes the legacy store.
+    EXPECT_TRUE(test::waitUntil([] { return !QFileInfo::exists(legacyStoreFile()); }, 60s));
     overrideApplicationDirectory(std::nullopt);
 }
 

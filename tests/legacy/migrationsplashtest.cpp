@@ -121,7 +121,8 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
 
     ASSERT_TRUE(test::waitUntil([&] { return findItem(window->contentItem(), QStringLiteral("startupGate")) != nullptr; }, 60s));
     EXPECT_EQ(findItem(window->contentItem(), QStringLiteral("migrationSplash")), nullptr);
-    EXPECT_FALSE(QFileInfo::exists(legacyStoreFile()));
+    // "done" ends the progress before the worker closes and deletes the legacy store.
+    EXPECT_TRUE(test::waitUntil([] { return !QFileInfo::exists(legacyStoreFile()); }, 60s));
     EXPECT_EQ(store->count<RealmChannel>(), 20'000);
     root.reset();
     store.reset();
