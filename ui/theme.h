@@ -31,6 +31,10 @@ class Theme : public QObject {
     Q_PROPERTY(QColor scrim READ scrim CONSTANT FINAL)
     Q_PROPERTY(QColor errorBackground READ errorBackground CONSTANT FINAL)
     Q_PROPERTY(QColor errorText READ errorText CONSTANT FINAL)
+    Q_PROPERTY(QColor accent READ accent CONSTANT FINAL)
+    Q_PROPERTY(QColor selectedTile READ selectedTile CONSTANT FINAL)
+    Q_PROPERTY(QColor elapsedFill READ elapsedFill CONSTANT FINAL)
+    Q_PROPERTY(QColor videoBackground READ videoBackground CONSTANT FINAL)
 
 public:
     using QObject::QObject;
@@ -44,6 +48,14 @@ public:
     // The view shown when the start-up failed.
     QColor errorBackground() const { return QColor::fromRgba(0xFF541010); }
     QColor errorText() const { return QColor::fromRgba(0xFFFFFF66); }
+    // The accent blue (progress of the playing channel).
+    QColor accent() const { return QColor::fromRgba(0xFF2196F3); }
+    // The tile of the channel playing.
+    QColor selectedTile() const { return QColor::fromRgba(0xFF263A50); }
+    // The part of a guide programme that has passed.
+    QColor elapsedFill() const { return QColor::fromRgba(0x332196F3); }
+    // Behind the picture of a player.
+    QColor videoBackground() const { return QColor::fromRgba(0xFF000000); }
 };
 
 } // namespace vireo

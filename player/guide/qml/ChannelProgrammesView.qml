@@ -1,0 +1,55 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.Ui
+import Vireo.Player.Guide
+
+// The programmes of one channel, one day at a time.
+Page {
+    id: view
+    objectName: "channelProgrammesView"
+    required property ChannelProgrammesViewModel viewModel
+    required property var texts
+    signal programmeOpened(ProgrammeDetailsViewModel details)
+
+    background: Rectangle { color: Theme.background }
+    header: ToolBar {
+        background: Rectangle { color: Theme.surface }
+        ComboBox {
+            objectName: "programmeDays"
+            anchors.verticalCenter: parent.verticalCenter
+            x: 8
+            width: 220
+            model: view.viewModel.days
+            currentIndex: view.viewModel.selectedDay
+            onActivated: (index) => view.viewModel.selectedDay = index
+        }
+    }
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        running: visible
+        visible: view.viewModel.loading
+    }
+    Label {
+        objectName: "programmesEmpty"
+        anchors.centerIn: parent
+        visible: !view.viewModel.loading && list.count === 0
+        text: view.texts.noProgramFound
+    }
+    ListView {
+        id: list
+        objectName: "programmeList"
+        anchors.fill: parent
+        visible: !view.viewModel.loading
+        clip: true
+        spacing: 1
+        model: view.viewModel.programmes
+        delegate: ProgrammeCard {
+            width: list.width
+            texts: view.texts
+            onOpened: (index) => view.programmeOpened(view.viewModel.details(index))
+        }
+        ScrollBar.vertical: ScrollBar {}
+    }
+}

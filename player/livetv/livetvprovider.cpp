@@ -1,0 +1,53 @@
+#include "player/livetv/livetvprovider.h"
+
+#include "core/epg/epgservice.h"
+#include "core/epg/recordid.h"
+#include "sources/xmltv/guideservice.h"
+
+namespace vireo {
+
+LiveTvProvider::LiveTvProvider(LiveTvSetup setup, ServiceLocator& registry, QObject* parent)
+    : QObject(parent), m_setup(std::move(setup)), m_registry(registry) {}
+
+LiveTvProvider::~LiveTvProvider() = default;
+
+LiveTvController* LiveTvProvider::controller() {
+    if (!m_controller) {
+        LiveTvController::Deps deps;
+        deps.channels = m_registry.get<ChannelService>();
+        deps.channelProgrammes = [guide = m_registry.get<EpgGuideService>()](const ContentId& id) {
+            return guide->findChannelProgrammes(id);
+        };
+        deps.home = m_registry.get<HomeState>().get();
+        deps.currentPlaylist = m_setup.currentPlaylist;
+        deps.languageCode = m_setup.languageCode;
+        m_controller = std::make_unique<LiveTvController>(std::move(deps));
+    }
+    return m_controller.get();
+}
+
+LiveTvScreenViewModel* LiveTvProvider::screen() {
+    if (!m_screen) {
+        LiveTvScreenViewModel::Deps deps;
+        deps.controller = controller();
+        deps.player = m_setup.player;
+        deps.channels = m_registry.get<ChannelService>();
+        deps.resolveStream = m_setup.resolveStream;
+        deps.guide.guide = m_registry.get<EpgService>();
+        deps.guide.channelProgrammes = [guide = m_registry.get<EpgGuideService>()](const ContentId& id) {
+            return guide->findChannelProgrammes(id);
+        };
+        deps.guide.names = m_setup.texts.filters;
+        deps.guide.languageCode = m_setup.languageCode;
+        deps.guide.openCatchUp = m_setup.openCatchUp;
+        deps.texts = m_setup.texts;
+        deps.newGroupId = [] { return newRecordId(); };
+        deps.takePickedChannel = m_setup.takePickedChannel;
+        deps.openLivePlayer = m_setup.openLivePlayer;
+        m_screen = std::make_unique<LiveTvScreenViewModel>(std::move(deps));
+        QJSEngine::setObjectOwnership(m_screen.get(), QJSEngine::CppOwnership);
+    }
+    return m_screen.get();
+}
+
+} // namespace vireo

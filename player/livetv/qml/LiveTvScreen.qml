@@ -1,0 +1,264 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.Ui
+import Vireo.Player.Guide
+import Vireo.Player.LiveTv
+
+// The channels of the selected filter on the left; the playing channel and its programmes on the
+// right. The drawer lists the filters; the header opens the guide and makes groups.
+Page {
+    id: screen
+    objectName: "liveTvScreen"
+    required property LiveTvScreenViewModel viewModel
+    readonly property var texts: viewModel.texts
+
+    background: Rectangle { color: Theme.background }
+
+    FilterDrawer {
+        id: drawer
+        viewModel: screen.viewModel
+        height: screen.height * 0.8
+    }
+
+    Connections {
+        target: screen.viewModel
+        function onPlayFailed(message) { failure.show(message) }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // Channel pane: 4 parts of the width.
+        ColumnLayout {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 4
+            Layout.fillWidth: true
+            spacing: 0
+            ToolBar {
+                Layout.fillWidth: true
+                background: Rectangle { color: Theme.surface }
+                RowLayout {
+                    anchors.fill: parent
+                    ToolButton {
+                        objectName: "liveTvMenu"
+                        text: "\u2630"
+                        onClicked: drawer.open()
+                    }
+                    Label {
+                        objectName: "liveTvTitle"
+                        text: screen.viewModel.title
+                        font.bold: true
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    ToolButton {
+                        objectName: "liveTvGuide"
+                        text: "\u25A6"
+                        ToolTip.visible: hovered
+                        ToolTip.text: screen.texts.guide
+                        onClicked: {
+                            const guide = screen.viewModel.createGuide()
+                            if (guide) guideDialog.openGuide(guide)
+                        }
+                    }
+                    ToolButton {
+                        objectName: "liveTvNewGroup"
+                        text: "+"
+                        ToolTip.visible: hovered
+                        ToolTip.text: screen.texts.addGroup
+                        onClicked: newGroup.open()
+                    }
+                }
+            }
+            ListView {
+                id: channelList
+                objectName: "liveTvChannels"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                reuseItems: true
+                model: screen.viewModel.channels
+                delegate: ChannelTile {
+                    width: channelList.width
+                    texts: screen.texts
+                    onTapped: (index) => screen.viewModel.playItem(index)
+                    onMenuRequested: (index) => tileMenu.openFor(index, this)
+                }
+                ScrollBar.vertical: ScrollBar {}
+            }
+        }
+
+        // Player pane: 6 parts of the width.
+        ColumnLayout {
+            Layout.fillHeight: true
+            Layout.preferredWidth: 6
+            Layout.fillWidth: true
+            spacing: 0
+            Rectangle {
+                id: playerArea
+                objectName: "liveTvPlayerArea"
+                Layout.fillWidth: true
+                Layout.preferredHeight: width * 9 / 16
+                color: Theme.videoBackground
+                Loader {
+                    anchors.fill: parent
+                    sourceComponent: screen.playerView
+                }
+                TapHandler {
+                    onDoubleTapped: screen.viewModel.openFullScreen()
+                }
+                ToolButton {
+                    objectName: "liveTvFullScreen"
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    text: "\u2922"
+                    onClicked: screen.viewModel.openFullScreen()
+                }
+            }
+            ChannelProgrammesView {
+                visible: screen.viewModel.hasCurrentItem
+                viewModel: screen.viewModel.programmes
+                texts: screen.texts
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                onProgrammeOpened: (details) => guideDialog.openDetails(details)
+            }
+            Item {
+                visible: !screen.viewModel.hasCurrentItem
+                Layout.fillHeight: true
+            }
+        }
+    }
+
+    // The picture of the playing channel; the wiring sets the player's view.
+    property Component playerView: null
+
+    ChannelMenu {
+        id: tileMenu
+        viewModel: screen.viewModel
+        onAddToGroupRequested: (row) => groupPicker.openFor(row)
+    }
+
+    // The guide and the programme sheets open in a card with a navigator of its own.
+    Popup {
+        id: guideDialog
+        objectName: "liveTvGuideDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: parent.width * 0.9
+        height: parent.height * 0.9
+        modal: true
+        padding: 0
+        background: Rectangle { color: Theme.surface; radius: 12 }
+        onClosed: stack.clear()
+
+        function openGuide(guide) {
+            stack.push(guideComponent, { viewModel: guide })
+            open()
+        }
+        function openDetails(details) {
+            stack.push(detailsComponent, { viewModel: details, texts: screen.texts })
+            open()
+        }
+
+        StackView {
+            id: stack
+            objectName: "liveTvGuideStack"
+            anchors.fill: parent
+            clip: true
+        }
+        Component {
+            id: guideComponent
+            EpgGuideView {
+                onCloseRequested: guideDialog.close()
+                onProgrammeOpened: (details) => stack.push(detailsComponent, { viewModel: details, texts: screen.texts })
+                Connections {
+                    target: viewModel
+                    function onFailed(message) {
+                        failure.closesGuide = true
+                        failure.show(message)
+                    }
+                }
+            }
+        }
+        Component {
+            id: detailsComponent
+            ProgrammeDetailsSheet {
+                onCloseRequested: stack.depth > 1 ? stack.pop() : guideDialog.close()
+            }
+        }
+    }
+
+    Popup {
+        id: groupPicker
+        objectName: "liveTvGroupPicker"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 420
+        height: Math.min(parent.height * 0.8, 560)
+        modal: true
+        padding: 0
+        property int row: -1
+        function openFor(r) {
+            row = r
+            pickerLoader.active = true
+            open()
+        }
+        onClosed: pickerLoader.active = false
+        Loader {
+            id: pickerLoader
+            anchors.fill: parent
+            active: false
+            sourceComponent: FilterListPage {
+                viewModel: screen.viewModel.createGroupPicker()
+                heading: screen.texts.selectGroup
+                onPicked: (filter) => {
+                    screen.viewModel.addToGroup(groupPicker.row, filter)
+                    groupPicker.close()
+                }
+            }
+        }
+    }
+
+    Dialog {
+        id: newGroup
+        objectName: "liveTvNewGroupDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        modal: true
+        title: screen.texts.addGroup
+        standardButtons: Dialog.Ok | Dialog.Cancel
+        onOpened: { groupName.text = ""; groupName.forceActiveFocus() }
+        onAccepted: screen.viewModel.createGroup(groupName.text)
+        TextField {
+            id: groupName
+            objectName: "liveTvNewGroupName"
+            width: parent.width
+            onAccepted: newGroup.accept()
+        }
+    }
+
+    Dialog {
+        id: failure
+        objectName: "liveTvFailure"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        width: 420
+        modal: true
+        standardButtons: Dialog.Ok
+        property bool closesGuide: false
+        function show(message) {
+            failureText.text = message
+            open()
+        }
+        onClosed: if (closesGuide) { closesGuide = false; guideDialog.close() }
+        Label {
+            id: failureText
+            width: parent.width
+            wrapMode: Text.Wrap
+        }
+    }
+}

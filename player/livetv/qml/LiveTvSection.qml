@@ -1,0 +1,11 @@
+import QtQuick
+import Vireo.Player.LiveTv
+
+// The live-TV section of the home frame: the screen over the one live-TV controller. Once its
+// first frame is drawn it plays the channel picked on the home screen, if any.
+LiveTvScreen {
+    id: section
+    objectName: "liveTvSection"
+
+    Component.onCompleted: Qt.callLater(() => section.viewModel.startSection())
+}
