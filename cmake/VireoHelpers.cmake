@@ -47,7 +47,7 @@ endfunction()
 # The URI is "Vireo." followed by the library's folder path in UpperCamelCase segments:
 # ui/ is Vireo.Ui, screens/home is Vireo.Screens.Home, player/livetv is Vireo.Player.LiveTv.
 function(vireo_add_qml_module target)
-  cmake_parse_arguments(M "" "URI" "QML_FILES;SOURCES;RESOURCES;DEPENDENCIES;IMPORTS" ${ARGN})
+  cmake_parse_arguments(M "NO_LINT" "URI" "QML_FILES;SOURCES;RESOURCES;DEPENDENCIES;IMPORTS" ${ARGN})
   if(NOT M_URI)
     message(FATAL_ERROR "vireo_add_qml_module(${target}): URI is missing")
   endif()
@@ -58,6 +58,9 @@ function(vireo_add_qml_module target)
       list(APPEND extra ${kind} ${M_${kind}})
     endif()
   endforeach()
+  if(M_NO_LINT)
+    list(APPEND extra NO_LINT)
+  endif()
   qt_add_qml_module(${target}
     URI ${M_URI}
     VERSION 1.0
