@@ -17,6 +17,7 @@ PACKAGES=(
   libexpat1-dev zlib1g-dev libicu-dev qtkeychain-qt6-dev iso-codes
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri libegl1 fonts-dejavu-core ffmpeg imagemagick
+  dbus-daemon dbus-session-bus-common
 )
 
 missing=()

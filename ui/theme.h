@@ -35,6 +35,15 @@ class Theme : public QObject {
     Q_PROPERTY(QColor selectedTile READ selectedTile CONSTANT FINAL)
     Q_PROPERTY(QColor elapsedFill READ elapsedFill CONSTANT FINAL)
     Q_PROPERTY(QColor videoBackground READ videoBackground CONSTANT FINAL)
+    Q_PROPERTY(QColor transparent READ transparent CONSTANT FINAL)
+    Q_PROPERTY(QColor playerBackground READ playerBackground CONSTANT FINAL)
+    Q_PROPERTY(QColor playerForeground READ playerForeground CONSTANT FINAL)
+    Q_PROPERTY(QColor playerDisabled READ playerDisabled CONSTANT FINAL)
+    Q_PROPERTY(QColor playerShade READ playerShade CONSTANT FINAL)
+    Q_PROPERTY(QColor subtitleShadow READ subtitleShadow CONSTANT FINAL)
+    Q_PROPERTY(int headlineMediumSize READ headlineMediumSize CONSTANT FINAL)
+    Q_PROPERTY(int titleLargeSize READ titleLargeSize CONSTANT FINAL)
+    Q_PROPERTY(int bodyLargeSize READ bodyLargeSize CONSTANT FINAL)
 
 public:
     using QObject::QObject;
@@ -56,6 +65,17 @@ public:
     QColor elapsedFill() const { return QColor::fromRgba(0x332196F3); }
     // Behind the picture of a player.
     QColor videoBackground() const { return QColor::fromRgba(0xFF000000); }
+    QColor transparent() const { return QColor::fromRgba(0x00000000); }
+    // The player pages: black behind the picture, white controls over a darkening shade.
+    QColor playerBackground() const { return QColor::fromRgba(0xFF000000); }
+    QColor playerForeground() const { return QColor::fromRgba(0xFFFFFFFF); }
+    QColor playerDisabled() const { return QColor::fromRgba(0x61FFFFFF); }
+    QColor playerShade() const { return QColor::fromRgba(0xB3000000); }
+    QColor subtitleShadow() const { return QColor::fromRgba(0xFF000000); }
+    // Font sizes of the text styles (pixels).
+    int headlineMediumSize() const { return 28; }
+    int titleLargeSize() const { return 22; }
+    int bodyLargeSize() const { return 16; }
 };
 
 } // namespace vireo

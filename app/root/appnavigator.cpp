@@ -24,6 +24,8 @@ bool AppNavigator::pushNamed(const QString& name) {
 
 void AppNavigator::pop() { emit popRequested(); }
 
+void AppNavigator::pushPage(const QUrl& page, QObject* viewModel) { emit pageRequested(page.toString(), viewModel); }
+
 QString AppNavigator::initialPage() const {
     return generateRootRoute(QString::fromLatin1(kRootRouteName), m_homePage).value().toString();
 }

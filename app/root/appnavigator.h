@@ -40,6 +40,9 @@ public:
     // Pushes the page of a named route; false (and nothing pushed) when the name has no route.
     Q_INVOKABLE bool pushNamed(const QString& name);
     Q_INVOKABLE void pop();
+    // Pushes a page (a QML file) whose required property "viewModel" takes the view model; the
+    // page owns the view model from then on.
+    void pushPage(const QUrl& page, QObject* viewModel);
     // The page of the initial route, as text (StackView takes pages by text, not by url value).
     Q_INVOKABLE QString initialPage() const;
 
@@ -50,6 +53,7 @@ signals:
     void viewChanged();
     void pushRequested(const QString& page);
     void popRequested();
+    void pageRequested(const QString& page, QObject* viewModel);
 
 private:
     QUrl m_homePage;

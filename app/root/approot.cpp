@@ -1,5 +1,7 @@
 #include "app/root/approot.h"
 
+#include "app/root/appplayerpageshell.h"
+
 #include "app/useragent/useragent.h"
 #include "core/apperror.h"
 #include "core/buildsettings.h"
@@ -65,6 +67,7 @@ AppRoot* AppRoot::install(Setup setup) {
     registry.registerInstance(std::shared_ptr<DialogHost>(root, root->dialogs()));
     registry.registerInstance(std::shared_ptr<AppNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
+    registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
     return root.get();
 }
 

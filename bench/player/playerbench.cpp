@@ -1,18 +1,26 @@
 // Time from setMediaSource to the first picture of a local HLS channel, and of a switch from one
 // channel to another, against the raw cost of the same open in a bare engine.
 // With a display (run under xvfb-run) the pictures are rendered into a window; without one the
-// engine decodes them without drawing. --quick: 5 runs instead of 20.
+// engine decodes them without drawing. With a display it also times the player pages: from
+// pushing the movie page to its first picture, and a channel switch under the live page.
+// --quick: 5 runs instead of 20.
+#include "app/qmlsetup.h"
 #include "core/prefs/preferencesstore.h"
+#include "player/pages/liveplayerpageviewmodel.h"
+#include "player/pages/vodplayerpageviewmodel.h"
 #include "player/mpv/mpvplayercontroller.h"
 #include "player/mpv/mpvvideoitem.h"
 #include "player/prefs/playerpreferences.h"
 #include "tests/fakes/media/mediafileserver.h"
 #include "tests/fakes/media/testmedia.h"
+#include "tests/player/fakevodservices.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -71,6 +79,38 @@ public:
 private:
     mpv_handle* m_handle;
 };
+
+// The application's side of the pages: the one player, its preferences, errors to stderr.
+class BenchShell final : public PlayerPageShell {
+public:
+    BenchShell(PlayerController* player, PlayerPreferences& preferences) : m_player(player), m_preferences(preferences) {}
+    PlayerController* player() override { return m_player; }
+    PlayerPreferences& preferences() override { return m_preferences; }
+    void showFailure(const AppError& error) override { std::fprintf(stderr, "page error: %s\n", qPrintable(error.message())); }
+    void pushRootPage(const QUrl&, QObject*) override {}
+
+private:
+    PlayerController* m_player;
+    PlayerPreferences& m_preferences;
+};
+
+// A window with a navigator that the pages are pushed onto, as the application's root view.
+std::unique_ptr<QQuickWindow> navigatorWindow(QQmlEngine& engine) {
+    setUpQmlEngine(engine);
+    QQmlComponent root(&engine);
+    root.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        ApplicationWindow {
+            width: 640; height: 360; visible: true
+            function pushPage(page, viewModel) { navigator.push(page, {viewModel: viewModel}, StackView.Immediate) }
+            function popPage() { navigator.pop(StackView.Immediate) }
+            StackView { id: navigator; anchors.fill: parent; initialItem: Item {} }
+        })", QUrl());
+    auto window = std::unique_ptr<QQuickWindow>(qobject_cast<QQuickWindow*>(root.create()));
+    if (!window) std::fprintf(stderr, "%s\n", qPrintable(root.errorString()));
+    return window;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,13 +140,13 @@ int main(int argc, char** argv) {
     MpvPlayerController player("Vireo/bench", prefs, options);
     if (!spinUntil([&] { return player.isReady(); })) return std::fprintf(stderr, "engine not ready\n"), 1;
 
-    QQuickWindow window;
+    auto window = std::make_unique<QQuickWindow>();
     if (display) {
-        window.resize(640, 360);
-        auto* item = new MpvVideoItem(window.contentItem());
+        window->resize(640, 360);
+        auto* item = new MpvVideoItem(window->contentItem());
         item->setSize(QSizeF(640, 360));
         item->setPlayer(&player);
-        window.show();
+        window->show();
         if (!spinUntil([&] { return player.engine().videoOutput()->isAttached(); }))
             return std::fprintf(stderr, "no render context\n"), 1;
     }
@@ -131,12 +171,61 @@ int main(int argc, char** argv) {
         switches.push_back(timeOpen(i % 2 ? channelA : channelB));
         raw.push_back(bare.openMs(channelA.toString().toUtf8()));
     }
+    // The pages, in a window of their own with the application's navigator.
+    std::vector<double> pageFirstPicture, liveSwitches;
+    if (display) {
+        // One render context per engine: the bare window's goes first.
+        player.stop();
+        window.reset();
+        spinUntil([&] { return !player.engine().videoOutput()->isAttached(); }, 3000);
+        QQmlEngine engine;
+        auto pages = navigatorWindow(engine);
+        if (!pages || !spinUntil([&] { return pages->isExposed(); })) return std::fprintf(stderr, "no page window\n"), 1;
+        BenchShell shell(&player, prefs);
+        PlayerPageViewModel::Services services;
+        services.shell = &shell;
+        auto movies = std::make_shared<test::RecordingMovieService>();
+        Movie movie;
+        movie.identifier = ContentId{QStringLiteral("XC_bench"), IntExternalId{1}};
+        movie.name.raw = QStringLiteral("Bench");
+        auto push = [&](const char* page, QObject* model) {
+            QMetaObject::invokeMethod(pages.get(), "pushPage",
+                                      Q_ARG(QVariant, QStringLiteral("qrc:/qt/qml/Vireo/Player/Pages/") + QLatin1String(page)),
+                                      Q_ARG(QVariant, QVariant::fromValue(model)));
+        };
+        auto pop = [&] { QMetaObject::invokeMethod(pages.get(), "popPage"); };
+        for (int i = 0; i < runs; ++i) {
+            const int before = pictures;
+            QElapsedTimer clock;
+            clock.start();
+            VodPlayerPageViewModel::VodServices vod{movies, nullptr, [&](const StreamItem&) {
+                                                       return QtFuture::makeReadyFuture(Success(i % 2 ? channelA : channelB));
+                                                   }};
+            push("VodPlayerPage.qml", new VodPlayerPageViewModel(services, vod, movie, std::nullopt));
+            if (!spinUntil([&] { return pictures > before; })) return std::fprintf(stderr, "no picture on the page\n"), 1;
+            pageFirstPicture.push_back(double(clock.nsecsElapsed()) / 1e6);
+            pop();
+            spinUntil([&] { return player.state().duration.count() == 0; }, 2000);
+        }
+        // A channel switch while the live page shows the channel large.
+        player.setMediaSource(std::chrono::microseconds(0), channelA);
+        push("LivePlayerPage.qml", new LivePlayerPageViewModel(services, Channel{}));
+        spinUntil([&] { return pictures > 0; });
+        for (int i = 0; i < runs; ++i) liveSwitches.push_back(timeOpen(i % 2 ? channelA : channelB));
+        pop();
+    }
+
     const double fp = median(firstPicture), sw = median(switches), rw = median(raw);
     std::printf("mode: %s\n", display ? "rendered into a window" : "decoded without a window");
     std::printf("runs: %d\n", runs);
     std::printf("first_picture_ms: %.1f\n", fp);
     std::printf("switch_ms: %.1f\n", sw);
     std::printf("raw_open_ms: %.1f\n", rw);
+    if (display) {
+        std::printf("page_first_picture_ms: %.1f\n", median(pageFirstPicture));
+        std::printf("page_target_ms: 400\n");
+        std::printf("live_page_switch_ms: %.1f\n", median(liveSwitches));
+    }
     std::printf("target_ms: 300\n");
     std::printf("ratio_basis: first_picture_ms / raw_open_ms (a bare warm engine opening the same stream without a window)\n");
     std::printf("ratio: %.2f\n", rw > 0 ? fp / rw : 0.0);

@@ -41,6 +41,9 @@ Item {
         function onPushRequested(page) {
             navigator.push(page);
         }
+        function onPageRequested(page, viewModel) {
+            navigator.push(page, {viewModel: viewModel});
+        }
         function onPopRequested() {
             if (navigator.depth > 1)
                 navigator.pop();

@@ -1,0 +1,21 @@
+#include "app/root/appplayerpageshell.h"
+
+#include "app/root/approot.h"
+
+namespace vireo {
+
+PlayerController* AppPlayerPageShell::player() { return m_root.providers()->playerController(); }
+
+PlayerPreferences& AppPlayerPageShell::preferences() {
+    PlayerPreferences* preferences = m_root.providers()->playerPreferences();
+    if (!preferences) throw AppError(QStringLiteral("The player pages have no player preferences"));
+    return *preferences;
+}
+
+void AppPlayerPageShell::showFailure(const AppError& error) { showFailureDialog(*m_root.dialogs(), error); }
+
+void AppPlayerPageShell::pushRootPage(const QUrl& page, QObject* viewModel) {
+    m_root.navigator()->pushPage(page, viewModel);
+}
+
+} // namespace vireo

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "player/pages/playerpageshell.h"
+
+namespace vireo {
+
+class AppRoot;
+
+// The player pages' view of the application: the providers' player and preferences, the root's
+// error dialog and its navigator.
+class AppPlayerPageShell final : public PlayerPageShell {
+public:
+    explicit AppPlayerPageShell(AppRoot& root) : m_root(root) {}
+
+    PlayerController* player() override;
+    // Throws AppError when start-up made no player preferences.
+    PlayerPreferences& preferences() override;
+    void showFailure(const AppError& error) override;
+    void pushRootPage(const QUrl& page, QObject* viewModel) override;
+
+private:
+    AppRoot& m_root;
+};
+
+} // namespace vireo

@@ -1,0 +1,34 @@
+#include "player/pages/liveplayerpageviewmodel.h"
+
+namespace vireo {
+
+LivePlayerPageViewModel::LivePlayerPageViewModel(Services services, Channel channel, QObject* parent)
+    : PlayerPageViewModel(services, new LiveChannelMedia(std::move(channel)), parent) {}
+
+CatchUpPlayerPageViewModel::CatchUpPlayerPageViewModel(Services services, std::shared_ptr<CatchupUrlBuilder> addresses,
+                                                       Channel channel, EpgProgram program, QObject* parent)
+    : PlayerPageViewModel(services, new CatchUpMedia(std::move(channel), std::move(program)), parent),
+      m_addresses(std::move(addresses)) {}
+
+void CatchUpPlayerPageViewModel::onStart() {
+    const auto* media = catchUpMedia();
+    auto address = m_addresses ? m_addresses->build(media->channel(), media->program())
+                               : QtFuture::makeReadyFuture(Failure<QUrl>(AppError(QStringLiteral("No catch-up addresses"))));
+    fold(address, this,
+         [this](const AppError& error) {
+             // A page that closed meanwhile has stopped the player already.
+             if (isClosed()) return;
+             if (player()) player()->stop();
+             shell().showFailure(error);
+         },
+         [this](const QUrl& url) {
+             if (isClosed() || !player()) return;
+             player()->setMediaSource(Micros(0), url);
+         });
+}
+
+void CatchUpPlayerPageViewModel::onClose() {
+    if (player()) player()->stop();
+}
+
+} // namespace vireo
