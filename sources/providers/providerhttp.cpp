@@ -1,14 +1,8 @@
 #include "sources/providers/providerhttp.h"
 
 #include "core/apperror.h"
-#include "core/redact.h"
 
-#include <QEventLoop>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPromise>
 #include <QStringDecoder>
-#include <QThreadStorage>
 
 namespace vireo {
 
@@ -30,35 +24,13 @@ bool isValidUtf8(const QByteArray& bytes) {
     return simdjson::validate_utf8(bytes.constData(), size_t(bytes.size()));
 }
 
-// The reply's body as UTF-8, or the error of the request.
-QByteArray bodyOf(QNetworkReply* reply) {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid()) {
-        const int code = status.toInt();
-        if (code < 200 || code > 299) throw AppError(QStringLiteral("Invalid response code %1").arg(code));
-    }
-    if (reply->error() != QNetworkReply::NoError) throw AppError(redactSecrets(reply->errorString()));
-    return decodeBody(reply->readAll(), reply->rawHeader("Content-Type"));
-}
-
-QNetworkReply* startGet(const QUrl& url, const HttpHeaders& headers) {
-    QNetworkRequest request(url);
-    for (const auto& [name, value] : headers) request.setRawHeader(name, value);
-    request.setTransferTimeout(kProviderTransferTimeoutMs);
-    return threadNetworkManager().get(request);
+// The answer's body as UTF-8, or the error of its status.
+QByteArray bodyOf(const HttpResponse& response) {
+    if (!response.isSuccess()) throw AppError(QStringLiteral("Invalid response code %1").arg(response.status));
+    return decodeBody(response.body, response.contentType());
 }
 
 } // namespace
-
-QNetworkAccessManager& threadNetworkManager() {
-    static QThreadStorage<QNetworkAccessManager*> managers;
-    if (!managers.hasLocalData()) {
-        auto* manager = new QNetworkAccessManager();
-        manager->setTransferTimeout(kProviderTransferTimeoutMs);
-        managers.setLocalData(manager);
-    }
-    return *managers.localData();
-}
 
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType) {
     const QByteArray charset = charsetOf(contentType);
@@ -77,34 +49,11 @@ QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType) {
 }
 
 QFuture<QByteArray> providerGet(const QUrl& url, const HttpHeaders& headers) {
-    auto promise = std::make_shared<QPromise<QByteArray>>();
-    promise->start();
-    QNetworkReply* reply = startGet(url, headers);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise]() {
-        try {
-            promise->addResult(bodyOf(reply));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-        reply->deleteLater();
-    });
-    return promise->future();
+    return sendRequest(HttpRequest::get(url, headers)).then(QtFuture::Launch::Sync, bodyOf);
 }
 
 QFuture<std::shared_ptr<JsonDocument>> providerGetJson(const QUrl& url, const HttpHeaders& headers) {
-    return providerGet(url, headers).then([](const QByteArray& body) { return JsonDocument::parse(body); });
-}
-
-std::shared_ptr<JsonDocument> providerGetJsonBlocking(const QUrl& url, const HttpHeaders& headers) {
-    QNetworkReply* reply = startGet(url, headers);
-    std::unique_ptr<QNetworkReply> owner(reply);
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return JsonDocument::parse(bodyOf(reply));
+    return providerGet(url, headers).then(QtFuture::Launch::Async, [](const QByteArray& body) { return JsonDocument::parse(body); });
 }
 
 } // namespace vireo

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "core/threading/threadcontext.h"
+#include "sources/providers/httprequest.h"
 #include "sources/providers/jsonreaders.h"
 
 #include <QByteArray>
 #include <QFuture>
 #include <QList>
-#include <QNetworkAccessManager>
 #include <QPair>
 #include <QString>
 #include <QUrl>
@@ -14,24 +13,14 @@
 
 namespace vireo {
 
-using HttpHeaders = QList<QPair<QByteArray, QByteArray>>;
-
-// The calling thread's network manager, made at its first use and kept until the thread ends.
-// Transfers that stall for longer than kProviderTransferTimeoutMs are aborted.
-QNetworkAccessManager& threadNetworkManager();
-inline constexpr int kProviderTransferTimeoutMs = 60000;
-
 // A GET with the given headers (and no others of ours). Completes with the body as UTF-8 text:
 // decoded with the charset that the Content-Type names, UTF-8 when it names none (bytes that
 // are not valid UTF-8 are then read as ISO-8859-1). Fails with the AppError
 // "Invalid response code " + status for a status outside 200 to 299, or with the network error
-// (its address redacted). Runs on the calling thread, which must run an event loop.
+// (its address redacted). Through sendRequest: callable from any thread.
 QFuture<QByteArray> providerGet(const QUrl& url, const HttpHeaders& headers);
-// providerGet followed by the JSON parse.
+// providerGet followed by the JSON parse, on a pool thread.
 QFuture<std::shared_ptr<JsonDocument>> providerGetJson(const QUrl& url, const HttpHeaders& headers);
-
-// The same, waiting on a local event loop; for short-lived background workers. Throws.
-std::shared_ptr<JsonDocument> providerGetJsonBlocking(const QUrl& url, const HttpHeaders& headers);
 
 // Body bytes to UTF-8 by the rule above (content type as sent, may be empty).
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType);

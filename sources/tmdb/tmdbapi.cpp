@@ -1,14 +1,9 @@
 #include "sources/tmdb/tmdbapi.h"
 
 #include "core/apperror.h"
-#include "core/redact.h"
 #include "sources/providers/providerhttp.h"
 
-#include <QEventLoop>
 #include <QLocale>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPromise>
 
 namespace vireo {
 
@@ -72,44 +67,10 @@ QString TmdbApi::imageLanguages() const {
 
 QString tmdbLogAddress(const QUrl& url) { return urlWithout(url, {QStringLiteral("api_key")}); }
 
-namespace {
-QNetworkReply* startGet(const QUrl& url) {
-    QNetworkRequest request(url);
-    request.setTransferTimeout(kProviderTransferTimeoutMs);
-    return threadNetworkManager().get(request);
-}
-
-TmdbAnswer answerOf(QNetworkReply* reply) {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) throw AppError(redactSecrets(reply->errorString()));
-    return TmdbAnswer{status.toInt(), decodeBody(reply->readAll(), reply->rawHeader("Content-Type"))};
-}
-} // namespace
-
 QFuture<TmdbAnswer> tmdbGet(const QUrl& url) {
-    auto promise = std::make_shared<QPromise<TmdbAnswer>>();
-    promise->start();
-    QNetworkReply* reply = startGet(url);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, promise]() {
-        try {
-            promise->addResult(answerOf(reply));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-        reply->deleteLater();
+    return sendRequest(HttpRequest::get(url)).then(QtFuture::Launch::Async, [](const HttpResponse& response) {
+        return TmdbAnswer{response.status, decodeBody(response.body, response.contentType())};
     });
-    return promise->future();
-}
-
-TmdbAnswer tmdbGetBlocking(const QUrl& url) {
-    std::unique_ptr<QNetworkReply> reply(startGet(url));
-    if (!reply->isFinished()) {
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return answerOf(reply.get());
 }
 
 } // namespace vireo

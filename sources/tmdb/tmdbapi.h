@@ -60,9 +60,8 @@ struct TmdbAnswer {
     bool isOk() const { return status >= 200 && status <= 299; }
     std::shared_ptr<JsonDocument> json() const { return JsonDocument::parse(body); }
 };
-// A GET on the calling thread (which runs an event loop); fails only when no answer came.
+// A GET through sendRequest (from any thread); completes on a pool thread, so continuations may
+// parse. Fails only when no whole answer came.
 QFuture<TmdbAnswer> tmdbGet(const QUrl& url);
-// The same, waiting on a local event loop (short-lived workers).
-TmdbAnswer tmdbGetBlocking(const QUrl& url);
 
 } // namespace vireo

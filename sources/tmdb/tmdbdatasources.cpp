@@ -10,7 +10,6 @@
 #include "sources/tmdb/tmdbmappers.h"
 
 #include <QDateTime>
-#include <QtConcurrent>
 #include <chrono>
 
 namespace vireo {
@@ -172,13 +171,13 @@ QFuture<TmdbRelated> TmdbDataSource<T>::findRelated(const ContentId& id) {
             return mapFuture(repository->findById(id), context, [api](const T& stored) {
                 if (!stored.tmdbId) throw AppError(QStringLiteral("Tmdb id is null"));
                 const qint64 tmdbId = *stored.tmdbId;
-                return QtConcurrent::run([api, tmdbId]() {
-                    const QUrl url = api.url({QStringLiteral("3"), kindSegment<T>(), QString::number(tmdbId)},
-                                             {{QStringLiteral("language"), api.language},
-                                              {QStringLiteral("api_key"), api.apiKey},
-                                              {QStringLiteral("append_to_response"), QStringLiteral("credits,recommendations,similar")}});
-                    appLogger().info(QStringLiteral("Tmdb request: ") + tmdbLogAddress(url) + u'}');
-                    const auto doc = tmdbGetBlocking(url).json();
+                const QUrl url = api.url({QStringLiteral("3"), kindSegment<T>(), QString::number(tmdbId)},
+                                         {{QStringLiteral("language"), api.language},
+                                          {QStringLiteral("api_key"), api.apiKey},
+                                          {QStringLiteral("append_to_response"), QStringLiteral("credits,recommendations,similar")}});
+                appLogger().info(QStringLiteral("Tmdb request: ") + tmdbLogAddress(url) + u'}');
+                return tmdbGet(url).then([api](const TmdbAnswer& answer) {
+                    const auto doc = answer.json();
                     return mapRelated(doc->rootObject(), kindOf<T>, api);
                 });
             });

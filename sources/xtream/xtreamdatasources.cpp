@@ -1,13 +1,13 @@
 #include "sources/xtream/xtreamdatasources.h"
 
 #include "core/log.h"
+#include "core/threading/threadcontext.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/xtream/xtreamapi.h"
 #include "sources/xtream/xtreammappers.h"
 
 #include <QPromise>
 #include <QTimer>
-#include <QtConcurrent>
 
 namespace vireo {
 
@@ -152,15 +152,8 @@ QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {
             return providerUserAgent()
                 .then(here, [url, id](const QString& agent) {
                     appLogger().info(QStringLiteral("Http request: ") + xtreamLogAddress(url));
-                    // Request and parsing in a short-lived worker ("Find series by id").
-                    // The promise keeps the thrown error itself (QtConcurrent would wrap it).
-                    return QtConcurrent::run([url, id, agent](QPromise<Series>& promise) {
-                        try {
-                            const auto doc = providerGetJsonBlocking(url, xtreamHeaders(agent));
-                            promise.addResult(mapXtreamSeriesDetails(doc->rootObject(), id));
-                        } catch (...) {
-                            promise.setException(std::current_exception());
-                        }
+                    return providerGetJson(url, xtreamHeaders(agent)).then([id](const std::shared_ptr<JsonDocument>& doc) {
+                        return mapXtreamSeriesDetails(doc->rootObject(), id);
                     });
                 })
                 .unwrap();

@@ -85,9 +85,9 @@ TEST_F(ProviderHttp, NetworkErrorsHideTheAccountSecrets) {
     EXPECT_FALSE(error.contains(QStringLiteral("s3cret"))) << error.toStdString();
 }
 
-TEST_F(ProviderHttp, BlockingGetWorksInAWorker) {
+TEST_F(ProviderHttp, JsonGetWorksFromAWorkerWithoutAnEventLoop) {
     server.setResponse(QStringLiteral("x"), FakeResponse{200, R"([1,2,3])"});
     const QUrl url = api(QStringLiteral("x"));
-    auto future = QtConcurrent::run([url] { return int(providerGetJsonBlocking(url, {})->root().get_array().size()); });
-    EXPECT_EQ(await(future), 3);
+    auto future = QtConcurrent::run([url] { return providerGetJson(url, {}); }).unwrap();
+    EXPECT_EQ(int(await(future)->root().get_array().size()), 3);
 }

@@ -1,0 +1,166 @@
+#include "sources/providers/httprequest.h"
+
+#include "core/apperror.h"
+#include "core/redact.h"
+#include "core/threading/loopthread.h"
+
+#include <QCoreApplication>
+#include <QHttpMultiPart>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPromise>
+#include <QThreadStorage>
+#include <memory>
+
+namespace vireo {
+namespace {
+
+using Promise = std::shared_ptr<QPromise<HttpResponse>>;
+
+void stopNetworkThread();
+
+LoopThread& networkThread() {
+    static LoopThread thread(QStringLiteral("Network"));
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine(stopNetworkThread); // replies end before the application object goes
+        return true;
+    }();
+    Q_UNUSED(stopsWithTheApplication);
+    return thread;
+}
+
+void stopNetworkThread() { networkThread().stop(); }
+
+// The network thread's manager, deleted on that thread when it ends.
+QNetworkAccessManager& manager() {
+    static QThreadStorage<QNetworkAccessManager*> managers;
+    if (!managers.hasLocalData()) managers.setLocalData(new QNetworkAccessManager());
+    return *managers.localData();
+}
+
+// Whether the transfer itself broke: errors of the network layer (refused, cut off, timed out,
+// canceled …), of a proxy, or a broken protocol stream. Other errors only restate an HTTP status
+// that came whole (404 as ContentNotFound, a redirect without a target …) and leave the answer.
+bool isTransferError(QNetworkReply::NetworkError error) {
+    const int code = static_cast<int>(error);
+    return (code > 0 && code < 200) || error == QNetworkReply::ProtocolFailure;
+}
+
+void fail(const Promise& promise, const QString& message) {
+    promise->setException(std::make_exception_ptr(AppError(message)));
+    promise->finish();
+}
+
+QNetworkReply* startReply(const HttpRequest& request) {
+    QNetworkRequest outgoing(request.url);
+    for (const auto& [name, value] : request.headers) outgoing.setRawHeader(name, value);
+    outgoing.setTransferTimeout(request.transferTimeoutMs);
+    QNetworkAccessManager& network = manager();
+    const QByteArray method = request.method.toUpper();
+
+    if (!request.formFields.isEmpty()) {
+        auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto& [name, value] : request.formFields) {
+            QHttpPart part;
+            part.setHeader(QNetworkRequest::ContentDispositionHeader, QStringLiteral("form-data; name=\"%1\"").arg(name));
+            part.setBody(value.toUtf8());
+            form->append(part);
+        }
+        QNetworkReply* reply = method == "GET" || method == "POST" ? network.post(outgoing, form)
+                                                                   : network.sendCustomRequest(outgoing, method, form);
+        form->setParent(reply);
+        return reply;
+    }
+    if (method == "GET") return network.get(outgoing);
+    if (method == "HEAD") return network.head(outgoing);
+    if (method == "POST") return network.post(outgoing, request.body);
+    if (method == "PUT") return network.put(outgoing, request.body);
+    if (method == "DELETE" && request.body.isEmpty()) return network.deleteResource(outgoing);
+    return network.sendCustomRequest(outgoing, method, request.body);
+}
+
+// On the network thread.
+void start(const HttpRequest& request, const Promise& promise) {
+    QNetworkReply* reply = startReply(request);
+    if (request.onChunk && request.readBufferBytes > 0) reply->setReadBufferSize(request.readBufferBytes);
+    auto sinkError = std::make_shared<QString>();
+
+    auto drain = [reply, onChunk = request.onChunk, sinkError]() {
+        if (!onChunk) return;
+        constexpr qint64 kChunk = 16384;
+        while (sinkError->isEmpty() && reply->bytesAvailable() > 0) {
+            const QByteArray chunk = reply->read(kChunk);
+            if (chunk.isEmpty()) return;
+            *sinkError = onChunk(chunk);
+            if (!sinkError->isEmpty()) reply->abort();
+        }
+    };
+    if (request.onStatus) {
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, onStatus = request.onStatus]() {
+            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (status.isValid()) onStatus(status.toInt());
+        });
+    }
+    if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, promise, drain, sinkError, url = request.url, timeout = request.transferTimeoutMs]() {
+        reply->deleteLater();
+        if (sinkError->isEmpty()) drain();
+        if (!sinkError->isEmpty()) return fail(promise, *sinkError);
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        const QNetworkReply::NetworkError error = reply->error();
+        if (error == QNetworkReply::OperationCanceledError && timeout > 0)
+            return fail(promise, QStringLiteral("Transfer timed out after %1 ms: ").arg(timeout) +
+                                     redactSecrets(url.toString()));
+        if (isTransferError(error) || (!status.isValid() && error != QNetworkReply::NoError))
+            return fail(promise, redactSecrets(reply->errorString()));
+        HttpResponse response;
+        response.status = status.toInt();
+        response.headers = reply->rawHeaderPairs();
+        response.body = reply->readAll();
+        promise->addResult(std::move(response));
+        promise->finish();
+    });
+}
+
+} // namespace
+
+HttpRequest HttpRequest::get(const QUrl& url, const HttpHeaders& headers) {
+    HttpRequest request;
+    request.url = url;
+    request.headers = headers;
+    return request;
+}
+
+HttpRequest HttpRequest::post(const QUrl& url, const QByteArray& body, const HttpHeaders& headers) {
+    HttpRequest request = get(url, headers);
+    request.method = "POST";
+    request.body = body;
+    return request;
+}
+
+QByteArray HttpResponse::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0) return value;
+    return {};
+}
+
+QFuture<HttpResponse> sendRequest(HttpRequest request) {
+    auto promise = std::make_shared<QPromise<HttpResponse>>();
+    promise->start();
+    QFuture<HttpResponse> future = promise->future();
+    const bool posted = networkThread().post([request = std::move(request), promise]() {
+        try {
+            start(request, promise);
+        } catch (...) {
+            promise->setException(std::current_exception());
+            promise->finish();
+        }
+    });
+    if (!posted) fail(promise, QStringLiteral("The network has stopped (the application is closing)"));
+    return future;
+}
+
+} // namespace vireo
