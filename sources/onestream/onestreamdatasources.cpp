@@ -9,7 +9,6 @@
 #include "sources/onestream/onestreamroutes.h"
 #include "sources/providers/queryencoding.h"
 
-#include <QtConcurrent>
 
 namespace vireo {
 namespace {
@@ -17,12 +16,32 @@ namespace {
 QUrl serverOf(const PlaylistInfo& playlist) { return QUrl(playlist.providerData.url); }
 
 // GET with the playlist's token, retried once after a refused token.
-OneStreamReply getWithToken(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
-    return context.tokens->send(playlist, [&url](const HttpHeaders& headers) { return oneStreamGet(url, headers); });
+QFuture<OneStreamReply> getWithToken(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
+    return context.tokens->send(playlist, [url](const HttpHeaders& headers) { return oneStreamGet(url, headers); });
 }
 
-std::shared_ptr<JsonDocument> getJson(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
-    return oneStreamJson(getWithToken(context, playlist, url));
+// Parsed on the pool thread the answer arrives on.
+QFuture<std::shared_ptr<JsonDocument>> getJson(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
+    return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, oneStreamJson);
+}
+
+// Categories of the types left, after those found so far; one failure fails all.
+QFuture<QList<Category>> categoriesFrom(OneStreamContext context, PlaylistInfo playlist, QList<CategoryType> types,
+                                        QList<Category> sofar) {
+    if (types.isEmpty()) return QtFuture::makeReadyFuture(sofar);
+    const CategoryType type = types.takeFirst();
+    return getWithToken(context, playlist, OneStreamRoutes::categories(serverOf(playlist), type))
+        .then(QtFuture::Launch::Sync, [context, playlist, types, sofar, type](const OneStreamReply& reply) {
+            if (reply.status == 403) throw AppError(QStringLiteral("Failed to auth, invalid credentials (error 403)"));
+            if (!reply.ok()) throw AppError(QStringLiteral("Invalid response code: %1").arg(reply.status));
+            const auto doc = oneStreamJson(reply);
+            QList<Category> all = sofar;
+            all += mapIndexedNotNull(OneStreamMappers::contentOf(*doc), [&](qsizetype i, JsonObject o) {
+                return OneStreamMappers::category(playlist.id, type, i, o);
+            });
+            return categoriesFrom(context, playlist, types, all);
+        })
+        .unwrap();
 }
 
 QFuture<PlaylistInfo> playlistOf(const OneStreamContext& context, const ContentId& id) {
@@ -44,87 +63,88 @@ OneStreamContext OneStreamContext::fromRegistry() {
 }
 
 QFuture<ProviderData> OneStreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
-    return QtConcurrent::run([credentials]() {
-        const HttpHeaders headers = oneStreamAuthorizationHeader(credentials);
-        const QUrl url = OneStreamRoutes::account(credentials.server);
-        const auto doc = oneStreamJson(oneStreamGet(url, headers));
-        return OneStreamMappers::providerData(*doc, url, credentials.username, credentials.password);
-    });
+    const QUrl url = OneStreamRoutes::account(credentials.server);
+    return oneStreamAuthorizationHeader(credentials)
+        .then(QtFuture::Launch::Sync, [url](const HttpHeaders& headers) { return oneStreamGet(url, headers); })
+        .unwrap()
+        .then(QtFuture::Launch::Sync, [url, credentials](const OneStreamReply& reply) {
+            const auto doc = oneStreamJson(reply);
+            return OneStreamMappers::providerData(*doc, url, credentials.username, credentials.password);
+        });
 }
 
 QFuture<QList<Category>> OneStreamCategoryDataSource::findAll(const PlaylistInfo& playlist) {
-    return QtConcurrent::run([context = m_context, playlist]() {
-        QList<Category> all;
-        for (CategoryType type : {CategoryType::live, CategoryType::movies, CategoryType::series}) {
-            const OneStreamReply reply = getWithToken(context, playlist, OneStreamRoutes::categories(serverOf(playlist), type));
-            if (reply.status == 403) throw AppError(QStringLiteral("Failed to auth, invalid credentials (error 403)"));
-            if (!reply.ok()) throw AppError(QStringLiteral("Invalid response code: %1").arg(reply.status));
-            const auto doc = oneStreamJson(reply);
-            all += mapIndexedNotNull(OneStreamMappers::contentOf(*doc), [&](qsizetype i, JsonObject o) {
-                return OneStreamMappers::category(playlist.id, type, i, o);
-            });
-        }
-        return all;
-    });
+    return categoriesFrom(m_context, playlist, {CategoryType::live, CategoryType::movies, CategoryType::series}, {});
 }
 
 QFuture<QList<Channel>> OneStreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
-    return QtConcurrent::run([context = m_context, playlist]() {
-        context.tokens->authorization(playlist); // a failed login is passed on unlogged
-        try {
-            const auto doc = getJson(context, playlist, OneStreamRoutes::liveChannels(serverOf(playlist)));
-            auto channels = mapIndexedNotNull(OneStreamMappers::contentOf(*doc), [&](qsizetype i, JsonObject o) {
-                return OneStreamMappers::channel(playlist.id, i, o);
-            });
-            appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
-            return channels;
-        } catch (const std::exception&) {
-            appLogger().error(AppError::from(std::current_exception()).message());
-            throw;
-        }
-    });
+    const OneStreamContext context = m_context;
+    // A failed login is passed on unlogged; a failure of the list is logged.
+    return context.tokens->authorization(playlist)
+        .then(QtFuture::Launch::Sync, [context, playlist](const HttpHeaders&) {
+            return getJson(context, playlist, OneStreamRoutes::liveChannels(serverOf(playlist)))
+                .then(QtFuture::Launch::Sync, [playlist](const std::shared_ptr<JsonDocument>& doc) {
+                    auto channels = mapIndexedNotNull(OneStreamMappers::contentOf(*doc), [&](qsizetype i, JsonObject o) {
+                        return OneStreamMappers::channel(playlist.id, i, o);
+                    });
+                    appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
+                    return channels;
+                })
+                .onFailed([](const std::exception&) -> QList<Channel> {
+                    appLogger().error(AppError::from(std::current_exception()).message());
+                    throw;
+                });
+        })
+        .unwrap();
 }
 
 QFuture<QList<Movie>> OneStreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
-    return QtConcurrent::run([context = m_context, playlist]() {
-        const QUrl url = OneStreamRoutes::movies(serverOf(playlist));
-        appLogger().debug(QStringLiteral("Find all movies (1-Stream): ") + redactSecrets(url.toString()));
-        const auto doc = getJson(context, playlist, url);
+    const QUrl url = OneStreamRoutes::movies(serverOf(playlist));
+    appLogger().debug(QStringLiteral("Find all movies (1-Stream): ") + redactSecrets(url.toString()));
+    return getJson(m_context, playlist, url).then(QtFuture::Launch::Sync, [playlist](const std::shared_ptr<JsonDocument>& doc) {
         return mapIndexedNotNull(OneStreamMappers::contentOf(*doc),
                                  [&](qsizetype, JsonObject o) { return OneStreamMappers::movie(playlist.id, o); });
     });
 }
 
 QFuture<Movie> OneStreamMovieDataSource::findDetails(const ContentId& id) {
-    return playlistOf(m_context, id).then(QtFuture::Launch::Async, [context = m_context, id](const PlaylistInfo& playlist) {
-        const QUrl url = OneStreamRoutes::movie(serverOf(playlist), id.externalId.asText());
-        appLogger().debug(QStringLiteral("Find movie by id (1-Stream): ") + redactSecrets(url.toString()));
-        return OneStreamMappers::movieDetails(id, *getJson(context, playlist, url));
-    });
+    return playlistOf(m_context, id)
+        .then(QtFuture::Launch::Sync, [context = m_context, id](const PlaylistInfo& playlist) {
+            const QUrl url = OneStreamRoutes::movie(serverOf(playlist), id.externalId.asText());
+            appLogger().debug(QStringLiteral("Find movie by id (1-Stream): ") + redactSecrets(url.toString()));
+            return getJson(context, playlist, url).then(QtFuture::Launch::Sync, [id](const std::shared_ptr<JsonDocument>& doc) {
+                return OneStreamMappers::movieDetails(id, *doc);
+            });
+        })
+        .unwrap();
 }
 
 QFuture<QList<Series>> OneStreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
-    return QtConcurrent::run([context = m_context, playlist]() {
-        const auto doc = getJson(context, playlist, OneStreamRoutes::series(serverOf(playlist)));
-        QList<Series> out;
-        for (JsonObject o : OneStreamMappers::contentOf(*doc)) {
-            try {
-                if (auto s = OneStreamMappers::series(playlist.id, o)) out.append(std::move(*s));
-            } catch (const std::exception&) {
-                appLogger().error(AppError::from(std::current_exception()).message());
-                appLogger().info(QString::fromStdString(simdjson::minify(o)));
+    return getJson(m_context, playlist, OneStreamRoutes::series(serverOf(playlist)))
+        .then(QtFuture::Launch::Sync, [playlist](const std::shared_ptr<JsonDocument>& doc) {
+            QList<Series> out;
+            for (JsonObject o : OneStreamMappers::contentOf(*doc)) {
+                try {
+                    if (auto s = OneStreamMappers::series(playlist.id, o)) out.append(std::move(*s));
+                } catch (const std::exception&) {
+                    appLogger().error(AppError::from(std::current_exception()).message());
+                    appLogger().info(QString::fromStdString(simdjson::minify(o)));
+                }
             }
-        }
-        return out;
-    });
+            return out;
+        });
 }
 
 QFuture<Series> OneStreamSeriesDataSource::findDetails(const ContentId& id) {
-    return playlistOf(m_context, id).then(QtFuture::Launch::Async, [context = m_context, id](const PlaylistInfo& playlist) {
-        const QUrl url = OneStreamRoutes::oneSeries(serverOf(playlist), id.externalId.asText());
-        appLogger().info(QStringLiteral("Http request: ") + redactSecrets(urlWithout(url, {QStringLiteral("password")})));
-        return OneStreamMappers::seriesDetails(id, *getJson(context, playlist, url));
-    });
+    return playlistOf(m_context, id)
+        .then(QtFuture::Launch::Sync, [context = m_context, id](const PlaylistInfo& playlist) {
+            const QUrl url = OneStreamRoutes::oneSeries(serverOf(playlist), id.externalId.asText());
+            appLogger().info(QStringLiteral("Http request: ") + redactSecrets(urlWithout(url, {QStringLiteral("password")})));
+            return getJson(context, playlist, url).then(QtFuture::Launch::Sync, [id](const std::shared_ptr<JsonDocument>& doc) {
+                return OneStreamMappers::seriesDetails(id, *doc);
+            });
+        })
+        .unwrap();
 }
 
 } // namespace vireo

@@ -20,7 +20,8 @@ struct OneStreamContext {
     static OneStreamContext fromRegistry();
 };
 
-// Each operation runs on a background thread and completes its future with the value or the error.
+// Each operation completes its future with the value or the error; the requests run through
+// sendRequest and the answers are parsed on pool threads, so any thread may call.
 
 class OneStreamAccountDataSource : public AccountDataSource {
 public:

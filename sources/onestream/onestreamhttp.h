@@ -3,7 +3,7 @@
 #include "sources/providers/jsonreaders.h"
 #include "sources/providers/providerhttp.h"
 
-#include <QHttpMultiPart>
+#include <QFuture>
 #include <QUrl>
 
 namespace vireo {
@@ -17,10 +17,11 @@ struct OneStreamReply {
     bool refused() const { return status == 401 || status == 403; }
 };
 
-// A blocking GET (or a POST of a multipart form) on the calling thread's network manager.
-// Network failures throw AppError with the address redacted; any HTTP status is answered.
-OneStreamReply oneStreamGet(const QUrl& url, const HttpHeaders& headers);
-OneStreamReply oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields);
+// A GET (or a POST of a multipart form) through sendRequest; completes on a pool thread, so
+// continuations may parse. Network failures fail with AppError, the address redacted; any HTTP
+// status is answered.
+QFuture<OneStreamReply> oneStreamGet(const QUrl& url, const HttpHeaders& headers);
+QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields);
 
 // The body decoded by its charset and parsed as JSON; throws "Invalid response code " + status
 // for a status outside 200 to 299.

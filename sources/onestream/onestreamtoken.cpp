@@ -2,12 +2,14 @@
 
 #include "core/apperror.h"
 #include "core/log.h"
+#include "core/threading/futurefanout.h"
 #include "sources/onestream/onestreamroutes.h"
 #include "sources/providers/queryencoding.h"
 
 #include <QDateTime>
 #include <QMutex>
-#include <QtConcurrent>
+#include <QHash>
+#include <QPromise>
 #include <nlohmann/json.hpp>
 
 namespace vireo {
@@ -48,23 +50,53 @@ std::optional<QString> cachedToken(const std::optional<QString>& entry, QString&
         return std::nullopt;
     }
 }
-} // namespace
 
-AuthToken requestOneStreamToken(const ProviderCredentials& credentials) {
-    const OneStreamReply reply = oneStreamPostForm(OneStreamRoutes::tokenLogin(credentials.server),
-                                                   {{QStringLiteral("username"), credentials.username},
-                                                    {QStringLiteral("password"), credentials.password}});
-    if (!reply.ok()) throw AppError(QStringLiteral("Invalid response code %1").arg(reply.status));
-    if (!isStrictUtf8(reply.body)) throw AppError(QStringLiteral("Token answer is not valid UTF-8"));
-    const auto doc = JsonDocument::parse(reply.body);
-    const JsonObject object = doc->rootObject();
-    const auto token = readString(object, "auth_token");
-    if (!token) throw AppError(QStringLiteral("Cannot find 'auth_token' in response"));
-    return {*token, readDate(object, "exp_date")};
+// Hands the outcome of from to the promise.
+template <typename T>
+void forward(QFuture<T> from, std::shared_ptr<QPromise<T>> to) {
+    from.then(QtFuture::Launch::Sync, [to](QFuture<T> done) {
+            try {
+                to->addResult(done.result()); // rethrows the error of from
+            } catch (...) {
+                to->setException(std::current_exception());
+            }
+            to->finish();
+        })
+        .onCanceled([to] {
+            to->future().cancel();
+            to->finish();
+        });
 }
 
-HttpHeaders oneStreamAuthorizationHeader(const ProviderCredentials& credentials) {
-    return {{kAuthorization, requestOneStreamToken(credentials).value.toUtf8()}};
+// Runs next once before has finished, whatever its outcome.
+template <typename T, typename Next>
+auto afterSettled(QFuture<T> before, Next next) {
+    auto gate = std::make_shared<QPromise<void>>();
+    gate->start();
+    before.then(QtFuture::Launch::Sync, [gate](QFuture<T>) { gate->finish(); }).onCanceled([gate] { gate->finish(); });
+    return gate->future().then(QtFuture::Launch::Sync, std::move(next)).unwrap();
+}
+
+HttpHeaders headersOf(const QString& token) { return {{kAuthorization, token.toUtf8()}}; }
+} // namespace
+
+QFuture<AuthToken> requestOneStreamToken(const ProviderCredentials& credentials) {
+    return oneStreamPostForm(OneStreamRoutes::tokenLogin(credentials.server),
+                             {{QStringLiteral("username"), credentials.username},
+                              {QStringLiteral("password"), credentials.password}})
+        .then(QtFuture::Launch::Sync, [](const OneStreamReply& reply) {
+            if (!reply.ok()) throw AppError(QStringLiteral("Invalid response code %1").arg(reply.status));
+            if (!isStrictUtf8(reply.body)) throw AppError(QStringLiteral("Token answer is not valid UTF-8"));
+            const auto doc = JsonDocument::parse(reply.body);
+            const JsonObject object = doc->rootObject();
+            const auto token = readString(object, "auth_token");
+            if (!token) throw AppError(QStringLiteral("Cannot find 'auth_token' in response"));
+            return AuthToken{*token, readDate(object, "exp_date")};
+        });
+}
+
+QFuture<HttpHeaders> oneStreamAuthorizationHeader(const ProviderCredentials& credentials) {
+    return requestOneStreamToken(credentials).then(QtFuture::Launch::Sync, [](const AuthToken& token) { return headersOf(token.value); });
 }
 
 ProviderCredentials oneStreamCredentials(const PlaylistInfo& playlist) {
@@ -76,63 +108,108 @@ ProviderCredentials oneStreamCredentials(const PlaylistInfo& playlist) {
     return {url, *username, *password};
 }
 
-OneStreamTokenCache::OneStreamTokenCache(std::shared_ptr<SecretStore> store) : m_store(std::move(store)) {}
-
-HttpHeaders OneStreamTokenCache::authorization(const PlaylistInfo& playlist) {
-    const QString key = keyOf(playlist.id);
-    const std::optional<QString> entry = m_store->read(key);
-    const ProviderCredentials credentials = oneStreamCredentials(playlist);
-    QString reason;
-    if (const auto token = cachedToken(entry, reason)) return {{kAuthorization, token->toUtf8()}};
-    appLogger().error(reason);
-    const AuthToken token = requestOneStreamToken(credentials);
-    m_store->write(key, entryText(token));
-    return {{kAuthorization, token.value.toUtf8()}};
-}
-
-void OneStreamTokenCache::drop(const QString& playlistId, const QByteArray& refusedToken) {
-    const QString key = keyOf(playlistId);
-    QString reason;
-    const auto token = cachedToken(m_store->read(key), reason);
-    if (token && token->toUtf8() == refusedToken) m_store->remove(key);
-}
-
-void OneStreamTokenCache::remove(const QString& playlistId) { m_store->remove(keyOf(playlistId)); }
-
-OneStreamReply OneStreamTokenCache::send(const PlaylistInfo& playlist,
-                                         const std::function<OneStreamReply(const HttpHeaders&)>& request) {
-    HttpHeaders headers = authorization(playlist);
-    OneStreamReply reply = request(headers);
-    if (!reply.refused()) return reply;
-    appLogger().warning(QStringLiteral("Token refused with status %1, logging in again").arg(reply.status));
-    drop(playlist.id, headers.first().second);
-    headers = authorization(playlist);
-    return request(headers);
-}
+struct OneStreamTokenCache::State {
+    std::shared_ptr<SecretStore> store;
+    QMutex mutex;
+    // Per playlist: the last look-up started; while it runs, later callers wait for its token.
+    QHash<QString, std::shared_ptr<FutureFanOut<HttpHeaders>>> lookups;
+};
 
 namespace {
-QMutex cacheMutex;
-std::shared_ptr<OneStreamTokenCache>& cacheSlot() {
-    static std::shared_ptr<OneStreamTokenCache> cache;
-    return cache;
+using State = OneStreamTokenCache::State;
+
+// The cached token, unless it is missing, unreadable, expired or the refused one; else a login
+// whose token is stored before it is answered.
+QFuture<HttpHeaders> lookUp(std::shared_ptr<State> state, PlaylistInfo playlist, std::optional<QByteArray> refused) {
+    const QString key = OneStreamTokenCache::keyOf(playlist.id);
+    auto store = state->store;
+    return store->read(key)
+        .then(QtFuture::Launch::Sync, [store, key, playlist, refused](const std::optional<QString>& entry) {
+            const ProviderCredentials credentials = oneStreamCredentials(playlist);
+            QString reason;
+            std::optional<QString> token = cachedToken(entry, reason);
+            QFuture<void> dropped = QtFuture::makeReadyFuture();
+            if (token && refused && token->toUtf8() == *refused) {
+                token.reset();
+                reason = QStringLiteral("Token is null");
+                dropped = store->remove(key);
+            }
+            if (token) return QtFuture::makeReadyFuture(headersOf(*token));
+            appLogger().error(reason);
+            return dropped.then(QtFuture::Launch::Sync, [credentials] { return requestOneStreamToken(credentials); })
+                .unwrap()
+                .then(QtFuture::Launch::Sync, [store, key](const AuthToken& token) {
+                    return store->write(key, entryText(token)).then(QtFuture::Launch::Sync, [token] { return headersOf(token.value); });
+                })
+                .unwrap();
+        })
+        .unwrap();
+}
+
+// One look-up per playlist at a time. A plain request joins the look-up that runs; a renewal
+// after a refused token waits for it to end and then looks up again (unless that look-up already
+// replaced the refused token, it logs in).
+QFuture<HttpHeaders> tokenOf(const std::shared_ptr<State>& state, const PlaylistInfo& playlist,
+                             std::optional<QByteArray> refused) {
+    auto promise = std::make_shared<QPromise<HttpHeaders>>();
+    promise->start();
+    std::shared_ptr<FutureFanOut<HttpHeaders>> running;
+    std::shared_ptr<FutureFanOut<HttpHeaders>> mine;
+    {
+        QMutexLocker lock(&state->mutex);
+        auto& slot = state->lookups[playlist.id];
+        if (slot && !slot->isFinished()) {
+            if (!refused) return slot->waiter();
+            running = slot;
+        }
+        slot = mine = FutureFanOut<HttpHeaders>::of(promise->future());
+    }
+    QFuture<HttpHeaders> answer = mine->waiter();
+    if (running) forward(afterSettled(running->waiter(), [state, playlist, refused] { return lookUp(state, playlist, refused); }), promise);
+    else forward(lookUp(state, playlist, refused), promise);
+    return answer;
 }
 } // namespace
 
+OneStreamTokenCache::OneStreamTokenCache(std::shared_ptr<SecretStore> store) : m_state(std::make_shared<State>()) {
+    m_state->store = std::move(store);
+}
+
+SecretStore& OneStreamTokenCache::store() const { return *m_state->store; }
+
+QFuture<HttpHeaders> OneStreamTokenCache::authorization(const PlaylistInfo& playlist) {
+    return tokenOf(m_state, playlist, std::nullopt);
+}
+
+QFuture<void> OneStreamTokenCache::remove(const QString& playlistId) { return m_state->store->remove(keyOf(playlistId)); }
+
+QFuture<OneStreamReply> OneStreamTokenCache::send(const PlaylistInfo& playlist, Request request) {
+    auto state = m_state;
+    return authorization(playlist)
+        .then(QtFuture::Launch::Sync, [state, playlist, request](const HttpHeaders& headers) {
+            return request(headers)
+                .then(QtFuture::Launch::Sync, [state, playlist, request, headers](const OneStreamReply& reply) {
+                    if (!reply.refused()) return QtFuture::makeReadyFuture(reply);
+                    appLogger().warning(QStringLiteral("Token refused with status %1, logging in again").arg(reply.status));
+                    return tokenOf(state, playlist, headers.first().second)
+                        .then(QtFuture::Launch::Sync, [request](const HttpHeaders& renewed) { return request(renewed); })
+                        .unwrap();
+                })
+                .unwrap();
+        })
+        .unwrap();
+}
+
 std::shared_ptr<OneStreamTokenCache> oneStreamTokenCache() {
-    QMutexLocker lock(&cacheMutex);
-    auto& cache = cacheSlot();
+    static QMutex mutex;
+    static std::shared_ptr<OneStreamTokenCache> cache;
+    QMutexLocker lock(&mutex);
     if (!cache) cache = std::make_shared<OneStreamTokenCache>(makeSecretStore());
     return cache;
 }
 
-void setOneStreamTokenCache(std::shared_ptr<OneStreamTokenCache> cache) {
-    QMutexLocker lock(&cacheMutex);
-    cacheSlot() = std::move(cache);
-}
-
 QFuture<HttpHeaders> oneStreamAuthorization(const PlaylistInfo& playlist) {
-    auto cache = oneStreamTokenCache();
-    return QtConcurrent::run([cache, playlist]() { return cache->authorization(playlist); });
+    return oneStreamTokenCache()->authorization(playlist);
 }
 
 } // namespace vireo

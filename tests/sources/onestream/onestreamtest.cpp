@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
+#include <latch>
 #include <gtest/gtest.h>
 
 using namespace vireo;
@@ -17,7 +19,8 @@ namespace {
 template <typename T>
 T await(QFuture<T> future) {
     EXPECT_TRUE(test::waitFor(future));
-    return future.result(); // rethrows the operation's error
+    if constexpr (std::is_void_v<T>) future.waitForFinished(); // rethrows the operation's error
+    else return future.result();
 }
 
 template <typename T>
@@ -49,10 +52,11 @@ protected:
     void TearDown() override { secrets->remove(OneStreamTokenCache::keyOf(playlist.id)); }
 
     QJsonObject entry() const {
-        const auto text = secrets->read(OneStreamTokenCache::keyOf(playlist.id));
+        const auto text = stored();
         return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
     }
     void setEntry(const QString& text) { secrets->write(OneStreamTokenCache::keyOf(playlist.id), text); }
+    std::optional<QString> stored() const { return await(secrets->read(OneStreamTokenCache::keyOf(playlist.id))); }
 
     FakeOneStreamServer server;
     std::shared_ptr<InMemorySecretStore> secrets;
@@ -87,7 +91,7 @@ TEST_F(OneStreamTest, LogsInOnceAndReusesTheCachedToken) {
     EXPECT_EQ(e.keys(), (QStringList{"expiration_date", "value"}));
     EXPECT_EQ(e.value("value").toString(), "tok-1");
     EXPECT_NEAR(e.value("expiration_date").toDouble(), QDateTime::currentMSecsSinceEpoch() + 3600e3, 60e3);
-    EXPECT_TRUE(secrets->read(OneStreamTokenCache::keyOf(playlist.id))->startsWith(R"({"value":"tok-1","expiration_date":)"));
+    EXPECT_TRUE(stored()->startsWith(R"({"value":"tok-1","expiration_date":)"));
 }
 
 TEST_F(OneStreamTest, CachedEntriesByExpiryAndShape) {
@@ -101,11 +105,11 @@ TEST_F(OneStreamTest, CachedEntriesByExpiryAndShape) {
     for (const auto& c : cases) {
         server.setTokenLifetimeMs(-1);
         // "tok-1" must be known to the server for the no-expiry case.
-        if (server.issuedTokens().isEmpty()) tokens->authorization(playlist);
+        if (server.issuedTokens().isEmpty()) await(tokens->authorization(playlist));
         setEntry(c.entry);
         test::LogCapture log;
         const int before = server.loginCount();
-        const HttpHeaders headers = tokens->authorization(playlist);
+        const HttpHeaders headers = await(tokens->authorization(playlist));
         EXPECT_EQ(server.loginCount() - before, c.login ? 1 : 0) << c.name;
         if (c.login) {
             EXPECT_EQ(entry().value("value").toString(), QString::fromUtf8(headers.first().second)) << c.name;
@@ -115,12 +119,39 @@ TEST_F(OneStreamTest, CachedEntriesByExpiryAndShape) {
     {
         test::LogCapture log;
         secrets->remove(OneStreamTokenCache::keyOf(playlist.id));
-        tokens->authorization(playlist);
+        await(tokens->authorization(playlist));
         EXPECT_TRUE(log.contains("Token is null"));
         setEntry(QStringLiteral(R"({"value":"x","expiration_date":%1})").arg(now - 1000));
-        tokens->authorization(playlist);
+        await(tokens->authorization(playlist));
         EXPECT_TRUE(log.contains("Expired token"));
     }
+}
+
+TEST_F(OneStreamTest, ConcurrentCallersShareOneLogin) {
+    // Two threads ask at once for a playlist with no token: one login, both get its token.
+    std::latch start(2);
+    QFuture<HttpHeaders> first, second;
+    std::unique_ptr<QThread> one(QThread::create([&] { start.arrive_and_wait(); first = tokens->authorization(playlist); }));
+    std::unique_ptr<QThread> two(QThread::create([&] { start.arrive_and_wait(); second = tokens->authorization(playlist); }));
+    one->start();
+    two->start();
+    ASSERT_TRUE(one->wait(10000) && two->wait(10000));
+    const HttpHeaders a = await(first);
+    const HttpHeaders b = await(second);
+    EXPECT_EQ(server.loginCount(), 1);
+    EXPECT_EQ(a, (HttpHeaders{{"Authorization", "tok-1"}}));
+    EXPECT_EQ(b, a);
+
+    // Two lists whose token the server refuses at once: one new login between them.
+    server.refuseToken("tok-1");
+    OneStreamMovieDataSource movies(context);
+    OneStreamSeriesDataSource series(context);
+    QFuture<QList<Movie>> movieList = movies.findAll(playlist);
+    QFuture<QList<Series>> seriesList = series.findAll(playlist);
+    EXPECT_EQ(await(movieList).size(), 3);
+    EXPECT_FALSE(await(seriesList).isEmpty());
+    EXPECT_EQ(server.loginCount(), 2);
+    EXPECT_EQ(entry().value("value").toString(), "tok-2");
 }
 
 TEST_F(OneStreamTest, RefusedTokenIsDroppedAndTheCallRetriedOnce) {
@@ -158,7 +189,7 @@ TEST_F(OneStreamTest, FailsWithoutCredentialsOrLogin) {
     playlist.providerData.url = server.baseUrl().toString() + "?username=user&password=wrong";
     secrets->remove(OneStreamTokenCache::keyOf(playlist.id));
     EXPECT_EQ(errorOf(channels.findAll(playlist)), "Invalid response code 401");
-    EXPECT_FALSE(secrets->read(OneStreamTokenCache::keyOf(playlist.id)).has_value());
+    EXPECT_FALSE(stored().has_value());
 
     server.setAnswer("/play/b2c/v1/auth", {200, R"({"token":"x"})"});
     playlist.providerData.url = server.accountUrl().toString();
@@ -170,7 +201,7 @@ TEST_F(OneStreamTest, AccountCheckLogsInWithoutTouchingTheCache) {
     OneStreamAccountDataSource account;
     const ProviderData data = await(account.fetchProviderData({server.baseUrl(), "user", "pass"}));
     EXPECT_EQ(server.loginCount(), 1);
-    EXPECT_EQ(*secrets->read(OneStreamTokenCache::keyOf(playlist.id)), R"({"value":"cached","expiration_date":null})");
+    EXPECT_EQ(*stored(), R"({"value":"cached","expiration_date":null})");
     EXPECT_EQ(data.providerType, ProviderType::oneStream);
     EXPECT_EQ(data.url, server.baseUrl().toString() + "?username=user&password=pass");
     EXPECT_EQ(data.expirationDate, QDateTime::fromString("2030-01-01T00:00:00Z", Qt::ISODate).toMSecsSinceEpoch());
@@ -255,18 +286,18 @@ TEST_F(OneStreamTest, TokenOfADeletedPlaylistIsDeleted) {
     xtream.id = "XC_other";
     OneStreamTokenJanitor janitor(tokens);
     janitor.onPlaylists({playlist, xtream});
-    EXPECT_TRUE(secrets->read(OneStreamTokenCache::keyOf(playlist.id)).has_value());
+    EXPECT_TRUE(stored().has_value());
     janitor.onPlaylists({xtream});
-    EXPECT_FALSE(secrets->read(OneStreamTokenCache::keyOf(playlist.id)).has_value());
+    EXPECT_FALSE(stored().has_value());
 }
 
 TEST(SecretStoreTest, KeychainFallsBackToMemoryWithoutAKeyring) {
     auto store = makeSecretStore(QStringLiteral("VireoTest"));
     ASSERT_TRUE(store);
-    store->write("k", "v");
-    EXPECT_EQ(store->read("k"), "v");
-    store->remove("k");
-    EXPECT_FALSE(store->read("k").has_value());
+    await(store->write("k", "v"));
+    EXPECT_EQ(await(store->read("k")), "v");
+    await(store->remove("k"));
+    EXPECT_FALSE(await(store->read("k")).has_value());
 }
 
 } // namespace
