@@ -6,7 +6,6 @@
 #include "core/threading/threadcontext.h"
 #include "sources/xmltv/guideservice.h"
 
-#include <QEventLoop>
 #include <QPromise>
 
 namespace vireo {

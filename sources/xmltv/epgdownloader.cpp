@@ -7,21 +7,58 @@
 #include "sources/providers/queryencoding.h"
 
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QFile>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 
 namespace vireo {
 namespace {
-// Network and protocol errors fail the download; errors that only name the HTTP status
-// (content 2xx and server 4xx groups) do not, since every body is written.
-constexpr qint64 kReadBufferBytes = 1 << 20;
+constexpr qint64 kReadBufferBytes = 1 << 20; // the network stack holds no more than this
 
-bool isTransferError(QNetworkReply::NetworkError error) {
-    const int code = static_cast<int>(error);
-    return code != 0 && !(code >= 201 && code <= 299) && !(code >= 401 && code <= 499);
+QFuture<QString> fail(const QString& message) {
+    return QtFuture::makeExceptionalFuture<QString>(std::make_exception_ptr(AppError(message)));
+}
+
+// GET of the guide file, streamed to path; every status is written. Transfers that break off fail.
+QFuture<QString> fetchTo(const QString& path, const QUrl& url, const HttpHeaders& headers, const QString& userAgent) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return fail(QStringLiteral("Cannot write guide file ") + path + QStringLiteral(": ") + file->errorString());
+
+    HttpRequest request = HttpRequest::get(url);
+    for (const auto& [name, value] : headers)
+        if (name.compare("User-Agent", Qt::CaseInsensitive) != 0) request.headers.append({name, value});
+    request.headers.append({"User-Agent", userAgent.toUtf8()});
+    request.readBufferBytes = kReadBufferBytes;
+    auto writeError = std::make_shared<QString>();
+    // Both on the network thread, before the answer completes.
+    request.onStatus = [file](int status) {
+        file->resize(0);
+        file->seek(0);
+        appLogger().info(QStringLiteral("Find all epg status code: %1").arg(status));
+    };
+    request.onChunk = [file, writeError](const QByteArray& chunk) {
+        if (file->write(chunk) == chunk.size()) return QString();
+        *writeError = QStringLiteral("Cannot write guide file: ") + file->errorString();
+        return *writeError;
+    };
+    return sendRequest(std::move(request)).then(QtFuture::Launch::Sync, [file, path, writeError](QFuture<HttpResponse> done) {
+        try {
+            try {
+                done.waitForFinished(); // rethrows the failure of the transfer
+            } catch (const std::exception&) {
+                if (!writeError->isEmpty()) throw;
+                throw AppError(QStringLiteral("Guide download failed: ") + AppError::from(std::current_exception()).message());
+            }
+            if (!file->flush()) throw AppError(QStringLiteral("Cannot write guide file: ") + file->errorString());
+            file->close();
+            return path;
+        } catch (const std::exception&) {
+            appLogger().error(AppError::from(std::current_exception()).message());
+            file->close();
+            throw;
+        }
+    });
 }
 } // namespace
 
@@ -29,73 +66,27 @@ QString HttpEpgDownloader::filePathFor(const QString& sourceId) {
     return appDataFilePath(QStringLiteral("epg#") + sourceId + QStringLiteral(".xml"));
 }
 
-HttpHeaders HttpEpgDownloader::headersFor(const std::optional<PlaylistInfo>& playlist, const QUrl& guideUrl,
-                                          OneStreamTokenCache* tokens) {
-    if (!playlist || playlist->providerData.providerType != ProviderType::oneStream) return {};
+QFuture<HttpHeaders> HttpEpgDownloader::headersFor(const std::optional<PlaylistInfo>& playlist, const QUrl& guideUrl,
+                                                   OneStreamTokenCache* tokens) {
+    if (!playlist || playlist->providerData.providerType != ProviderType::oneStream) return QtFuture::makeReadyFuture(HttpHeaders());
     if (originOf(guideUrl) != originOf(QUrl(playlist->providerData.url))) {
         appLogger().info(QStringLiteral("Guide address is not on the playlist server: no token sent"));
-        return {};
+        return QtFuture::makeReadyFuture(HttpHeaders());
     }
-    if (!tokens) throw AppError(QStringLiteral("No token cache for 1-Stream guide"));
+    if (!tokens)
+        return QtFuture::makeExceptionalFuture<HttpHeaders>(
+            std::make_exception_ptr(AppError(QStringLiteral("No token cache for 1-Stream guide"))));
     return tokens->authorization(*playlist);
 }
 
-QString HttpEpgDownloader::download(const EpgSource& source, const EpgDownloadContext& context) {
+QFuture<QString> HttpEpgDownloader::download(const EpgSource& source, const EpgDownloadContext& context) {
     const QUrl url(source.url);
     appLogger().info(QStringLiteral("Find all epg request: ") + redactSecrets(source.url));
-    HttpHeaders headers = headersFor(context.playlist, url, context.tokens.get());
-
     const QString path = filePathFor(source.id);
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw AppError(QStringLiteral("Cannot write guide file ") + path + QStringLiteral(": ") + file.errorString());
-
-    try {
-        QNetworkRequest request(url);
-        for (const auto& [name, value] : headers)
-            if (name.compare("User-Agent", Qt::CaseInsensitive) != 0) request.setRawHeader(name, value);
-        request.setRawHeader("User-Agent", context.userAgent.toUtf8());
-        request.setTransferTimeout(kProviderTransferTimeoutMs);
-        std::unique_ptr<QNetworkReply> reply(threadNetworkManager().get(request));
-        reply->setReadBufferSize(kReadBufferBytes); // the network stack holds no more than this
-
-        QString writeError;
-        constexpr qint64 kChunk = 16384;
-        QByteArray chunk(kChunk, Qt::Uninitialized);
-        auto drain = [&]() {
-            while (writeError.isEmpty()) {
-                const qint64 n = reply->read(chunk.data(), kChunk);
-                if (n <= 0) return;
-                if (file.write(chunk.constData(), n) != n) {
-                    writeError = file.errorString();
-                    reply->abort();
-                }
-            }
-        };
-        QEventLoop loop;
-        QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&]() {
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!status.isValid()) return;
-            file.resize(0);
-            file.seek(0);
-            appLogger().info(QStringLiteral("Find all epg status code: %1").arg(status.toInt()));
-        });
-        QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
-        QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-        if (!reply->isFinished()) loop.exec();
-        drain();
-        if (!writeError.isEmpty()) throw AppError(QStringLiteral("Cannot write guide file: ") + writeError);
-        if (isTransferError(reply->error()))
-            throw AppError(QStringLiteral("Guide download failed: ") + redactSecrets(reply->errorString()));
-        if (!file.flush()) throw AppError(QStringLiteral("Cannot write guide file: ") + file.errorString());
-        file.close();
-        return path;
-    } catch (const std::exception&) {
-        appLogger().error(AppError::from(std::current_exception()).message());
-        file.close();
-        throw;
-    }
+    const QString userAgent = context.userAgent;
+    return headersFor(context.playlist, url, context.tokens.get())
+        .then(QtFuture::Launch::Sync, [path, url, userAgent](const HttpHeaders& headers) { return fetchTo(path, url, headers, userAgent); })
+        .unwrap();
 }
 
 } // namespace vireo

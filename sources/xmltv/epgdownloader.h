@@ -17,23 +17,23 @@ struct EpgDownloadContext {
     std::shared_ptr<OneStreamTokenCache> tokens; // for 1-Stream playlists
 };
 
-// Downloads a source's guide file. Blocking (on any thread); throws on failure.
+// Downloads a source's guide file; may be called from any thread.
 class EpgDownloader {
 public:
     virtual ~EpgDownloader() = default;
-    // Answers the path of the downloaded file.
-    virtual QString download(const EpgSource& source, const EpgDownloadContext& context) = 0;
+    // Completes with the path of the downloaded file, or fails.
+    virtual QFuture<QString> download(const EpgSource& source, const EpgDownloadContext& context) = 0;
 };
 
 // GET to the source's address, streamed to "epg#" + source id + ".xml" in the application data
 // folder; every status is written. Transfers that break off fail.
 class HttpEpgDownloader : public EpgDownloader {
 public:
-    QString download(const EpgSource& source, const EpgDownloadContext& context) override;
+    QFuture<QString> download(const EpgSource& source, const EpgDownloadContext& context) override;
 
     // The extra headers of a playlist: a 1-Stream playlist's token, only for a guide address on
     // the playlist server's own origin; none otherwise.
-    static HttpHeaders headersFor(const std::optional<PlaylistInfo>& playlist, const QUrl& guideUrl,
+    static QFuture<HttpHeaders> headersFor(const std::optional<PlaylistInfo>& playlist, const QUrl& guideUrl,
                                   OneStreamTokenCache* tokens);
     static QString filePathFor(const QString& sourceId);
 };

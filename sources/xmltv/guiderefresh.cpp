@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/log.h"
 #include "core/store/storefiles.h"
+#include "core/threading/threadcontext.h"
 #include "sources/providers/providerhttp.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/xmltv/xmltvimport.h"
@@ -10,45 +11,43 @@
 #include <QDateTime>
 #include <QFile>
 #include <QMutex>
-#include <QSet>
-#include <QWaitCondition>
+#include <QHash>
+#include <QPromise>
 
 namespace vireo {
 namespace {
 
-// Held while a source's file is written and read, so two runs never share it.
-class SourceRunLock {
-public:
-    explicit SourceRunLock(QString id) : m_id(std::move(id)) {
-        QMutexLocker lock(&mutex());
-        while (running().contains(m_id)) freed().wait(&mutex());
-        running().insert(m_id);
+// Runs of one source queue behind each other, so two runs never share its file: each run starts
+// when the one before it has ended, whatever its outcome.
+QFuture<XmltvParseStats> queuedRun(const QString& sourceId, std::function<QFuture<XmltvParseStats>()> run) {
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<QPromise<void>>> lastRun;
+    auto mine = std::make_shared<QPromise<void>>();
+    mine->start();
+    QFuture<void> before;
+    {
+        QMutexLocker lock(&mutex);
+        auto& slot = lastRun[sourceId];
+        before = slot ? slot->future() : QtFuture::makeReadyFuture();
+        slot = mine;
     }
-    ~SourceRunLock() {
-        QMutexLocker lock(&mutex());
-        running().remove(m_id);
-        freed().wakeAll();
-    }
+    auto release = [sourceId, mine]() {
+        mine->finish();
+        QMutexLocker lock(&mutex);
+        if (lastRun.value(sourceId) == mine) lastRun.remove(sourceId);
+    };
+    // A run's promise only ever finishes (never fails or is canceled), so before's one
+    // continuation always runs.
+    return detail::settle(before.then(QtFuture::Launch::Sync, std::move(run)).unwrap(), false)
+        .then(QtFuture::Launch::Sync, [release](const Result<XmltvParseStats>& result) {
+            release();
+            if (result.isFailure()) throw result.error();
+            return result.value();
+        });
+}
 
-private:
-    static QMutex& mutex() {
-        static QMutex m;
-        return m;
-    }
-    static QSet<QString>& running() {
-        static QSet<QString> s;
-        return s;
-    }
-    static QWaitCondition& freed() {
-        static QWaitCondition c;
-        return c;
-    }
-    QString m_id;
-};
-
-XmltvParseStats downloadAndImport(const EpgSource& source, const EpgDownloadContext& context, const GuideRefreshDeps& deps) {
-    SourceRunLock lock(source.id);
-    const QString path = deps.downloader->download(source, context);
+// Imports a downloaded file with a guide-store handle of its own, then deletes the file in every case.
+XmltvParseStats importFile(const QString& path, const EpgSource& source, const GuideRefreshDeps& deps) {
     auto removeFile = [&path]() {
         if (QFile::exists(path) && !QFile::remove(path))
             appLogger().error(QStringLiteral("Cannot delete guide file ") + path);
@@ -63,6 +62,14 @@ XmltvParseStats downloadAndImport(const EpgSource& source, const EpgDownloadCont
         removeFile();
         throw;
     }
+}
+
+QFuture<XmltvParseStats> downloadAndImport(const EpgSource& source, const EpgDownloadContext& context, const GuideRefreshDeps& deps) {
+    return queuedRun(source.id, [source, context, deps]() {
+        return deps.downloader->download(source, context).then(QtFuture::Launch::Async, [source, deps](const QString& path) {
+            return importFile(path, source, deps);
+        });
+    });
 }
 
 } // namespace
@@ -82,9 +89,9 @@ FutureResult<XmltvParseStats> refreshGuideSource(const EpgSource& source, const 
                 });
             });
         QFuture<XmltvParseStats> imported =
-            downloadContext.then(QtFuture::Launch::Async, [source, deps](const EpgDownloadContext& c) {
+            downloadContext.then(QtFuture::Launch::Sync, [source, deps](const EpgDownloadContext& c) {
                 return downloadAndImport(source, c, deps);
-            });
+            }).unwrap();
         return detail::thenOn(imported, context, [source, deps](const XmltvParseStats& stats) {
             if (deps.saveSource) {
                 EpgSource stamped = source;
