@@ -5,6 +5,7 @@
 #include "core/reactive/subscription.h"
 
 #include <QMutex>
+#include <QRecursiveMutex>
 #include <QThread>
 #include <functional>
 #include <optional>
@@ -87,7 +88,10 @@ public:
         return m_value;
     }
 
+    // Stored and handed out under one order lock, so listeners receive concurrent pushes in the
+    // order they were stored and the last value they see is value().
     void push(T value) override {
+        QMutexLocker order(&m_orderMutex);
         {
             QMutexLocker lock(&m_mutex);
             m_value = value;
@@ -97,20 +101,19 @@ public:
 
     Subscription subscribe(QObject* context, Listener listener) override {
         auto alive = std::make_shared<std::atomic<bool>>(true);
-        std::optional<T> current;
-        QMetaObject::Connection connection;
-        {
-            // Connected and read together: a value pushed meanwhile may come twice, never not at all.
-            QMutexLocker lock(&m_mutex);
-            connection = this->connectListener(context, alive, listener);
-            current = m_value;
-        }
+        // Connected, read and the current value handed out between two pushes: it comes before
+        // every later value and is never missed.
+        QMutexLocker order(&m_orderMutex);
+        std::optional<T> current = valueOrNull();
+        QMetaObject::Connection connection = this->connectListener(context, alive, listener);
         if (current) Subject<T>::deliverOne(context, alive, listener, std::move(*current));
         return Subscription(std::move(connection), std::move(alive));
     }
 
 private:
-    mutable QMutex m_mutex;
+    // Held across a push or subscription; recursive, as a listener run directly may push again.
+    QRecursiveMutex m_orderMutex;
+    mutable QMutex m_mutex; // the value only, never held while a listener runs
     std::optional<T> m_value;
 };
 

@@ -1,13 +1,13 @@
 #include "core/store/changehub.h"
 
-#include <QCoreApplication>
-
 namespace vireo {
 
 ChangeHub& ChangeHub::instance() {
+    // The hub only emits: it receives no events, so it belongs to no thread. Made on whichever
+    // thread asks first, it is then not tied to a thread that may end before the process does.
     static ChangeHub* hub = [] {
         auto* h = new ChangeHub;
-        if (auto* app = QCoreApplication::instance()) h->moveToThread(app->thread());
+        h->moveToThread(nullptr);
         return h;
     }();
     return *hub;

@@ -6,7 +6,8 @@
 namespace vireo {
 
 // Process-wide announcements of committed writes: which classes of which store file changed.
-// Emitted on the committing thread; receivers connect queued, on their own thread.
+// Emitted on the committing thread; receivers connect with a context object of their own thread
+// (the hub belongs to no thread and is never a receiver).
 class ChangeHub : public QObject {
     Q_OBJECT
 public:

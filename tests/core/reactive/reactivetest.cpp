@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <latch>
 #include <thread>
 #include <gtest/gtest.h>
 
@@ -116,6 +117,51 @@ TEST(BehaviorSubject, NewListenerGetsTheCurrentValueFirst) {
     Recorder none;
     auto sub2 = empty.subscribe(&context, none.listener());
     EXPECT_TRUE(none.values.isEmpty());
+}
+
+TEST(BehaviorSubject, ConcurrentPushesArriveInTheOrderStored) {
+    // Two threads push at the same moment, round after round: the listener's last value is
+    // always the value the subject holds, and a late subscriber's first value is never stale.
+    BehaviorSubject<int> subject(-1);
+    QObject context;
+    QList<int> seen;
+    auto sub = subject.subscribe(&context, [&seen](const int& v) { seen.append(v); });
+    for (int round = 0; round < 300; ++round) {
+        std::latch go(2);
+        std::unique_ptr<QThread> a(QThread::create([&] { go.arrive_and_wait(); subject.push(2 * round); }));
+        std::unique_ptr<QThread> b(QThread::create([&] { go.arrive_and_wait(); subject.push(2 * round + 1); }));
+        a->start();
+        b->start();
+        ASSERT_TRUE(a->wait(10000) && b->wait(10000));
+        ASSERT_TRUE(test::waitUntil([&] { return seen.size() == 1 + 2 * (round + 1); }));
+        ASSERT_EQ(seen.last(), subject.value()) << "round " << round;
+    }
+
+    // A subscription made while another thread pushes: values never go back.
+    QThread worker;
+    worker.start();
+    QObject late;
+    late.moveToThread(&worker);
+    QMutex mutex;
+    QList<int> lateSeen;
+    std::unique_ptr<QThread> pusher(QThread::create([&] { for (int i = 1000; i < 3000; ++i) subject.push(i); }));
+    pusher->start();
+    auto lateSub = subject.subscribe(&late, [&](const int& v) {
+        QMutexLocker lock(&mutex);
+        lateSeen.append(v);
+    });
+    ASSERT_TRUE(pusher->wait(10000));
+    ASSERT_TRUE(test::waitUntil([&] {
+        QMutexLocker lock(&mutex);
+        return !lateSeen.isEmpty() && lateSeen.last() == 2999;
+    }));
+    {
+        QMutexLocker lock(&mutex);
+        for (qsizetype i = 1; i < lateSeen.size(); ++i) ASSERT_LT(lateSeen[i - 1], lateSeen[i]) << i;
+    }
+    lateSub.cancel();
+    worker.quit();
+    worker.wait();
 }
 
 TEST(Operators, DebouncePassesOnlyTheLatestAfterQuiet) {
