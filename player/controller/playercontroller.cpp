@@ -34,6 +34,5 @@ QString playerDurationText(Micros d) {
 }
 
 PlayerCall playerDone() { return finished(Success()); }
-PlayerCall playerFailed(const AppError& error) { return finished(Failure<Unit>(error)); }
 
 } // namespace vireo

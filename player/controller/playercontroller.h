@@ -56,6 +56,5 @@ QString playerDurationText(Micros duration);
 
 // A finished call.
 PlayerCall playerDone();
-PlayerCall playerFailed(const AppError& error);
 
 } // namespace vireo

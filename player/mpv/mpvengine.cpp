@@ -238,9 +238,7 @@ private:
                 h.setPropertyStringList(QStringLiteral("http-header-fields"), {});
             }
         } catch (...) {
-            const QString message = AppError::from(std::current_exception()).message();
-            engineLog().error(name + QStringLiteral(": ") + message);
-            emit m_engine->hookFailed(message);
+            engineLog().error(name + QStringLiteral(": ") + AppError::from(std::current_exception()).message());
         }
         mpv_hook_continue(h.get(), hook->id);
     }

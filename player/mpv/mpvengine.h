@@ -60,7 +60,6 @@ signals:
     void fileStarted(quint64 generation);
     void fileLoaded(quint64 generation, bool hasVideo);
     void fileEnded(quint64 generation, int reason, int error);
-    void hookFailed(const QString& message);
 
 private:
     friend class MpvEngineWorker;

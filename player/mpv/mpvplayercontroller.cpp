@@ -26,9 +26,6 @@ const Logger& mpvErrorLog() {
 
 Micros fromSeconds(double seconds) { return Micros(std::llround(seconds * 1e6)); }
 
-QString colourText(quint32 argb) { return QStringLiteral("#%1").arg(argb, 8, 16, QLatin1Char('0')); }
-
-
 bool isEngineError(const QString& prefix, const QString& level, const QString& text) {
     if (level != QLatin1String("error")) return false;
     static const QStringList prefixes{QStringLiteral("file"), QStringLiteral("vd"), QStringLiteral("ad"),
@@ -112,8 +109,8 @@ PlayerCall MpvPlayerController::call(std::function<void(MpvHandle&)> fn) {
 void MpvPlayerController::applyPreferences() {
     const QList<QPair<QString, QString>> properties{
         {QStringLiteral("sub-scale"), QString::number(m_preferences.subtitlesScaleOrDefault(), 'f', 1)},
-        {QStringLiteral("sub-back-color"), colourText(m_preferences.subtitlesBackgroundColor())},
-        {QStringLiteral("sub-color"), colourText(m_preferences.subtitlesColor())},
+        {QStringLiteral("sub-back-color"), QStringLiteral("#") + colourText(m_preferences.subtitlesBackgroundColor())},
+        {QStringLiteral("sub-color"), QStringLiteral("#") + colourText(m_preferences.subtitlesColor())},
         {QStringLiteral("sub-scale-by-window"), QStringLiteral("no")},
         {QStringLiteral("sub-visibility"), QStringLiteral("no")},
     };

@@ -19,9 +19,9 @@ PlayerPreferences*& processInstance() {
     static PlayerPreferences* instance = nullptr;
     return instance;
 }
-
-QString colourText(quint32 argb) { return QStringLiteral("0x%1").arg(argb, 8, 16, QLatin1Char('0')); }
 } // namespace
+
+QString colourText(quint32 argb) { return QStringLiteral("%1").arg(argb, 8, 16, QLatin1Char('0')); }
 
 PlayerPreferences::PlayerPreferences(PreferencesStore& store, QObject* parent) : QObject(parent), m_store(store) {}
 
@@ -92,7 +92,7 @@ QString PlayerPreferences::toString() const {
     return QStringLiteral("Player preferences [subtitlesScale = %1] [deinterlace = %2] [subtitlesBackgroundColor = %3] "
                           "[subtitlesColor = %4] [fastForwardDuration = %5] [fastRewindDuration = %6]")
         .arg(QString::number(subtitlesScaleOrDefault(), 'f', 1), deinterlaceOrDefault() ? QStringLiteral("true") : QStringLiteral("false"),
-             colourText(subtitlesBackgroundColor()), colourText(subtitlesColor()),
+             QStringLiteral("0x") + colourText(subtitlesBackgroundColor()), QStringLiteral("0x") + colourText(subtitlesColor()),
              QString::number(fastForwardDuration().count()) + QStringLiteral("ms"),
              QString::number(fastRewindDuration().count()) + QStringLiteral("ms"));
 }

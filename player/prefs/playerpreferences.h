@@ -9,6 +9,10 @@ namespace vireo {
 
 class PreferencesStore;
 
+// The eight hexadecimal digits of an ARGB colour, alpha first ("8a000000"): after "0x" in the
+// settings' text form, after "#" for the video engine.
+QString colourText(quint32 argb);
+
 // The user's player settings, kept in the key-value store; one object for the process.
 class PlayerPreferences : public QObject {
     Q_OBJECT
