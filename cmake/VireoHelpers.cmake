@@ -14,11 +14,12 @@ function(vireo_add_subdirs)
   endforeach()
 endfunction()
 
-# vireo_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [XVFB])
+# vireo_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [XVFB] [FIXTURES name ...])
 # A GoogleTest executable whose main creates the Qt application object.
 # XVFB: the test needs a real display (run under xvfb-run, xcb platform).
+# FIXTURES: ctest fixtures its tests require (a peer started by a setup test).
 function(vireo_add_gtest name)
-  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE vireo_test_main ${T_LIBS})
   if(NOT T_TIMEOUT)
@@ -27,6 +28,9 @@ function(vireo_add_gtest name)
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_XVFB)
     list(APPEND props LABELS display ENVIRONMENT "VIREO_TEST_DISPLAY=1")
+  endif()
+  if(T_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ${props})
