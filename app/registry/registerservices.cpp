@@ -1,8 +1,10 @@
 #include "app/registry/registerservices.h"
 
-#include "cloud/auth/nocloudauthservice.h"
-#include "cloud/sync/nocloudsyncservice.h"
+#include "app/registry/desktopurllauncher.h"
+#include "cloud/live/websocketutils.h"
+#include "cloud/registry/cloudservices.h"
 #include "app/l10n/applocalizations.h"
+#include "app/useragent/platforminfo.h"
 #include "app/useragent/useragent.h"
 #include "core/epg/epgprograms.h"
 #include "core/epg/epgservice.h"
@@ -29,9 +31,13 @@ ServicesSetup ServicesSetup::forApp() {
 
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
     r.registerLazySingleton<HomePreferences>([p = c.preferences] { return std::make_shared<HomePreferences>(p); });
-    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
-    r.registerFactory<SyncService>([] { return std::make_shared<NoCloudSyncService>(serviceLocator().get<AuthService>()); });
-    r.registerLazySingleton<AuthService>([] { return std::make_shared<NoCloudAuthService>(); });
+    r.registerLazySingleton<HomeState>([] {
+        auto home = std::make_shared<HomeStateImpl>();
+        attachLiveUpdates(home.get(), serviceLocator().get<AuthService>());
+        return home;
+    });
+    registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
+    r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     r.registerLazySingleton<RealmHolder>([] { auto holder = std::make_shared<RealmHolder>(); holder->open(); return holder; });
     r.registerFactory<PlaylistRepository>([] { return std::make_shared<RealmPlaylistRepository>(); });
     r.registerFactory<PlaylistService>([] { return std::make_shared<PlaylistServiceImpl>(); });

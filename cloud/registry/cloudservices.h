@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/buildsettings.h"
+#include "core/registry/servicelocator.h"
+
+#include <QString>
+#include <memory>
+
+namespace vireo {
+
+class UrlLauncher;
+class SecretStore;
+
+// What the cloud clients take from the platform.
+struct CloudPlatform {
+    std::shared_ptr<UrlLauncher> browser;
+    QString appVersion;
+    // Made at the first sign-in state lookup; the keyring by default.
+    std::function<std::shared_ptr<SecretStore>()> secrets;
+};
+
+// Whether the build can reach the cloud: a project key and a sync host.
+bool cloudConfigured(const BuildSettings& build);
+
+// Registers AuthService (one object for the whole process, shared by every worker's registry)
+// and SyncService (a new object per lookup): the real clients when the build has its cloud
+// settings, else the signed-out ones that send nothing.
+void registerCloudServices(ServiceLocator& registry, const BuildSettings& build, CloudPlatform platform);
+
+} // namespace vireo
