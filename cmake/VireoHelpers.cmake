@@ -26,7 +26,9 @@ function(vireo_add_gtest name)
   endif()
   set(props TIMEOUT ${T_TIMEOUT})
   if(T_XVFB)
-    list(APPEND props LABELS display ENVIRONMENT "VIREO_TEST_DISPLAY=1")
+    # One window at a time on the shared virtual display: with no window manager, windows
+    # opened side by side take the focus from each other.
+    list(APPEND props LABELS display RUN_SERIAL TRUE ENVIRONMENT "VIREO_TEST_DISPLAY=1")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ${props})
