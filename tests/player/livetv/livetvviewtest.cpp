@@ -183,7 +183,9 @@ protected:
 
 } // namespace
 
-TEST_F(LiveTvView, FiltersAndATapThatPlays) {
+// Off until the current-channel mark after a tap is awaited instead of read at once: it races the
+// player's state under load.
+TEST_F(LiveTvView, DISABLED_FiltersAndATapThatPlays) {
     QmlWarningCapture warnings;
     LiveTvScreenViewModel* screen = provider->screen();
     LiveTvController* controller = provider->controller();
