@@ -185,16 +185,18 @@ Series mapXtreamSeriesDetails(JsonObject answer, const ContentId& id) {
     series.youtubeTrailer = nonBlank(readString(*info, "youtube_trailer"));
     series.hasDetails = true;
 
-    // "episodes" is an object of season arrays; servers send [] when there are none.
+    // "episodes" is an object of season arrays, or on some servers an array of season arrays;
+    // servers send [] when there are none.
+    QList<JsonObject> all;
     if (const auto seasons = readMap(answer, "episodes")) {
-        QList<JsonObject> all;
-        for (auto field : *seasons) {
-            if (field.value.type() != simdjson::dom::element_type::ARRAY) continue;
-            all += asObjectList(field.value);
-        }
-        for (const JsonObject& item : all)
-            if (auto episode = mapXtreamEpisode(item, id)) series.episodes.append(std::move(*episode));
+        for (auto field : *seasons)
+            if (field.value.type() == simdjson::dom::element_type::ARRAY) all += asObjectList(field.value);
+    } else if (const auto seasons = readList(answer, "episodes")) {
+        for (JsonElement season : *seasons)
+            if (season.type() == simdjson::dom::element_type::ARRAY) all += asObjectList(season);
     }
+    for (const JsonObject& item : all)
+        if (auto episode = mapXtreamEpisode(item, id)) series.episodes.append(std::move(*episode));
     return series;
 }
 

@@ -338,10 +338,12 @@ QByteArray FakeXtreamCatalogue::seriesInfo(qint64 id) const {
         out += "[]}";
         return out;
     }
-    out += '{';
+    const bool arrays = seriesHasSeasonArrays(n);
+    out += arrays ? '[' : '{';
     for (int s = 1; s <= seasonsOf(n); ++s) {
         if (s > 1) out += ',';
-        out += "\"" + QByteArray::number(s) + "\":[";
+        if (!arrays) out += "\"" + QByteArray::number(s) + "\":";
+        out += '[';
         for (int e = 1; e <= episodesPerSeason(); ++e) {
             if (e > 1) out += ',';
             out += '{';
@@ -368,7 +370,7 @@ QByteArray FakeXtreamCatalogue::seriesInfo(qint64 id) const {
         }
         out += ']';
     }
-    out += "}}";
+    out += arrays ? "]}" : "}}";
     return out;
 }
 

@@ -36,6 +36,9 @@ public:
     static QString seriesName(int i);
     // Series whose details carry "episodes": [] (every fourth one, starting with the fourth).
     static bool seriesHasNoEpisodes(int i) { return i % 4 == 3; }
+    // Series whose "episodes" is an array of per-season arrays in place of the object of
+    // seasons (every fourth one, starting with the third), as some servers send.
+    static bool seriesHasSeasonArrays(int i) { return i % 4 == 2; }
     static int seasonsOf(int i) { return 1 + i % 3; }
     static int episodesPerSeason() { return 3; }
     static int episodeId(int seriesIndex, int season, int episode) {

@@ -78,6 +78,15 @@ TEST_F(XtreamDetails, SeriesWithEpisodesFromTheGeneratedCatalogue) {
     for (const auto& line : log.lines())
         EXPECT_FALSE(line.text.contains(QStringLiteral("password=pass"))) << line.text.toStdString();
 
+    // "episodes" as an array of per-season arrays: the same episodes in season order.
+    ASSERT_TRUE(FakeXtreamCatalogue::seriesHasSeasonArrays(2));
+    const Series third = await(XtreamSeriesDataSource().findDetails(id(200003)));
+    ASSERT_EQ(third.episodes.size(), FakeXtreamCatalogue::seasonsOf(2) * FakeXtreamCatalogue::episodesPerSeason());
+    EXPECT_EQ(third.episodes[0].identifier, id(FakeXtreamCatalogue::episodeId(2, 1, 1)));
+    EXPECT_EQ(third.episodes.last().identifier, id(FakeXtreamCatalogue::episodeId(2, 3, 3)));
+    EXPECT_EQ(third.episodes.last().season, 3);
+    EXPECT_EQ(third.episodes.last().name.title, QStringLiteral("Series 3 - S03E03"));
+
     // "episodes": [] as real servers send for a series without any.
     EXPECT_TRUE(await(XtreamSeriesDataSource().findDetails(id(200004))).episodes.isEmpty());
 }
@@ -101,7 +110,19 @@ TEST_F(XtreamDetails, EpisodeShapes) {
     EXPECT_EQ(series.episodes[1].containerExtensions, QStringList{QString()});
     EXPECT_EQ(series.episodes[2].description.longText, std::nullopt);
 
+    server.setResponse(QStringLiteral("get_series_info:5"), {200, R"({"info":{},"episodes":[
+        [{"id":"11","episode_num":1,"season":1},{"id":12,"episode_num":2,"season":1}],
+        7,
+        [{"id":21,"episode_num":1,"season":2}]]})"});
+    const Series lists = await(XtreamSeriesDataSource().findDetails(id(5)));
+    ASSERT_EQ(lists.episodes.size(), 3); // per-season arrays in their order, the number skipped
+    EXPECT_EQ(lists.episodes[1].identifier, id(12));
+    EXPECT_EQ(lists.episodes[2].identifier, id(21));
+    EXPECT_EQ(lists.episodes[2].season, 2);
+
     server.setResponse(QStringLiteral("get_series_info:5"), {200, R"({"info":{},"episodes":{"1":[{"id":1}, 2]}})"});
+    EXPECT_TRUE(errorOf(XtreamSeriesDataSource().findDetails(id(5))).startsWith(QStringLiteral("Type error")));
+    server.setResponse(QStringLiteral("get_series_info:5"), {200, R"({"info":{},"episodes":[[{"id":1}, 2]]})"});
     EXPECT_TRUE(errorOf(XtreamSeriesDataSource().findDetails(id(5))).startsWith(QStringLiteral("Type error")));
     server.setResponse(QStringLiteral("get_series_info:5"), {200, R"({"info":[],"episodes":[]})"});
     EXPECT_EQ(errorOf(XtreamSeriesDataSource().findDetails(id(5))), QStringLiteral("Cannot find vod info for item 5"));
