@@ -24,11 +24,11 @@ struct ServicesSetup {
 // Fails when the preferences store cannot be obtained or an entry cannot be registered.
 QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup = ServicesSetup::forApp());
 
-// The entries, in registration order.
+// The entries: each subsystem's own registration, in turn, and what the application gives the others.
 struct ServicesContext {
     std::shared_ptr<PreferencesStore> preferences;
     BuildSettings build;
 };
-void registerServiceEntries(ServiceLocator& registry, const ServicesContext& context);
+void registerServiceEntries(ServiceLocator& registry, const ServicesContext& context, bool isMainWorker);
 
 } // namespace vireo

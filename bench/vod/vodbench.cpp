@@ -1,7 +1,10 @@
 // Movies of one category through the repository (open the paged result, read the first page)
-// against the bare store query of the same rows, and a whole-catalogue save against storing rows
-// that are already built, both measured in this run.
+// against the bare store query of the same rows, a whole-catalogue save against storing rows
+// that are already built, and a read of one playlist's categories through the store workers
+// against the same read on a connection opened for it in a pool thread (how every call ran
+// before the workers kept their connections), all measured in this run.
 //   vireo_bench_vod [--quick]
+#include "core/categories/categoryrepository.h"
 #include "core/paths.h"
 #include "core/store/realmholder.h"
 #include "core/vod/vodmapping.h"
@@ -9,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -92,6 +96,30 @@ int main(int argc, char** argv) {
     }
     raw->close();
 
+    // Categories of one playlist: the same read on a fresh connection per call, then on the workers.
+    const QString playlistId = QStringLiteral("XC_3f2a9c1d");
+    QList<Category> stored;
+    for (qsizetype i = 0; i < 120; ++i)
+        stored.append(Category{CategoryType(i % 3), ContentId{playlistId, IntExternalId{i}}, QStringLiteral("Category %1").arg(i), i, {}});
+    RealmCategoryRepository categoryRepository;
+    wait(categoryRepository.saveAll(stored));
+    const int reads = quick ? 20 : 100;
+    qsizetype categoryCount = 0;
+    t.restart();
+    for (int i = 0; i < reads; ++i) {
+        categoryCount = wait(QtConcurrent::run([playlistId] {
+                                 RealmHolder holder;
+                                 auto list = RealmCategoryRepository::read(holder.realm(), playlistId, CategoryType::movies);
+                                 holder.close();
+                                 return list;
+                             })).size();
+    }
+    const double categoryBeforeMs = double(t.nsecsElapsed()) / 1e6 / reads;
+    t.restart();
+    for (int i = 0; i < reads; ++i)
+        if (wait(categoryRepository.categories(playlistId, CategoryType::movies)).size() != categoryCount) return 1;
+    const double categoryMs = double(t.nsecsElapsed()) / 1e6 / reads;
+
     print("movies", double(total));
     print("category_movies", double(length));
     print("save_ms", saveMs);
@@ -101,6 +129,10 @@ int main(int argc, char** argv) {
     print("first_page_of_50_ms", pageMs / rounds);
     print("raw_category_query_ms", rawQueryMs / rounds);
     print("ratio", (openMs + pageMs) / rawQueryMs);
+    print("categories_read", double(categoryCount));
+    print("category_read_before_ms", categoryBeforeMs);
+    print("category_read_ms", categoryMs);
+    print("category_read_ratio", categoryBeforeMs / categoryMs);
     overrideApplicationDirectory(std::nullopt);
     return 0;
 }

@@ -24,7 +24,7 @@ public:
     virtual QFuture<void> saveAll(const QList<Category>& categories) = 0;
 };
 
-// Over the data store; each operation runs in a short-lived worker with a handle of its own.
+// Over the data store; reads run on the store workers, writes on the store's writer.
 class RealmCategoryRepository : public CategoryRepository {
 public:
     // The data store unless another store is given (tests).
@@ -39,6 +39,8 @@ public:
     static Category toCategory(const RealmCategory& category, const std::optional<RealmCategoryUserData>& userData,
                                qint64 nowMs);
     static RealmCategory toRealm(const Category& category);
+    // What categories() reads, on the given store.
+    static QList<Category> read(Realm& realm, const QString& playlistId, CategoryType type);
 
 private:
     std::optional<StoreConfig> m_store;

@@ -212,7 +212,7 @@ QFuture<QList<Channel>> RealmChannelRepository::search(qint64 limit, const QStri
 }
 
 QFuture<Channel> RealmChannelRepository::updateUserData(const ContentId& channel, const UserDataChange& change) {
-    auto row = RealmHolder::runInWorker(m_store, [key = channel.key(), change](Realm& realm) {
+    auto row = RealmHolder::runOnWriter(m_store, [key = channel.key(), change](Realm& realm) {
         realm.write([&](Realm& r) {
             RealmChannelUserData data = r.find<RealmChannelUserData>(key).value_or(RealmChannelUserData{key, {}, {}, {}});
             apply(data, change, nowMs());
@@ -224,7 +224,7 @@ QFuture<Channel> RealmChannelRepository::updateUserData(const ContentId& channel
 }
 
 QFuture<ChannelGroup> RealmChannelRepository::updateGroup(const GroupChange& change) {
-    return RealmHolder::runInWorker(m_store, [change](Realm& realm) {
+    return RealmHolder::runOnWriter(m_store, [change](Realm& realm) {
         return realm.write([&](Realm& r) {
             return std::visit(
                 [&](const auto& c) -> ChannelGroup {
@@ -247,7 +247,7 @@ QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) 
     QList<RealmChannel> rows;
     rows.reserve(channels.size());
     for (const auto& channel : channels) rows.append(toRealmChannel(channel));
-    return RealmHolder::runInWorker(m_store, [rows](Realm& realm) {
+    return RealmHolder::runOnWriter(m_store, [rows](Realm& realm) {
         realm.write([&](Realm& r) { storeAllWithUpdate(r, rows); });
         return static_cast<qint64>(rows.size());
     });

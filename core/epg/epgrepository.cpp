@@ -9,6 +9,8 @@
 #include "core/registry/servicelocator.h"
 #include "core/store/realmholder.h"
 #include "core/store/realm.h"
+#include "core/store/storestream.h"
+#include "core/threading/threadcontext.h"
 
 namespace vireo {
 
@@ -16,10 +18,18 @@ namespace {
 
 Realm& workerRealm() { return serviceLocator().get<RealmHolder>()->realm(); }
 
+const QStringList kSourceClasses{QStringLiteral("RealmEpgSource")};
+
+EpgSource readSource(Realm& realm, const QString& sourceId) {
+    const auto row = realm.find<RealmEpgSource>(sourceId);
+    if (!row) throw AppError(QStringLiteral("Cannot find epg source with id ") + sourceId);
+    return epgSourceFromRealm(*row);
+}
+
 } // namespace
 
 QFuture<void> RealmEpgRepository::saveSource(const EpgSource& source) {
-    return workerRealm().writeAsync([source](Realm& r) {
+    return StoreWorkers::write(std::nullopt, [source](Realm& r) {
         RealmEpgSource row = realmEpgSourceFromDomain(source);
         if (const auto stored = r.find<RealmEpgSource>(source.id)) row.related_playlist = stored->related_playlist;
         r.add(row);
@@ -27,7 +37,7 @@ QFuture<void> RealmEpgRepository::saveSource(const EpgSource& source) {
 }
 
 QFuture<void> RealmEpgRepository::deleteSource(const QString& sourceId) {
-    return workerRealm().writeAsync([sourceId](Realm& r) {
+    return StoreWorkers::write(std::nullopt, [sourceId](Realm& r) {
         if (!r.find<RealmEpgSource>(sourceId)) return;
         r.remove<RealmEpgSource>(sourceId);
         for (RealmPlaylist playlist : r.objects<RealmPlaylist>(Query().equals(QStringLiteral("epg_source"), sourceId))) {
@@ -38,15 +48,16 @@ QFuture<void> RealmEpgRepository::deleteSource(const QString& sourceId) {
 }
 
 EpgSourcesStream RealmEpgRepository::watchSources() {
-    return std::make_shared<StoreObservable<QList<EpgSource>>>(workerRealm(), QStringList{QStringLiteral("RealmEpgSource")},
-                                                               &readAllEpgSources);
+    if (isInterfaceThread())
+        return std::make_shared<WorkerStoreObservable<QList<EpgSource>>>(std::nullopt, kSourceClasses, &readAllEpgSources);
+    return std::make_shared<StoreObservable<QList<EpgSource>>>(workerRealm(), kSourceClasses, &readAllEpgSources);
 }
 
 QFuture<EpgSource> RealmEpgRepository::findSource(const QString& sourceId) {
+    if (isInterfaceThread())
+        return StoreWorkers::read(std::nullopt, [sourceId](Realm& r) { return readSource(r, sourceId); });
     try {
-        const auto row = workerRealm().find<RealmEpgSource>(sourceId);
-        if (!row) throw AppError(QStringLiteral("Cannot find epg source with id ") + sourceId);
-        return QtFuture::makeReadyFuture(epgSourceFromRealm(*row));
+        return QtFuture::makeReadyFuture(readSource(workerRealm(), sourceId));
     } catch (...) {
         return QtFuture::makeExceptionalFuture<EpgSource>(std::current_exception());
     }

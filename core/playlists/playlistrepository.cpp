@@ -7,6 +7,7 @@
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
 #include "core/store/realm.h"
+#include "core/store/storestream.h"
 #include "core/threading/threadcontext.h"
 
 namespace vireo {
@@ -29,10 +30,14 @@ PlaylistInfo readOne(Realm& realm, const QString& playlistId) {
     return playlistInfoFromRealm(rows.first(), sources);
 }
 
-template <typename T, typename Fn>
-QFuture<T> readNow(Fn&& fn) {
+// From the interface thread the read runs on a store worker; a worker with a store of its own
+// (the task worker) reads now on it.
+template <typename Fn>
+auto read(Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
+    using T = std::invoke_result_t<Fn, Realm&>;
+    if (isInterfaceThread()) return StoreWorkers::read(std::nullopt, std::move(fn));
     try {
-        return QtFuture::makeReadyFuture(fn());
+        return QtFuture::makeReadyFuture(fn(workerRealm()));
     } catch (...) {
         return QtFuture::makeExceptionalFuture<T>(std::current_exception());
     }
@@ -60,26 +65,21 @@ void applyChange(Realm& r, const PlaylistChange& change, const QString& playlist
 
 } // namespace
 
-QFuture<QList<PlaylistInfo>> RealmPlaylistRepository::findAll() {
-    return readNow<QList<PlaylistInfo>>([] { return readAll(workerRealm()); });
-}
+QFuture<QList<PlaylistInfo>> RealmPlaylistRepository::findAll() { return read(&readAll); }
 
 QFuture<PlaylistInfo> RealmPlaylistRepository::findById(const QString& playlistId) {
-    return readNow<PlaylistInfo>([&] { return readOne(workerRealm(), playlistId); });
+    return read([playlistId](Realm& r) { return readOne(r, playlistId); });
 }
 
 QFuture<PlaylistInfo> RealmPlaylistRepository::save(const QString& playlistId, const PlaylistChange& change) {
-    try {
-        return workerRealm()
-            .writeAsync([change, playlistId](Realm& r) { applyChange(r, change, playlistId); })
-            .then(threadContext(), [playlistId]() { return readOne(workerRealm(), playlistId); });
-    } catch (...) {
-        return QtFuture::makeExceptionalFuture<PlaylistInfo>(std::current_exception());
-    }
+    return StoreWorkers::onWriter(std::nullopt, [change, playlistId](Realm& w) {
+        w.write([&](Realm& r) { applyChange(r, change, playlistId); });
+        return readOne(w, playlistId);
+    });
 }
 
 QFuture<void> RealmPlaylistRepository::remove(const QString& playlistId) {
-    return RealmHolder::runInWorker([playlistId](Realm& r) {
+    return RealmHolder::runOnWriter(std::nullopt, [playlistId](Realm& r) {
         r.write([&playlistId](Realm& w) {
             const auto playlists = w.objects<RealmPlaylist>(Query().equals(QStringLiteral("id"), playlistId));
             const auto sources =
@@ -108,8 +108,9 @@ QFuture<void> RealmPlaylistRepository::remove(const QString& playlistId) {
 }
 
 PlaylistsStream RealmPlaylistRepository::watchAll() {
-    return std::make_shared<StoreObservable<QList<PlaylistInfo>>>(workerRealm(), QStringList{QStringLiteral("RealmPlaylist")},
-                                                                  &readAll);
+    const QStringList classes{QStringLiteral("RealmPlaylist")};
+    if (isInterfaceThread()) return std::make_shared<WorkerStoreObservable<QList<PlaylistInfo>>>(std::nullopt, classes, &readAll);
+    return std::make_shared<StoreObservable<QList<PlaylistInfo>>>(workerRealm(), classes, &readAll);
 }
 
 } // namespace vireo

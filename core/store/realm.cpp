@@ -4,10 +4,13 @@
 #include "core/log.h"
 #include "core/store/casefold.h"
 #include "core/store/changehub.h"
+#include "core/store/fileidentity.h"
+#include "core/store/storeworkers.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -98,54 +101,9 @@ bool step(sqlite3* db, sqlite3_stmt* s) {
 
 // ---- writer thread ------------------------------------------------------------------------------
 
-class Realm::Writer {
-public:
-    explicit Writer(StoreConfig config) : m_config(std::move(config)) {
-        m_thread.setObjectName(QStringLiteral("Store writer"));
-        m_context = new QObject;
-        m_context->moveToThread(&m_thread);
-        m_thread.start();
-    }
-    ~Writer() {
-        // Runs after every job already posted.
-        QMetaObject::invokeMethod(
-            m_context,
-            [this] {
-                m_realm.reset();
-                delete m_context;
-                m_thread.quit();
-            },
-            Qt::QueuedConnection);
-        m_thread.wait();
-    }
-    void post(std::function<void(Realm*, std::exception_ptr)> job) {
-        QMetaObject::invokeMethod(
-            m_context,
-            [this, job = std::move(job)] {
-                std::exception_ptr openError;
-                if (!m_realm) {
-                    try {
-                        m_realm = Realm::open(m_config);
-                    } catch (...) {
-                        openError = std::current_exception();
-                    }
-                }
-                job(m_realm.get(), openError);
-            },
-            Qt::QueuedConnection);
-    }
-
-private:
-    StoreConfig m_config;
-    QThread m_thread;
-    QObject* m_context;
-    std::unique_ptr<Realm> m_realm;
-};
-
 void Realm::postWrite(std::function<void(Realm*, std::exception_ptr)> job) {
     requireOpen();
-    if (!m_writer) m_writer = std::make_unique<Writer>(m_config);
-    m_writer->post(std::move(job));
+    StoreWorkers::post(StoreWorkers::Road::Write, m_config, std::move(job), {});
 }
 
 // ---- opening ------------------------------------------------------------------------------------
@@ -155,7 +113,8 @@ Realm::Realm(StoreConfig config)
     m_canonicalPath = QDir::cleanPath(QFileInfo(m_config.path).absoluteFilePath());
 }
 
-std::unique_ptr<Realm> Realm::open(const StoreConfig& config) {
+std::unique_ptr<Realm> Realm::open(const StoreConfig& config, LayoutCheck check) {
+    appLogger().info(QStringLiteral("Opening realm database located at: ") + config.path);
     // Memory statistics take a global lock on every allocation; we never read them. This only
     // takes effect before SQLite's first use in the process.
     static const bool configured = [] {
@@ -164,11 +123,34 @@ std::unique_ptr<Realm> Realm::open(const StoreConfig& config) {
     }();
     Q_UNUSED(configured);
     std::unique_ptr<Realm> realm(new Realm(config));
-    realm->connectFile(true);
+    realm->connectFile(true, check);
     return realm;
 }
 
-void Realm::connectFile(bool retryAfterDelete) {
+namespace {
+// The files whose layout an opening in this process found as expected.
+struct CheckedLayout {
+    QString path;
+    FileIdentity file;
+    QString fingerprint;
+    qint64 version;
+    bool operator==(const CheckedLayout&) const = default;
+};
+QMutex checkedMutex;
+QList<CheckedLayout> checkedLayouts;
+
+bool wasChecked(const CheckedLayout& layout) {
+    QMutexLocker lock(&checkedMutex);
+    return checkedLayouts.contains(layout);
+}
+void rememberChecked(const CheckedLayout& layout) {
+    QMutexLocker lock(&checkedMutex);
+    checkedLayouts.removeIf([&](const CheckedLayout& l) { return l.path == layout.path; });
+    checkedLayouts.append(layout);
+}
+} // namespace
+
+void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
     const QFileInfo file(m_canonicalPath);
     if (!QDir().mkpath(file.absolutePath()))
         throw StoreError(QStringLiteral("Cannot create the folder ") + file.absolutePath());
@@ -178,6 +160,13 @@ void Realm::connectFile(bool retryAfterDelete) {
                                               kBusyTimeoutMs);
     const QList<const ClassSchema*> schemas = schemasOf(m_config);
     const QString fingerprint = schemaFingerprint(schemas);
+    const auto layout = [&] {
+        return CheckedLayout{m_canonicalPath, fileIdentity(m_canonicalPath), fingerprint, m_config.schemaVersion};
+    };
+    if (check == LayoutCheck::OncePerProcess && wasChecked(layout())) {
+        setUpConnection();
+        return;
+    }
 
     // Read the stored layout before changing anything, so a refused file stays as it was.
     QString mismatch;
@@ -207,18 +196,14 @@ void Realm::connectFile(bool retryAfterDelete) {
         m_db.reset();
         if (m_config.deleteIfMigrationNeeded && retryAfterDelete) {
             removeStoreFiles(m_canonicalPath);
-            connectFile(false);
+            connectFile(false, LayoutCheck::Always);
             return;
         }
         throw StoreError(QStringLiteral("Cannot open the store ") + m_canonicalPath + QStringLiteral(": ") + mismatch
                          + QStringLiteral(". A migration is required; the file was left untouched."));
     }
 
-    m_db->exec("PRAGMA journal_mode = WAL");
-    m_db->exec("PRAGMA synchronous = NORMAL");
-    m_db->exec("PRAGMA cache_size = -65536");
-    m_db->exec("PRAGMA temp_store = MEMORY");
-    registerCaseFold(m_db->getHandle());
+    setUpConnection();
 
     if (fresh) {
         m_db->exec("BEGIN IMMEDIATE");
@@ -239,6 +224,15 @@ void Realm::connectFile(bool retryAfterDelete) {
             throw;
         }
     }
+    rememberChecked(layout());
+}
+
+void Realm::setUpConnection() {
+    m_db->exec("PRAGMA journal_mode = WAL");
+    m_db->exec("PRAGMA synchronous = NORMAL");
+    m_db->exec("PRAGMA cache_size = -65536");
+    m_db->exec("PRAGMA temp_store = MEMORY");
+    registerCaseFold(m_db->getHandle());
     sqlite3_update_hook(m_db->getHandle(), &Realm::onUpdate, this);
 }
 
@@ -246,7 +240,6 @@ Realm::~Realm() { close(); }
 
 void Realm::close() {
     if (!m_db) return;
-    m_writer.reset();
     *m_alive = false;
     for (CachedStatement* s : std::as_const(m_statements)) delete s;
     m_statements.clear();

@@ -40,8 +40,12 @@ template <typename T> class Results;
 // write() (BEGIN IMMEDIATE … COMMIT) and are announced to every watcher in the process after COMMIT.
 class Realm {
 public:
+    // Always: the stored layout is checked at this opening. OncePerProcess: not again for a file
+    // whose layout an earlier opening in this process checked (the store workers).
+    enum class LayoutCheck { Always, OncePerProcess };
     // Opens (creating folder and file when missing) and checks the stored layout; throws on failure.
-    static std::unique_ptr<Realm> open(const StoreConfig& config);
+    // Writes "Opening realm database located at: " + path at level info first.
+    static std::unique_ptr<Realm> open(const StoreConfig& config, LayoutCheck check = LayoutCheck::Always);
     ~Realm();
     Realm(const Realm&) = delete;
     Realm& operator=(const Realm&) = delete;
@@ -101,8 +105,8 @@ public:
         }
     }
 
-    // The same write on this store's writer thread with a connection of its own: the calling
-    // thread never waits for the write lock. fn and what it captures must be plain values; it
+    // The same write on this store's writer thread (StoreWorkers) with a connection of its own:
+    // the calling thread never waits for the write lock. fn and what it captures must be plain values; it
     // gets the writer's Realm. The future ends with fn's result or its error.
     template <typename Fn>
     auto writeAsync(Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
@@ -138,7 +142,8 @@ public:
 
 private:
     explicit Realm(StoreConfig config);
-    void connectFile(bool retryAfterDelete);
+    void connectFile(bool retryAfterDelete, LayoutCheck check);
+    void setUpConnection(); // pragmas, functions and hooks of an opened file
     void requireOpen() const;
     void requireWrite() const;
 
@@ -172,9 +177,6 @@ private:
     QSet<QString> m_touched;
     const char* m_lastTable = nullptr;
     std::shared_ptr<bool> m_alive;
-
-    class Writer;
-    std::unique_ptr<Writer> m_writer;
 };
 
 // The answer of a query: live (read anew on each access) or frozen (a copy that later writes do not

@@ -18,14 +18,4 @@ void RealmHolder::close() {
     if (m_realm) m_realm->close();
 }
 
-QThreadPool& RealmHolder::workerPool() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(4);
-        p->setObjectName(QStringLiteral("Store workers"));
-        return p;
-    }();
-    return *pool;
-}
-
 } // namespace vireo

@@ -1,13 +1,10 @@
 #pragma once
 
-#include "core/apperror.h"
-#include "core/log.h"
 #include "core/store/realm.h"
 #include "core/store/storefiles.h"
+#include "core/store/storeworkers.h"
 
 #include <QFuture>
-#include <QPromise>
-#include <QThreadPool>
 #include <memory>
 #include <optional>
 
@@ -27,49 +24,27 @@ public:
     bool isOpen() const { return m_realm && !m_realm->isClosed(); }
     void close();    // idempotent
 
-    // Runs fn(Realm&) in a short-lived background worker on a data-store handle of its own, which
-    // is closed afterwards in every case. fn, what it captures and its result must be plain
-    // values. An error of fn is logged at level error and ends the future.
+    // Runs fn(Realm&) on a store worker (StoreWorkers) on its open data-store connection. fn,
+    // what it captures and its result must be plain values. An error of fn is logged at level
+    // error and ends the future.
     template <typename Fn>
     static auto runInWorker(Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
-        return runInWorker(std::nullopt, std::move(fn));
+        return StoreWorkers::readLogged(std::nullopt, std::move(fn));
     }
     // The same on the store that config names.
     template <typename Fn>
-    static auto runInWorker(std::optional<StoreConfig> config, Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>>;
+    static auto runInWorker(std::optional<StoreConfig> config, Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
+        return StoreWorkers::readLogged(std::move(config), std::move(fn));
+    }
+    // The same on the store's writer, for work that writes (fn opens its transactions).
+    template <typename Fn>
+    static auto runOnWriter(std::optional<StoreConfig> config, Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
+        return StoreWorkers::onWriterLogged(std::move(config), std::move(fn));
+    }
 
 private:
-    static QThreadPool& workerPool();
-
     std::optional<StoreConfig> m_config;
     std::unique_ptr<Realm> m_realm;
 };
-
-template <typename Fn>
-auto RealmHolder::runInWorker(std::optional<StoreConfig> config, Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
-    using R = std::invoke_result_t<Fn, Realm&>;
-    auto promise = std::make_shared<QPromise<R>>();
-    QFuture<R> future = promise->future();
-    promise->start();
-    workerPool().start([promise, config = std::move(config), fn = std::move(fn)]() mutable {
-        std::optional<RealmHolder> holder;
-        try {
-            if (config) holder.emplace(std::move(*config));
-            else holder.emplace();
-            if constexpr (std::is_void_v<R>) {
-                fn(holder->realm());
-            } else {
-                promise->addResult(fn(holder->realm()));
-            }
-            holder->close();
-        } catch (...) {
-            appLogger().error(AppError::from(std::current_exception()).message());
-            if (holder) holder->close();
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
-}
 
 } // namespace vireo

@@ -1,6 +1,5 @@
 #include "core/store/storefiles.h"
 
-#include "core/log.h"
 #include "core/paths.h"
 #include "core/store/classes.h"
 
@@ -12,7 +11,6 @@ StoreConfig configFor(const QString& fileName, QList<const ClassMapping*> classe
     config.classes = std::move(classes);
     config.schemaVersion = 0;
     config.deleteIfMigrationNeeded = deleteIfMigrationNeeded;
-    appLogger().info(QStringLiteral("Opening realm database located at: ") + config.path);
     return config;
 }
 } // namespace

@@ -11,11 +11,10 @@ inline constexpr QLatin1StringView kEpgStoreFileName{"Vireo-epg.realm"};
 QList<const ClassMapping*> dataStoreClasses();
 
 // The data store at appDataFilePath("Vireo-data.realm"): schema version 0, never deleted.
-// Writes "Opening realm database located at: " + path at level info.
 StoreConfig dataStoreConfig();
 
 // The guide store at appDataFilePath("Vireo-epg.realm"): RealmEpg only, schema version 0, deleted
-// and created anew when its layout differs. Writes the same info line.
+// and created anew when its layout differs.
 StoreConfig epgStoreConfig();
 
 // Opens the guide store with epgStoreConfig(); the caller closes it after use.

@@ -8,4 +8,7 @@ namespace vireo {
 // run future continuations there: future.then(threadContext(), …).
 QObject* threadContext();
 
+// True on the application's (interface) thread; false on other threads or without an application.
+bool isInterfaceThread();
+
 } // namespace vireo

@@ -13,9 +13,8 @@
 namespace vireo {
 
 // The stored movies (T = Movie) or series (T = Series) of every playlist, with their details and
-// user data. Every operation completes asynchronously and fails with the error raised; reads and
-// writes run in short-lived workers on store handles of their own, so the caller never waits for
-// the store. Records handed out are plain values.
+// user data. Every operation completes asynchronously and fails with the error raised; the caller
+// never waits for the store. Records handed out are plain values.
 template <typename T>
 class VodRepository {
 public:
@@ -48,43 +47,31 @@ public:
 using MovieRepository = VodRepository<Movie>;
 using SeriesRepository = VodRepository<Series>;
 
-// Over the data store (or the store that config names, for tests and tools).
-class RealmMovieRepository : public MovieRepository {
+// Over the data store (or the store that config names, for tests and tools): reads run on the
+// store workers, writes on the store's writer.
+template <typename T>
+class RealmVodRepository : public VodRepository<T> {
 public:
-    explicit RealmMovieRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
-    QFuture<qint64> saveAll(const QList<Movie>& items) override;
-    QFuture<PagedResultPtr<Movie>> byCategory(const ContentId& category) override;
-    QFuture<QList<Movie>> history() override;
-    QFuture<QList<Movie>> favorites() override;
-    QFuture<QList<Movie>> recentlyAdded() override;
-    QFuture<QList<Movie>> search(qint64 limit, const QString& text) override;
-    QFuture<Movie> findById(const ContentId& id) override;
-    QFuture<Movie> update(const ContentId& id, const UserDataChange& change) override;
-    QFuture<Movie> update(const ContentId& id, const VodUpdate& update) override;
-    QFuture<QList<Movie>> findSimilar(const ContentId& id) override;
-    QFuture<QList<Movie>> matchExternal(const QList<TmdbItem>& items) override;
+    explicit RealmVodRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
+    QFuture<qint64> saveAll(const QList<T>& items) override;
+    QFuture<PagedResultPtr<T>> byCategory(const ContentId& category) override;
+    QFuture<QList<T>> history() override;
+    QFuture<QList<T>> favorites() override;
+    QFuture<QList<T>> recentlyAdded() override;
+    QFuture<QList<T>> search(qint64 limit, const QString& text) override;
+    QFuture<T> findById(const ContentId& id) override;
+    QFuture<T> update(const ContentId& id, const UserDataChange& change) override;
+    QFuture<T> update(const ContentId& id, const VodUpdate& update) override;
+    QFuture<QList<T>> findSimilar(const ContentId& id) override;
+    QFuture<QList<T>> matchExternal(const QList<TmdbItem>& items) override;
 
 private:
     std::optional<StoreConfig> m_store;
 };
 
-class RealmSeriesRepository : public SeriesRepository {
-public:
-    explicit RealmSeriesRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
-    QFuture<qint64> saveAll(const QList<Series>& items) override;
-    QFuture<PagedResultPtr<Series>> byCategory(const ContentId& category) override;
-    QFuture<QList<Series>> history() override;
-    QFuture<QList<Series>> favorites() override;
-    QFuture<QList<Series>> recentlyAdded() override;
-    QFuture<QList<Series>> search(qint64 limit, const QString& text) override;
-    QFuture<Series> findById(const ContentId& id) override;
-    QFuture<Series> update(const ContentId& id, const UserDataChange& change) override;
-    QFuture<Series> update(const ContentId& id, const VodUpdate& update) override;
-    QFuture<QList<Series>> findSimilar(const ContentId& id) override;
-    QFuture<QList<Series>> matchExternal(const QList<TmdbItem>& items) override;
-
-private:
-    std::optional<StoreConfig> m_store;
-};
+extern template class RealmVodRepository<Movie>;
+extern template class RealmVodRepository<Series>;
+using RealmMovieRepository = RealmVodRepository<Movie>;
+using RealmSeriesRepository = RealmVodRepository<Series>;
 
 } // namespace vireo

@@ -4,7 +4,8 @@
 #include "core/registry/servicelocator.h"
 #include "sources/tmdb/tmdbdatasources.h"
 #include "sources/tmdb/tmdbmappers.h"
-#include "sources/tmdb/vodregistration.h"
+#include "core/registration.h"
+#include "sources/registration.h"
 #include "sources/xtream/xtreamdatasources.h"
 #include "core/vod/titlenormaliser.h"
 #include "core/vod/vodservice.h"
@@ -359,7 +360,8 @@ protected:
 };
 
 TEST_F(VodRegistrationTest, aBuildWithoutKeyStillShowsTheStoredItem) {
-    registerVodServices(serviceLocator(), BuildSettings{});
+    registerCatalogueServices(serviceLocator());
+    registerSourceServices(serviceLocator(), BuildSettings{}, false);
     auto service = serviceLocator().get<VodService<Movie>>();
     EXPECT_TRUE(serviceLocator().get<SeriesService>());
     EXPECT_TRUE(serviceLocator().get<VodService<Series>>());

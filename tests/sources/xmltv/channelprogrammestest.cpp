@@ -8,7 +8,8 @@
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/xmltv/channelprogrammes.h"
 #include "sources/xmltv/guideservice.h"
-#include "sources/xmltv/registration.h"
+#include "core/registration.h"
+#include "sources/registration.h"
 #include "tests/testsupport.h"
 
 #include <QTemporaryDir>
@@ -66,7 +67,8 @@ TEST(GuideRegistration, EveryEntryResolves) {
     QTemporaryDir dir;
     overrideApplicationDirectory(dir.filePath("app"));
     ServiceLocator registry;
-    registerGuideServices(registry, false);
+    registerCatalogueServices(registry);
+    registerSourceServices(registry, BuildSettings{}, false);
     EXPECT_TRUE(registry.get<CategoryService>());
     EXPECT_TRUE(registry.get<ChannelService>());
     EXPECT_TRUE(registry.get<EpgGuideService>());

@@ -1,25 +1,27 @@
-#include "sources/xmltv/registration.h"
+#include "sources/registration.h"
 
-#include "core/categories/categoryservice.h"
-#include "core/channels/channelservice.h"
 #include "core/channels/nowplayingcache.h"
-#include "core/registry/servicelocator.h"
-#include "sources/nowplaying/watchepgworker.h"
 #include "core/playlists/playlistservice.h"
+#include "core/registry/servicelocator.h"
+#include "sources/addresses/catchupurlbuilder.h"
+#include "sources/addresses/streamurlbuilder.h"
+#include "sources/nowplaying/watchepgworker.h"
 #include "sources/onestream/onestreamdatasources.h"
 #include "sources/onestream/tokenjanitor.h"
+#include "sources/tmdb/tmdbdatasources.h"
 #include "sources/xmltv/guideservice.h"
+#include "sources/xtream/xtreamdatasources.h"
 
 #include <QTimer>
 
 namespace vireo {
 
-void registerGuideServices(ServiceLocator& r, bool isMainWorker) {
-    r.registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
-    r.registerFactory<CategoryService>([] { return std::make_shared<CategoryServiceImpl>(); });
-    r.registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
-    r.registerFactory<ChannelService>([] { return std::make_shared<ChannelServiceImpl>(); });
-    r.registerFactory<EpgGuideService>([] { return std::make_shared<EpgGuideServiceImpl>(); });
+void registerSourceServices(ServiceLocator& r, const BuildSettings& build, bool isMainWorker) {
+    r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
+    r.registerFactory<CategoryDataSource>([] { return std::make_shared<XtreamCategoryDataSource>(); }, kXtreamInstance);
+    r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
+    r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
+    r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
     r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
     r.registerFactory<CategoryDataSource>(
         [] { return std::make_shared<OneStreamCategoryDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
@@ -29,6 +31,13 @@ void registerGuideServices(ServiceLocator& r, bool isMainWorker) {
         [] { return std::make_shared<OneStreamMovieDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
     r.registerFactory<SeriesDataSource>(
         [] { return std::make_shared<OneStreamSeriesDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
+    const TmdbApi api = TmdbApi::fromSettings(build);
+    r.registerFactory<MovieDataSource>([api] { return std::make_shared<TmdbMovieDataSource>(api); }, kTmdbInstance);
+    r.registerFactory<SeriesDataSource>([api] { return std::make_shared<TmdbSeriesDataSource>(api); }, kTmdbInstance);
+    r.registerFactory<CatchupUrlBuilder>([] { return std::make_shared<ProviderCatchupUrlBuilder>(serviceLocator().get<PlaylistService>()); });
+    r.registerFactory<StreamUrlBuilder>([] { return std::make_shared<OneStreamStreamUrlBuilder>(serviceLocator().get<PlaylistService>()); }, kOneStreamInstance);
+    r.registerFactory<StreamUrlBuilder>([] { return std::make_shared<XtreamStreamUrlBuilder>(serviceLocator().get<PlaylistService>()); }, kXtreamInstance);
+    r.registerFactory<EpgGuideService>([] { return std::make_shared<EpgGuideServiceImpl>(); });
     auto watch = std::make_shared<WatchEpgWorker>(isMainWorker);
     r.registerInstance<WatchEpgWorker>(watch);
     r.registerInstance<NowPlayingCache>(watch->cache());

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace vireo {
+
+class ServiceLocator;
+
+// The catalogue's entries in the worker's registry: the holder of the worker's data store (a lazy
+// singleton, opened when it is made) and, as factories, the playlist, guide-source, category,
+// channel, movie and series repositories and services.
+void registerCatalogueServices(ServiceLocator& registry);
+
+} // namespace vireo

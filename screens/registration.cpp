@@ -1,0 +1,14 @@
+#include "screens/registration.h"
+
+#include "core/registry/servicelocator.h"
+#include "screens/home/homepreferences.h"
+#include "screens/home/homestateimpl.h"
+
+namespace vireo {
+
+void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore> preferences) {
+    r.registerLazySingleton<HomePreferences>([p = std::move(preferences)] { return std::make_shared<HomePreferences>(p); });
+    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
+}
+
+} // namespace vireo
