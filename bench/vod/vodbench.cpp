@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     for (qsizetype i = 0; i < 120; ++i)
         stored.append(Category{CategoryType(i % 3), ContentId{playlistId, IntExternalId{i}}, QStringLiteral("Category %1").arg(i), i, {}});
     RealmCategoryRepository categoryRepository;
-    wait(categoryRepository.saveAll(stored));
+    categoryRepository.saveAll(stored).waitForFinished();
     const int reads = quick ? 20 : 100;
     qsizetype categoryCount = 0;
     t.restart();

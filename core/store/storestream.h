@@ -13,7 +13,8 @@ namespace vireo {
 
 // A stream of values read from a store on a store worker: read() runs there once at subscription
 // and after every commit in the process that touched one of the classes; the listener gets each
-// value on its context's thread, in the order of the commits. An error of read() is logged.
+// value on its context's thread, in the order of the commits (StoreWorkers::kWatchReader). An
+// error of read() is logged.
 template <typename T>
 class WorkerStoreObservable : public Observable<T> {
 public:
@@ -24,12 +25,10 @@ public:
     Subscription subscribe(QObject* context, typename Observable<T>::Listener listener) override {
         if (!context) throw AppError(QStringLiteral("A subscription needs a context object"));
         auto active = std::make_shared<std::atomic<bool>>(true);
-        // One reader for the whole subscription, so its answers arrive in the order asked.
-        const int reader = StoreWorkers::pinnedReader();
-        auto refresh = [active, reader, store = m_store, read = m_read, context = QPointer<QObject>(context),
+        auto refresh = [active, store = m_store, read = m_read, context = QPointer<QObject>(context),
                         listener = std::move(listener)] {
             if (!active->load() || !context) return;
-            StoreWorkers::readOn(reader, store, read).then(context.data(), [active, listener](QFuture<T> done) {
+            StoreWorkers::readOn(StoreWorkers::kWatchReader, store, read).then(context.data(), [active, listener](QFuture<T> done) {
                 if (!active->load()) return;
                 try {
                     listener(done.result());

@@ -105,7 +105,6 @@ private:
 
 struct Workers {
     std::vector<std::unique_ptr<StoreThread>> readers;
-    std::atomic<int> nextPin{0};
     QMutex mutex; // writers, retired, stopped
     std::map<QString, std::unique_ptr<StoreThread>> writers;
     std::vector<std::unique_ptr<StoreThread>> retired;
@@ -173,8 +172,6 @@ StoreThread& writerFor(Workers& w, const QString& path) {
 QString StoreWorkers::pathOf(const std::optional<StoreConfig>& store) {
     return canonicalPath(store ? store->path : appDataFilePath(kDataStoreFileName));
 }
-
-int StoreWorkers::pinnedReader() { return workers().nextPin.fetch_add(1) % kReaders; }
 
 void StoreWorkers::post(Road road, std::optional<StoreConfig> store, Work work, std::function<void()> done, int reader) {
     QString path = pathOf(store);

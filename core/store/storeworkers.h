@@ -52,9 +52,9 @@ public:
     // The store's file as the watchers of commits name it (ChangeHub).
     static QString pathOf(const std::optional<StoreConfig>& store);
 
-    // Every later read of this subscription, watch or caller goes to the same reader, so that
-    // answers come back in the order they were asked.
-    static int pinnedReader();
+    // The reader of every watch: its reads run in the order asked, so the notices of all watches
+    // arrive in the order of the commits and, for one commit, of the subscriptions.
+    static constexpr int kWatchReader = kReaders - 1;
     template <typename Fn>
     static auto readOn(int reader, std::optional<StoreConfig> store, Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
         return run(Road::Read, std::move(store), std::move(fn), false, reader);

@@ -15,42 +15,56 @@ using namespace vod;
 namespace {
 const QString kId = QStringLiteral("internal_id");
 
+// The names of one kind's classes and texts.
+struct KindNames {
+    QString itemClass;   // "RealmMovie"
+    QString detailsClass;
+    QString key;         // the key column of its user data and details
+    QString kindWord;    // in "Search movies like …"
+    QString noun;        // in "a series update for movie …"
+    QString otherNoun;
+};
+
 // What a kind stores and how its records are read and written where movies and series differ.
 template <typename T> struct VodTraits;
+
+template <typename T>
+QString userDataKeyOf(const typename VodTraits<T>::UserData& d) {
+    return d.*VodTraits<T>::kUserDataKey;
+}
+template <typename T>
+QString detailsKeyOf(const typename VodTraits<T>::Details& d) {
+    return d.*VodTraits<T>::kDetailsKey;
+}
+template <typename T>
+typename VodTraits<T>::UserData newUserData(const QString& key) {
+    typename VodTraits<T>::UserData data;
+    data.*VodTraits<T>::kUserDataKey = key;
+    return data;
+}
 
 template <>
 struct VodTraits<Movie> {
     using Row = RealmMovie;
     using UserData = RealmMovieUserData;
     using Details = RealmMovieDetails;
-    static inline const QString kClass = QStringLiteral("RealmMovie");
-    static inline const QString kDetailsClass = QStringLiteral("RealmMovieDetails");
-    static inline const QString kKey = QStringLiteral("internal_movie_id");
-    static inline const QString kKindWord = QStringLiteral("movies");
-    static inline const QString kNoun = QStringLiteral("movie");
-    static inline const QString kOtherNoun = QStringLiteral("series");
-
-    static QString keyOf(const UserData& d) { return d.internal_movie_id; }
-    static QString keyOf(const Details& d) { return d.internal_movie_id; }
-    static UserData newUserData(const QString& key) {
-        UserData data;
-        data.internal_movie_id = key;
-        return data;
-    }
-    static Row toRealm(const Movie& m) { return toRealmMovie(m); }
-    static Movie toRecord(const Row& row, const std::optional<UserData>& data, const std::optional<Details>& details) {
-        return toMovie(row, data, details);
-    }
+    static inline const KindNames kNames{"RealmMovie", "RealmMovieDetails", "internal_movie_id", "movies", "movie", "series"};
     static Movie read(Realm& realm, const QString& key) {
         const auto movie = realm.find<Row>(key);
         if (!movie) throw AppError(QStringLiteral("Cannot find movie with id ") + key);
         return toMovie(*movie, realm.find<UserData>(key), realm.find<Details>(key));
     }
+    static constexpr auto kUserDataKey = &UserData::internal_movie_id;
+    static constexpr auto kDetailsKey = &Details::internal_movie_id;
+    static constexpr auto toRealm = &toRealmMovie;
     static void removeHistory(Realm& realm, const QString& key) {
         auto stored = realm.find<UserData>(key);
         if (!stored) return;
         stored->playback = RealmPlayback{nowMs(), true, 0, 0};
         realm.add(*stored);
+    }
+    static Movie toRecord(const Row& row, const std::optional<UserData>& data, const std::optional<Details>& details) {
+        return toMovie(row, data, details);
     }
     static void writePlayback(Realm& realm, const QString& key, const PlaybackChange& c);
     static void mergeTmdb(Details& details, const QString& key, const Movie& item, qint64 now) {
@@ -60,7 +74,7 @@ struct VodTraits<Movie> {
     static QList<Movie> history(Realm& realm);
     // A match merges the movie database's values over the stored details.
     static QHash<QString, Details> storedDetails(Realm& realm, const QStringList& keys) {
-        return byKey(realm.objects<Details>(Query().in(kKey, keys)), [](const Details& d) { return keyOf(d); });
+        return byKey(realm.objects<Details>(Query().in(kNames.key, keys)), &detailsKeyOf<Movie>);
     }
     static Details matched(const QString& key, const TmdbItem& item, const QHash<QString, Details>& stored, qint64 now) {
         return matchedDetails(key, item, lookup(stored, key), now);
@@ -72,41 +86,30 @@ struct VodTraits<Series> {
     using Row = RealmSeries;
     using UserData = RealmSeriesUserData;
     using Details = RealmSeriesDetails;
-    static inline const QString kClass = QStringLiteral("RealmSeries");
-    static inline const QString kDetailsClass = QStringLiteral("RealmSeriesDetails");
-    static inline const QString kKey = QStringLiteral("internal_series_id");
-    static inline const QString kKindWord = QStringLiteral("series");
-    static inline const QString kNoun = QStringLiteral("series");
-    static inline const QString kOtherNoun = QStringLiteral("movie");
-
-    static QString keyOf(const UserData& d) { return d.internal_series_id; }
-    static QString keyOf(const Details& d) { return d.internal_series_id; }
-    static UserData newUserData(const QString& key) {
-        UserData data;
-        data.internal_series_id = key;
-        return data;
-    }
-    static Row toRealm(const Series& s) { return toRealmSeries(s); }
-    static Series toRecord(const Row& row, const std::optional<UserData>& data, const std::optional<Details>& details) {
-        return toSeries(row, data, details);
-    }
+    static inline const KindNames kNames{"RealmSeries", "RealmSeriesDetails", "internal_series_id", "series", "series", "movie"};
     // With all its episodes, each with its user data.
     static Series read(Realm& realm, const QString& key) {
         const auto userData = realm.find<UserData>(key);
         const auto details = realm.find<Details>(key);
-        const auto episodeData = byKey(realm.objects<RealmEpisodeUserData>(Query().equals(kKey, key)),
+        const auto episodeData = byKey(realm.objects<RealmEpisodeUserData>(Query().equals(kNames.key, key)),
                                        [](const RealmEpisodeUserData& d) { return d.internal_episode_id; });
         QList<Episode> episodes;
-        for (const auto& row : realm.objects<RealmEpisode>(Query().equals(kKey, key)))
+        for (const auto& row : realm.objects<RealmEpisode>(Query().equals(kNames.key, key)))
             episodes.append(toEpisode(row, lookup(episodeData, row.internal_id)));
         const auto series = realm.find<Row>(key);
         if (!series) throw AppError(QStringLiteral("Cannot find series with id ") + key);
         return toSeries(*series, userData, details, episodes);
     }
+    static constexpr auto kUserDataKey = &UserData::internal_series_id;
+    static constexpr auto kDetailsKey = &Details::internal_series_id;
+    static constexpr auto toRealm = &toRealmSeries;
+    static Series toRecord(const Row& row, const std::optional<UserData>& data, const std::optional<Details>& details) {
+        return toSeries(row, data, details);
+    }
     // The playbacks are the episodes'.
     static void removeHistory(Realm& realm, const QString& key) {
         const RealmPlayback deleted{nowMs(), true, 0, 0};
-        for (auto data : realm.objects<RealmEpisodeUserData>(Query().equals(kKey, key))) {
+        for (auto data : realm.objects<RealmEpisodeUserData>(Query().equals(kNames.key, key))) {
             data.playback = deleted;
             realm.add(data);
         }
@@ -137,7 +140,7 @@ struct VodTraits<Series> {
 };
 
 void VodTraits<Movie>::writePlayback(Realm& realm, const QString& key, const PlaybackChange& c) {
-    UserData data = realm.find<UserData>(key).value_or(newUserData(key));
+    UserData data = realm.find<UserData>(key).value_or(newUserData<Movie>(key));
     data.playback = toRealmPlayback(c.playback);
     realm.add(data);
 }
@@ -145,9 +148,9 @@ void VodTraits<Movie>::writePlayback(Realm& realm, const QString& key, const Pla
 QList<Movie> VodTraits<Movie>::history(Realm& realm) {
     const auto userData = byKey(realm.objects<UserData>(Query(QStringLiteral("\"playback__is_deleted\" = ?"), {false})
                                                             .orderBy(QStringLiteral("\"playback__date_ms\" DESC"))),
-                                [](const UserData& d) { return keyOf(d); });
+                                &userDataKeyOf<Movie>);
     if (userData.isEmpty()) return {};
-    const auto details = byKey(realm.all<Details>(), [](const Details& d) { return keyOf(d); });
+    const auto details = byKey(realm.all<Details>(), &detailsKeyOf<Movie>);
     QList<Movie> out;
     for (const auto& row : realm.objects<Row>(Query().in(kId, QStringList(userData.keys()))))
         out.append(toMovie(row, lookup(userData, row.internal_id), lookup(details, row.internal_id)));
@@ -180,7 +183,7 @@ QList<Series> VodTraits<Series>::history(Realm& realm) {
     const auto episodes = byKey(realm.objects<RealmEpisode>(Query().in(kId, episodeKeys)),
                                 [](const RealmEpisode& e) { return e.internal_series_id; });
     const auto userData = byKey(latest, [](const RealmEpisodeUserData& d) { return d.internal_series_id; });
-    const auto details = byKey(realm.objects<Details>(Query().in(kKey, seriesKeys)), [](const Details& d) { return keyOf(d); });
+    const auto details = byKey(realm.objects<Details>(Query().in(kNames.key, seriesKeys)), &detailsKeyOf<Series>);
     QList<Series> out;
     for (const auto& row : realm.objects<Row>(Query().in(kId, seriesKeys))) {
         const auto data = lookup(userData, row.internal_id);
@@ -207,11 +210,6 @@ QList<Series> VodTraits<Series>::history(Realm& realm) {
 // ---- what both kinds share ----------------------------------------------------------------------
 
 template <typename T>
-QString userDataKeyOf(const typename VodTraits<T>::UserData& d) {
-    return VodTraits<T>::keyOf(d);
-}
-
-template <typename T>
 void writeUserData(Realm& realm, const QString& key, const UserDataChange& change) {
     using K = VodTraits<T>;
     std::visit(
@@ -222,7 +220,7 @@ void writeUserData(Realm& realm, const QString& key, const UserDataChange& chang
             } else if constexpr (std::is_same_v<C, PlaybackChange>) {
                 K::writePlayback(realm, key, c);
             } else {
-                auto data = realm.find<typename K::UserData>(key).value_or(K::newUserData(key));
+                auto data = realm.find<typename K::UserData>(key).value_or(newUserData<T>(key));
                 if constexpr (std::is_same_v<C, FavoriteChange>)
                     data.favorite_data = RealmFavorite{c.favorite.date, c.favorite.isFavorite};
                 else
@@ -241,8 +239,8 @@ void writeDetails(Realm& realm, const QString& key, const VodUpdate& update) {
         [&](const auto& u) {
             const auto* item = std::get_if<T>(&u.item);
             if (!item)
-                throw AppError(QStringLiteral("Illegal argument: a ") + K::kOtherNoun + QStringLiteral(" update for ")
-                               + K::kNoun + QLatin1Char(' ') + key);
+                throw AppError(QStringLiteral("Illegal argument: a ") + K::kNames.otherNoun + QStringLiteral(" update for ")
+                               + K::kNames.noun + QLatin1Char(' ') + key);
             if constexpr (std::is_same_v<std::decay_t<decltype(u)>, TmdbDetailsUpdate>)
                 K::mergeTmdb(details, key, *item, nowMs());
             else
@@ -282,7 +280,7 @@ QFuture<PagedResultPtr<T>> RealmVodRepository<T>::byCategory(const ContentId& ca
         auto userData = std::make_shared<const QHash<QString, typename K::UserData>>(
             byKey(realm.all<typename K::UserData>(), &userDataKeyOf<T>));
         auto rows = std::make_shared<const QList<typename K::Row>>(realm.objects<typename K::Row>(
-            Query().anyEquals(K::kClass, QStringLiteral("internal_categories"), key)
+            Query().anyEquals(K::kNames.itemClass, QStringLiteral("internal_categories"), key)
                 .orderBy(QStringLiteral("\"last_modification_date\" DESC"))));
         return std::make_shared<RealmPagedResult<typename K::Row, T>>(rows, [userData](const typename K::Row& row) {
             return K::toRecord(row, lookup(*userData, row.internal_id), std::nullopt);
@@ -309,7 +307,7 @@ template <typename T>
 QFuture<QList<T>> RealmVodRepository<T>::recentlyAdded() {
     using K = VodTraits<T>;
     return RealmHolder::runInWorker(m_store, [](Realm& realm) {
-        return withoutDetails<T>(recentRows<typename K::Row>(realm, K::kClass), {});
+        return withoutDetails<T>(recentRows<typename K::Row>(realm, K::kNames.itemClass), {});
     });
 }
 
@@ -349,7 +347,7 @@ QFuture<QList<T>> RealmVodRepository<T>::findSimilar(const ContentId& id) {
     return RealmHolder::runInWorker(m_store, [key = id.key()](Realm& realm) {
         const QStringList hidden = hiddenItemKeys<typename K::UserData>(realm, &userDataKeyOf<T>);
         QList<T> out;
-        for (const auto& row : similarRows<typename K::Row>(realm, K::kClass, K::kKindWord, hidden, key))
+        for (const auto& row : similarRows<typename K::Row>(realm, K::kNames.itemClass, K::kNames.kindWord, hidden, key))
             out.append(K::toRecord(row, std::nullopt, std::nullopt));
         return out;
     });
@@ -359,7 +357,7 @@ template <typename T>
 QFuture<QList<T>> RealmVodRepository<T>::matchExternal(const QList<TmdbItem>& items) {
     using K = VodTraits<T>;
     return RealmHolder::runInWorker(m_store, [items](Realm& realm) {
-        const MatchList matches = matchStoredItems(realm, items, {K::kClass, K::kDetailsClass, K::kKey});
+        const MatchList matches = matchStoredItems(realm, items, {K::kNames.itemClass, K::kNames.detailsClass, K::kNames.key});
         if (matches.isEmpty()) return QList<T>();
         const QStringList keys = keysOf(matches);
         const auto stored = K::storedDetails(realm, keys);
