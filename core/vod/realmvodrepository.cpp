@@ -43,11 +43,16 @@ typename VodTraits<T>::UserData newUserData(const QString& key) {
     return data;
 }
 
+// The stored classes of a kind.
+template <typename R, typename U, typename D>
+struct VodClasses {
+    using Row = R;
+    using UserData = U;
+    using Details = D;
+};
+
 template <>
-struct VodTraits<Movie> {
-    using Row = RealmMovie;
-    using UserData = RealmMovieUserData;
-    using Details = RealmMovieDetails;
+struct VodTraits<Movie> : VodClasses<RealmMovie, RealmMovieUserData, RealmMovieDetails> {
     static inline const KindNames kNames{"RealmMovie", "RealmMovieDetails", "internal_movie_id", "movies", "movie", "series"};
     static Movie read(Realm& realm, const QString& key) {
         const auto movie = realm.find<Row>(key);
@@ -82,10 +87,7 @@ struct VodTraits<Movie> {
 };
 
 template <>
-struct VodTraits<Series> {
-    using Row = RealmSeries;
-    using UserData = RealmSeriesUserData;
-    using Details = RealmSeriesDetails;
+struct VodTraits<Series> : VodClasses<RealmSeries, RealmSeriesUserData, RealmSeriesDetails> {
     static inline const KindNames kNames{"RealmSeries", "RealmSeriesDetails", "internal_series_id", "series", "series", "movie"};
     // With all its episodes, each with its user data.
     static Series read(Realm& realm, const QString& key) {
