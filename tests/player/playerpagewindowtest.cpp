@@ -64,7 +64,7 @@ protected:
 
         overrideApplicationDirectory(dir.filePath("app/Vireo"));
         serviceLocator().reset();
-        registerServiceEntries(serviceLocator(), ServicesContext{std::make_shared<PreferencesStore>(dir.filePath("app.ini")), {}});
+        registerServiceEntries(serviceLocator(), ServicesContext{std::make_shared<PreferencesStore>(dir.filePath("app.ini")), {}}, false);
         shell = std::make_shared<FakePlayerPageShell>(player.get(), prefs.get());
         serviceLocator().registerInstance<PlayerPageShell>(shell);
         shell->onPush = [this](const QUrl& page, QObject* viewModel) {

@@ -5,6 +5,7 @@
 #include "core/categories/categoryrepository.h"
 #include "core/epg/epgrepository.h"
 #include "core/playlists/playlistrepository.h"
+#include "core/store/storeworkers.h"
 #include "tests/testsupport.h"
 
 #include <QElapsedTimer>
@@ -121,6 +122,17 @@ TEST_F(StoreWorkersTest, workersKeepTheirConnectionsAndOpenAReplacedFileAnew) {
         if (line.text.startsWith(kOpening)) EXPECT_EQ(line.text, kOpening + dataStorePath());
 }
 
+// Every notice of the commits made so far has reached the context once a read queued behind them
+// on the watch reader is back there: notices are queued to the context, then read in order.
+void settleNotices(QObject& context) {
+    bool done = false;
+    QMetaObject::invokeMethod(&context, [&] {
+        StoreWorkers::readOn(StoreWorkers::kWatchReader, std::nullopt, [](Realm&) { return 0; })
+            .then(&context, [&](int) { done = true; });
+    }, Qt::QueuedConnection);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
 TEST_F(StoreWorkersTest, watchersOnTheInterfaceThreadSeeTheWritersCommitsInOrder) {
     QObject context;
     QList<QStringList> seen;
@@ -144,11 +156,13 @@ TEST_F(StoreWorkersTest, watchersOnTheInterfaceThreadSeeTheWritersCommitsInOrder
     EpgSource source;
     source.id = QStringLiteral("src00001");
     source.url = QStringLiteral("http://guide.example/xmltv.xml");
-    ASSERT_TRUE(waitFor(sources.saveSource(source)));
+    settleNotices(context);
     const qsizetype before = seen.size();
+    ASSERT_TRUE(waitFor(sources.saveSource(source)));
     ASSERT_TRUE(waitFor(playlists.remove(QStringLiteral("XC_1")), std::chrono::seconds(30)));
-    ASSERT_TRUE(waitUntil([&] { return seen.last().size() == 4; }));
+    settleNotices(context);
     EXPECT_EQ(seen.size(), before + 1);
+    EXPECT_EQ(seen.last().size(), 4);
 
     // A watch on the interface thread's own connection sees the writer's commits too.
     RealmHolder mine;
