@@ -7,6 +7,7 @@
 #include "core/registration.h"
 #include "core/threading/threadcontext.h"
 #include "screens/registration.h"
+#include "screens/search/searchviewmodel.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/registration.h"
 #include "sources/tasks/taskmanagerclient.h"
@@ -21,6 +22,8 @@ ServicesSetup ServicesSetup::forApp() {
 
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool isMainWorker) {
     registerScreenServices(r, c.preferences);
+    // Made on the interface thread at the views' first read; keeps query and results while the app runs.
+    r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
     registerCloudServices(r);
     registerCatalogueServices(r);
     // What the other subsystems take from the application: its texts and its user agent.

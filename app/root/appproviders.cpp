@@ -13,9 +13,4 @@ AppProviders::AppProviders(Setup setup, QObject* parent) : QObject(parent), m_se
 
 AppProviders::~AppProviders() = default;
 
-QObject* AppProviders::searchViewModel() const {
-    if (!m_searchViewModel && m_setup.makeSearchViewModel) m_searchViewModel = m_setup.makeSearchViewModel();
-    return m_searchViewModel.get();
-}
-
 } // namespace vireo

@@ -7,14 +7,12 @@
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
-#include <functional>
 #include <memory>
 
 namespace vireo {
 
 // The application-wide objects that every view below the root reads: the home state, the player
-// preferences, the player controller with its latest state, and the search view model (made at
-// its first read and disposed with the providers).
+// preferences and the player controller with its latest state.
 class AppProviders : public QObject, public RegistrySingleton<AppProviders> {
     Q_OBJECT
     QML_ELEMENT
@@ -23,14 +21,12 @@ class AppProviders : public QObject, public RegistrySingleton<AppProviders> {
     Q_PROPERTY(vireo::PlayerPreferences* playerPreferences READ playerPreferences CONSTANT FINAL)
     Q_PROPERTY(vireo::PlayerController* playerController READ playerController CONSTANT FINAL)
     Q_PROPERTY(QVariant playerState READ playerStateValue NOTIFY playerStateChanged FINAL)
-    Q_PROPERTY(QObject* searchViewModel READ searchViewModel CONSTANT FINAL)
 
 public:
     struct Setup {
         std::shared_ptr<HomeState> homeState;
         PlayerPreferences* playerPreferences = nullptr;
         std::shared_ptr<PlayerController> playerController;
-        std::function<std::unique_ptr<QObject>()> makeSearchViewModel;
     };
 
     explicit AppProviders(Setup setup, QObject* parent = nullptr);
@@ -42,7 +38,6 @@ public:
     // The controller's latest state; the initial state until it reports one.
     const PlayerControllerState& playerState() const { return m_playerState; }
     QVariant playerStateValue() const { return QVariant::fromValue(m_playerState); }
-    QObject* searchViewModel() const;
 
 signals:
     void playerStateChanged();
@@ -50,7 +45,6 @@ signals:
 private:
     Setup m_setup;
     PlayerControllerState m_playerState = PlayerControllerState::initial();
-    mutable std::unique_ptr<QObject> m_searchViewModel;
 };
 
 } // namespace vireo

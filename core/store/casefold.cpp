@@ -22,11 +22,12 @@ int32_t fold(const UChar* src, int32_t length, std::vector<UChar>& out) {
         out.assign(src, src + length);
         return length;
     }
-    // "İ" folds to "i" + U+0307; drop the dot so "İstanbul" matches "istanbul".
+    // "İ" folds to "i" + U+0307; drop the dot so "İstanbul" matches "istanbul". The dotless "ı"
+    // has no capital of its own ("I"), so it folds to "i": "IŞIK", "Işık" and "ışık" are one name.
     int32_t w = 0;
     for (int32_t r = 0; r < n; ++r) {
         if (out[size_t(r)] == 0x0307 && w > 0 && (out[size_t(w - 1)] == u'i' || out[size_t(w - 1)] == u'j')) continue;
-        out[size_t(w++)] = out[size_t(r)];
+        out[size_t(w++)] = out[size_t(r)] == 0x0131 ? UChar(u'i') : out[size_t(r)];
     }
     return w;
 }

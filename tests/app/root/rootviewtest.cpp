@@ -114,11 +114,6 @@ TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     AppProviders::Setup setup;
     setup.playerController = controller;
     setup.homeState = homeState;
-    int searchMade = 0;
-    setup.makeSearchViewModel = [&] {
-        ++searchMade;
-        return std::make_unique<QObject>();
-    };
     auto providers = std::make_unique<AppProviders>(std::move(setup));
     EXPECT_EQ(providers->playerController(), controller.get());
     EXPECT_EQ(providers->homeState(), homeState.get());
@@ -131,14 +126,6 @@ TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     controller->report(playing);
     EXPECT_EQ(providers->playerState(), playing);
     EXPECT_EQ(providers->playerStateValue().value<PlayerControllerState>(), playing);
-
-    // The search view model is made at its first read, once, and goes with the providers.
-    EXPECT_EQ(searchMade, 0);
-    QPointer<QObject> search = providers->searchViewModel();
-    EXPECT_EQ(providers->searchViewModel(), search.data());
-    EXPECT_EQ(searchMade, 1);
-    providers.reset();
-    EXPECT_TRUE(search.isNull());
 }
 
 TEST(AppTheme, TheFourColoursOfTheDarkTheme) {

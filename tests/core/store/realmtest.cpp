@@ -217,6 +217,9 @@ TEST_F(RealmTest, queryHelpersBindListsSetsAndFoldedText) {
     for (const Case& c : cases) EXPECT_EQ(keysOf(realm().objects<RealmChannel>(c.query)), c.keys) << c.label;
     EXPECT_THROW(Query().equals(QStringLiteral("name; DROP TABLE x"), QStringLiteral("a")), StoreError);
     EXPECT_EQ(foldCase(QStringLiteral("ÄRD İzmir")), QStringLiteral("ärd izmir"));
+    EXPECT_EQ(foldCase(QStringLiteral("IŞIK")), foldCase(QStringLiteral("ışık")));
+    EXPECT_EQ(foldCase(QStringLiteral("Işık")), QStringLiteral("işik"));
+    EXPECT_EQ(foldCase(QStringLiteral("STRASSE")), foldCase(QStringLiteral("Straße")));
 }
 
 TEST_F(RealmTest, frozenResultsSurviveLaterWritesAndCannotBeWatched) {

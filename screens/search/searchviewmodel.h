@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/channels/channelservice.h"
+#include "core/records/channelfilter.h"
+#include "core/vod/vodservice.h"
+#include "ui/registrysingleton.h"
+
+#include <QAbstractListModel>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace vireo {
+
+// One row of search results: the movies, the series or the channels found.
+struct SearchRow {
+    enum class Kind { movies, series, channels };
+    Kind kind = Kind::movies;
+    QString title;
+    QList<VodItem> vods;
+    QList<Channel> channels;
+    // The channels' list: a group with the empty id that only carries the row's title.
+    ChannelFilter filter = ChannelGroup{};
+};
+
+// The rows of the current results for the view, replaced as a whole after each search.
+class SearchRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the rows of the search view model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+
+public:
+    enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole };
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(m_rows.size()); }
+    void setRows(QList<SearchRow> rows);
+    const QList<SearchRow>& rows() const { return m_rows; }
+
+signals:
+    void countChanged();
+
+private:
+    QList<SearchRow> m_rows;
+};
+
+// The search of the home frame, one for the whole application: the query and the distinct-titles
+// mode stay while the section is left. A change of either is searched once nothing changed for
+// the debounce time; one search runs at a time, and an answer for a query or mode that is no
+// longer the latest is dropped.
+class SearchViewModel : public QObject, public RegistrySingleton<SearchViewModel> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged FINAL)
+    Q_PROPERTY(bool distinctTitles READ distinctTitles NOTIFY distinctTitlesChanged FINAL)
+    Q_PROPERTY(vireo::SearchRowsModel* rows READ rows CONSTANT FINAL)
+
+public:
+    struct Texts {
+        QString movies, tvShows, liveTvChannels;
+        static Texts current();
+    };
+    struct Services {
+        std::shared_ptr<MovieService> movies;
+        std::shared_ptr<SeriesService> series;
+        std::shared_ptr<ChannelService> channels;
+        Texts texts;
+        std::chrono::milliseconds debounce{1000};
+        // The registry's services and the current texts.
+        static Services fromRegistry(ServiceLocator& registry = serviceLocator());
+    };
+
+    explicit SearchViewModel(Services services, QObject* parent = nullptr);
+
+    QString query() const { return m_query; }
+    void setQuery(const QString& query);
+    bool distinctTitles() const { return m_distinct; }
+    Q_INVOKABLE void toggleMode();
+    SearchRowsModel* rows() { return &m_rows; }
+
+    // At most 20 of each kind below 4 characters (UTF-16 code units), else 50.
+    static qint64 limitFor(const QString& query) { return query.size() < 4 ? 20 : 50; }
+
+signals:
+    void queryChanged();
+    void distinctTitlesChanged();
+    // A search finished and its rows were taken (also when they are the same as before).
+    void resultsChanged();
+
+private:
+    struct Request {
+        QString query;
+        bool distinct = false;
+        quint64 generation = 0;
+    };
+    void changed();
+    void startNext();
+    void finish(const Request& request, QList<SearchRow> rows);
+
+    Services m_services;
+    QString m_query;
+    bool m_distinct = false;
+    QTimer m_debounce;
+    quint64 m_generation = 0;
+    bool m_running = false;
+    std::optional<Request> m_waiting;
+    SearchRowsModel m_rows;
+};
+
+} // namespace vireo
