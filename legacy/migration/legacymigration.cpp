@@ -5,24 +5,56 @@
 #include "core/store/realmholder.h"
 #include "core/util.h"
 #include "legacy/migration/legacyconversion.h"
+#include "legacy/migration/rowpipe.h"
 #include "legacy/store/legacycollection.h"
 #include "legacy/store/legacylocation.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <SQLiteCpp/Database.h>
+#include <thread>
 
 namespace vireo {
 
 namespace {
 
-// One conversion step: every record of the legacy collection, converted lazily inside one write
-// transaction of the data store and stored with update.
+constexpr qsizetype kBatchRows = 512;
+constexpr qsizetype kBatchesAhead = 8;
+
+// One conversion step: every record of the legacy collection converted and stored with update,
+// in key order, inside one write transaction of the data store. A thread of its own reads and
+// converts the records while this one writes them; an error on either side rolls the step back.
 template <typename L, typename Convert>
 void migrateCollection(Realm& store, LegacyDatabase& legacy, const QList<IsarProfile>& playlists, Convert convert) {
-    const QList<L> records = LegacyCollection<L>(legacy).findAll();
+    using Row = typename std::invoke_result_t<Convert, const L&, const QList<IsarProfile>&>::value_type;
+    struct Stopped {};
+    RowPipe<Row> pipe(kBatchesAhead);
+    std::thread reader([&] {
+        try {
+            QList<Row> batch;
+            batch.reserve(kBatchRows);
+            LegacyCollection<L>(legacy).forEachRecord([&](const L& record) {
+                if (auto row = convert(record, playlists)) batch.append(std::move(*row));
+                if (batch.size() < kBatchRows) return;
+                if (!pipe.put(std::exchange(batch, {}))) throw Stopped{};
+                batch.reserve(kBatchRows);
+            });
+            if (!batch.isEmpty()) pipe.put(std::move(batch));
+            pipe.finish();
+        } catch (const Stopped&) {
+            pipe.finish();
+        } catch (...) {
+            pipe.finish(std::current_exception());
+        }
+    });
+    const auto joinReader = qScopeGuard([&] {
+        pipe.abandon();
+        reader.join();
+    });
     store.write([&](Realm& realm) {
-        storeAllWithUpdate(realm, mapNotNull(records, [&](const L& record) { return convert(record, playlists); }));
+        while (const auto batch = pipe.take()) storeAllWithUpdate(realm, *batch);
     });
 }
 
@@ -120,6 +152,7 @@ void legacyMigrationWorker(const LegacyMigrationPort& port) {
     try {
         RealmHolder holder; // released when the worker ends
         holder.open();
+        holder.realm().database().exec("PRAGMA cache_size = -8192");
         LegacyStore legacy = openLegacyStore();
         bool complete = false;
         try {

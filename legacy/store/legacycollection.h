@@ -33,6 +33,11 @@ public:
         return out;
     }
     qint64 count() const { return m_db.count(m_index); }
+    // fn(record) for every record in signed key order, one at a time.
+    template <typename Fn>
+    void forEachRecord(Fn&& fn) const {
+        m_db.forEach(m_index, [&](qint64 key, const uchar* data, size_t size) { fn(decode(key, data, size)); });
+    }
 
     // Inside a write transaction of the store.
     void put(const R& record) { putOne(record); }

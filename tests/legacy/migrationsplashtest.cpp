@@ -1,6 +1,7 @@
 #include "app/l10n/apptexts.h"
 #include "app/qmlsetup.h"
 #include "core/paths.h"
+#include "core/store/changehub.h"
 #include "core/store/classes.h"
 #include "core/store/realm.h"
 #include "core/store/storefiles.h"
@@ -13,6 +14,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,9 +65,21 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
     buildStore();
 
     AppTexts texts(QStringList{QStringLiteral("en_US")});
-    // The worker waits at its first write until the window is up, then runs until the test holds
-    // the lock again after the first value.
+    // The worker waits at its first write until the window is up, then stops in its channels
+    // commit (after the first value) until the test has looked at the bar.
     store->database().exec("BEGIN IMMEDIATE");
+    QSemaphore resume;
+    std::atomic<bool> paused = false;
+    const QThread* testThread = QThread::currentThread();
+    const auto pause = QObject::connect(&ChangeHub::instance(), &ChangeHub::committed,
+                                        [&](const QString&, const QStringList& classes) {
+        if (QThread::currentThread() == testThread || !classes.contains(QStringLiteral("RealmChannel"))) return;
+        if (!paused.exchange(true)) resume.acquire();
+    });
+    const auto release = qScopeGuard([&] {
+        QObject::disconnect(pause);
+        resume.release();
+    });
     QQmlEngine engine;
     setUpQmlEngine(engine);
     QQmlComponent component(&engine);
@@ -95,7 +110,6 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
         splash = findItem(window->contentItem(), QStringLiteral("migrationSplash"));
         return splash && splash->property("progress").toDouble() > 0;
     }, 60s));
-    store->database().exec("BEGIN IMMEDIATE");
     QPointer<QQuickItem> bar = findItem(splash, QStringLiteral("migrationProgress"));
     ASSERT_TRUE(bar);
     double shown = 0;
@@ -117,7 +131,7 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
     EXPECT_EQ(findItem(window->contentItem(), QStringLiteral("startupGate")), nullptr);
     const QString shot = QStringLiteral(QT_TESTCASE_BUILDDIR "/migration-splash.png");
     EXPECT_TRUE(window->grabWindow().save(shot)) << shot.toStdString();
-    store->database().exec("ROLLBACK");
+    resume.release();
 
     ASSERT_TRUE(test::waitUntil([&] { return findItem(window->contentItem(), QStringLiteral("startupGate")) != nullptr; }, 60s));
     EXPECT_EQ(findItem(window->contentItem(), QStringLiteral("migrationSplash")), nullptr);
