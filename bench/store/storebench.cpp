@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     const double bareRowidKey = bareProgrammes(dir.filePath(QStringLiteral("bare-epg1.db")), programmes, 10'000, true);
     const double bareUniqueKey = bareProgrammes(dir.filePath(QStringLiteral("bare-epg2.db")), programmes, 10'000, false);
     const double bareGuide = std::min(bareRowidKey, bareUniqueKey);
-    const double storeGuide = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::mapping(), programmes, 10'000);
+    const double storeGuide = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::guideStoreMapping(), programmes, 10'000);
     const double bareChan = bareChannels(dir.filePath(QStringLiteral("bare-channels.db")), channels);
     const double storeChan = storeRows(dir.filePath(QStringLiteral("data.realm")), &RealmChannel::mapping(), channels,
                                        channels.size());
@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
     }
 
     // A second import of the same programmes updates every row in place.
-    const double reimport = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::mapping(), programmes, 10'000);
+    const double reimport = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::guideStoreMapping(), programmes, 10'000);
 
     std::printf("guide_rows: %lld\n", static_cast<long long>(programmeCount));
     std::printf("guide_bare_rowid_key_rows_per_s: %.0f\n", programmeCount / bareRowidKey);

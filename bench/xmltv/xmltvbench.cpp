@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <cstring>
 #include <expat.h>
 #include <malloc.h>
 #include <fstream>
@@ -60,6 +61,43 @@ double expatOnlySeconds(const QString& path) {
     while ((n = file.read(chunk.data(), chunk.size())) > 0) XML_Parse(parser, chunk.constData(), int(n), XML_FALSE);
     XML_Parse(parser, nullptr, 0, XML_TRUE);
     XML_ParserFree(parser);
+    return timer.nsecsElapsed() / 1e9;
+}
+
+// The floor of a parse: expat over the file with callbacks that only count programmes and copy
+// their attributes into a fixed buffer.
+double expatCountingSeconds(const QString& path, qint64* programmes) {
+    struct Counter {
+        qint64 programmes = 0;
+        char buffer[4096];
+    } counter;
+    QElapsedTimer timer;
+    timer.start();
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &counter);
+    XML_SetElementHandler(
+        parser,
+        [](void* user, const XML_Char* name, const XML_Char** attrs) {
+            auto* c = static_cast<Counter*>(user);
+            if (std::strcmp(name, "programme") != 0) return;
+            ++c->programmes;
+            size_t at = 0;
+            for (int i = 0; attrs[i]; ++i) {
+                const size_t n = std::min(std::strlen(attrs[i]), sizeof c->buffer - at);
+                std::memcpy(c->buffer + at, attrs[i], n);
+                at += n;
+            }
+        },
+        [](void*, const XML_Char*) {});
+    XML_SetCharacterDataHandler(parser, [](void*, const XML_Char*, int) {});
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    qint64 n;
+    while ((n = file.read(chunk.data(), chunk.size())) > 0) XML_Parse(parser, chunk.constData(), int(n), XML_FALSE);
+    XML_Parse(parser, nullptr, 0, XML_TRUE);
+    XML_ParserFree(parser);
+    *programmes = counter.programmes;
     return timer.nsecsElapsed() / 1e9;
 }
 
@@ -221,6 +259,23 @@ int main(int argc, char** argv) {
     print("raw_expat_s", parse);
     print("raw_insert_s", insert);
     print("raw_s", raw);
+    // The limit: the counting expat pass plus the same rows into a bare rowid table, no index.
+    qint64 counted = 0;
+    const double limitParse = expatCountingSeconds(plain, &counted);
+    double limitInsert = 0;
+    {
+        const QList<RealmEpg> rows = rowsOf(plain, source.id);
+        limitInsert = bareInsertSeconds(dir.filePath("limit.sqlite"),
+                                        {"CREATE TABLE \"RealmEpg\" (\"id\" INTEGER, \"source_id\" TEXT, \"epg_id\" TEXT, "
+                                         "\"start_seconds_utc\" INTEGER, \"end_seconds_utc\" INTEGER, \"title\" TEXT, "
+                                         "\"description\" TEXT, \"visual\" TEXT)"},
+                                        rows);
+    }
+    const double rawLimit = limitParse + limitInsert;
+    if (counted != qint64(channels) * perChannel) std::fprintf(stderr, "counted %lld programmes\n", counted);
+    print("raw_limit_parse_s", limitParse);
+    print("raw_limit_insert_s", limitInsert);
+    print("raw_limit_s", rawLimit);
 
 
     // Reads over the imported store.
@@ -256,6 +311,7 @@ int main(int argc, char** argv) {
     print("now_playing_channels", double(onAir));
     print("ratio_gzip", gzRun.seconds / raw);
     print("peak_mb", std::max(plainRun.peak, gzRun.peak));
+    print("ratio_limit", plainRun.seconds / rawLimit);
     print("ratio", plainRun.seconds / raw);
     overrideApplicationDirectory(std::nullopt);
     return plainRun.ok && gzRun.ok ? 0 : 1;

@@ -19,14 +19,22 @@ void finishMapping(ClassMapping& m) {
     const QString table = quoted(m.schema.name);
     QStringList quotedColumns;
     for (const QString& c : m.columns) quotedColumns << quoted(c);
-    m.selectColumns = QStringLiteral("rowid, ") + quotedColumns.join(QStringLiteral(", "));
+    const QStringList& cluster = m.schema.clusteredBy;
+    Q_ASSERT(cluster.isEmpty() || m.children.isEmpty());
+    QStringList conflictColumns;
+    for (const QString& c : cluster.isEmpty() ? QStringList{m.keyColumn} : cluster) conflictColumns << quoted(c);
+    const QString conflict = conflictColumns.join(QStringLiteral(", "));
+    m.selectColumns = (cluster.isEmpty() ? QStringLiteral("rowid, ") : QStringLiteral("NULL, "))
+        + quotedColumns.join(QStringLiteral(", "));
+    m.storeOrder = cluster.isEmpty() ? QStringLiteral("rowid") : conflict;
+    m.storeKey = cluster.isEmpty() ? QStringLiteral("rowid") : QLatin1Char('(') + conflict + QLatin1Char(')');
 
     QStringList updates;
     for (const QString& c : m.columns)
-        if (c != m.keyColumn) updates << QStringLiteral("%1 = excluded.%1").arg(quoted(c));
+        if (!conflictColumns.contains(quoted(c))) updates << QStringLiteral("%1 = excluded.%1").arg(quoted(c));
     m.upsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
-                      .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()),
-                           quoted(m.keyColumn), updates.join(QStringLiteral(", ")));
+                      .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()), conflict,
+                           updates.join(QStringLiteral(", ")));
     m.rowidSql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));
     m.findSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m.selectColumns, table, quoted(m.keyColumn));
     m.deleteByKeySql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));

@@ -94,7 +94,9 @@ struct ClassMapping {
     QStringList columns;              // every flat column, in order
 
     // SQL made once from the description.
-    QString selectColumns;            // "rowid", then every flat column, quoted
+    QString selectColumns;            // "rowid" (NULL when clustered), then every flat column, quoted
+    QString storeOrder;               // "rowid", or the clustering columns
+    QString storeKey;                 // what names one row: "rowid", or the clustering columns as a row value
     QString upsertSql;
     QString findSql;
     QString rowidSql;
@@ -232,6 +234,12 @@ public:
     // An index for our own queries (not a flag of any single property).
     MappingBuilder& extraIndex(QStringList columns) {
         m_mapping.schema.extraIndexes << std::move(columns);
+        return *this;
+    }
+
+    // Stores the rows clustered by these columns (see ClassSchema::clusteredBy).
+    MappingBuilder& clusteredBy(QStringList columns) {
+        m_mapping.schema.clusteredBy = std::move(columns);
         return *this;
     }
 

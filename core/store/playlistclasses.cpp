@@ -56,20 +56,32 @@ const ClassMapping& RealmEpgSource::mapping() {
     return m;
 }
 
-const ClassMapping& RealmEpg::mapping() {
+namespace {
+store::MappingBuilder<RealmEpg> epgBuilder() {
     using B = store::MappingBuilder<RealmEpg>;
-    static const ClassMapping m = B(QStringLiteral("RealmEpg"), false)
-                                      .prop(QStringLiteral("id"), &RealmEpg::id, B::pk())
-                                      .prop(QStringLiteral("source_id"), &RealmEpg::source_id)
-                                      .prop(QStringLiteral("epg_id"), &RealmEpg::epg_id)
-                                      .prop(QStringLiteral("start_seconds_utc"), &RealmEpg::start_seconds_utc)
-                                      .prop(QStringLiteral("end_seconds_utc"), &RealmEpg::end_seconds_utc)
-                                      .prop(QStringLiteral("title"), &RealmEpg::title)
-                                      .prop(QStringLiteral("description"), &RealmEpg::description)
-                                      .prop(QStringLiteral("visual"), &RealmEpg::visual)
-                                      .extraIndex({QStringLiteral("source_id"), QStringLiteral("epg_id"),
-                                                   QStringLiteral("start_seconds_utc")})
-                                      .build();
+    B b(QStringLiteral("RealmEpg"), false);
+    b.prop(QStringLiteral("id"), &RealmEpg::id, B::pk())
+        .prop(QStringLiteral("source_id"), &RealmEpg::source_id)
+        .prop(QStringLiteral("epg_id"), &RealmEpg::epg_id)
+        .prop(QStringLiteral("start_seconds_utc"), &RealmEpg::start_seconds_utc)
+        .prop(QStringLiteral("end_seconds_utc"), &RealmEpg::end_seconds_utc)
+        .prop(QStringLiteral("title"), &RealmEpg::title)
+        .prop(QStringLiteral("description"), &RealmEpg::description)
+        .prop(QStringLiteral("visual"), &RealmEpg::visual);
+    return b;
+}
+QStringList guideOrder() {
+    return {QStringLiteral("source_id"), QStringLiteral("epg_id"), QStringLiteral("start_seconds_utc")};
+}
+} // namespace
+
+const ClassMapping& RealmEpg::guideStoreMapping() {
+    static const ClassMapping m = epgBuilder().clusteredBy(guideOrder()).build();
+    return m;
+}
+
+const ClassMapping& RealmEpg::mapping() {
+    static const ClassMapping m = epgBuilder().extraIndex(guideOrder()).build();
     return m;
 }
 

@@ -65,6 +65,10 @@ struct RealmEpg {
     QString description;
     std::optional<QString> visual;
     static const ClassMapping& mapping();
+    // How the guide store keeps the class: clustered by (source_id, epg_id, start_seconds_utc),
+    // the order of every guide read, so an import writes one b-tree mostly in sequence. `id` is the
+    // hash of those three, so matching on them replaces exactly the row with the same `id`.
+    static const ClassMapping& guideStoreMapping();
     bool operator==(const RealmEpg&) const = default;
 };
 

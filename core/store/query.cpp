@@ -147,9 +147,9 @@ QString Query::whereClause() const {
     return QStringLiteral(" WHERE ") + m_conditions.join(QStringLiteral(" AND "));
 }
 
-QString Query::clauses() const {
+QString Query::clauses(const QString& storeOrder) const {
     QString out = whereClause();
-    out += QStringLiteral(" ORDER BY ") + (m_order.isEmpty() ? QStringLiteral("rowid") : m_order + QStringLiteral(", rowid"));
+    out += QStringLiteral(" ORDER BY ") + (m_order.isEmpty() ? storeOrder : m_order + QStringLiteral(", ") + storeOrder);
     if (m_limit) out += QStringLiteral(" LIMIT ") + QString::number(*m_limit);
     return out;
 }

@@ -56,8 +56,9 @@ public:
 
     bool hasCondition() const { return !m_conditions.isEmpty(); }
     bool hasOrderOrLimit() const { return !m_order.isEmpty() || m_limit.has_value(); }
-    // " WHERE … ORDER BY … LIMIT …" (empty parts left out); order defaults to rowid.
-    QString clauses() const;
+    // " WHERE … ORDER BY … LIMIT …" (empty parts left out); the store order (rowid, or a
+    // clustered table's key columns) is the default order and breaks ties.
+    QString clauses(const QString& storeOrder = QStringLiteral("rowid")) const;
     QString whereClause() const;
     const QList<SqlArg>& args() const { return m_args; }
 

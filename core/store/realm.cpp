@@ -111,6 +111,8 @@ void Realm::postWrite(std::function<void(Realm*, std::exception_ptr)> job) {
 Realm::Realm(StoreConfig config)
     : m_config(std::move(config)), m_thread(QThread::currentThread()), m_alive(std::make_shared<bool>(true)) {
     m_canonicalPath = QDir::cleanPath(QFileInfo(m_config.path).absoluteFilePath());
+    for (const ClassMapping* m : m_config.classes)
+        if (!m->schema.clusteredBy.isEmpty()) m_layouts.insert(m->schema.name, m);
 }
 
 std::unique_ptr<Realm> Realm::open(const StoreConfig& config, LayoutCheck check) {
@@ -289,7 +291,8 @@ void Realm::readRow(const ClassMapping& m, sqlite3_stmt* s, void* out) {
     }
 }
 
-bool Realm::findRow(const ClassMapping& m, const SqlArg& key, void* out) {
+bool Realm::findRow(const ClassMapping& given, const SqlArg& key, void* out) {
+    const ClassMapping& m = layoutOf(given);
     Lease lease = statement(m.findSql);
     sqlite3_stmt* s = lease.get();
     bindArgs(s, {key});
@@ -298,18 +301,20 @@ bool Realm::findRow(const ClassMapping& m, const SqlArg& key, void* out) {
     return true;
 }
 
-void Realm::selectRows(const ClassMapping& m, const Query& query, const std::function<void*()>& newRow) {
+void Realm::selectRows(const ClassMapping& given, const Query& query, const std::function<void*()>& newRow) {
+    const ClassMapping& m = layoutOf(given);
     Lease lease = statement(QStringLiteral("SELECT ") + m.selectColumns + QStringLiteral(" FROM ")
-                            + quoted(m.schema.name) + query.clauses());
+                            + quoted(m.schema.name) + query.clauses(m.storeOrder));
     sqlite3_stmt* s = lease.get();
     bindArgs(s, query.args());
     while (step(m_db->getHandle(), s)) readRow(m, s, newRow());
 }
 
-qint64 Realm::countRows(const ClassMapping& m, const Query& query) {
+qint64 Realm::countRows(const ClassMapping& given, const Query& query) {
+    const ClassMapping& m = layoutOf(given);
     const QString table = quoted(m.schema.name);
     const QString sql = query.hasOrderOrLimit()
-        ? QStringLiteral("SELECT count(*) FROM (SELECT rowid FROM %1%2)").arg(table, query.clauses())
+        ? QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1%2)").arg(table, query.clauses(m.storeOrder))
         : QStringLiteral("SELECT count(*) FROM %1%2").arg(table, query.whereClause());
     Lease lease = statement(sql);
     sqlite3_stmt* s = lease.get();
@@ -327,7 +332,8 @@ void Realm::forEachRow(const QString& sql, const QList<SqlArg>& args, const std:
 
 // ---- writes -------------------------------------------------------------------------------------
 
-void Realm::upsertRow(const ClassMapping& m, const void* row) {
+void Realm::upsertRow(const ClassMapping& given, const void* row) {
+    const ClassMapping& m = layoutOf(given);
     requireWrite();
     sqlite3* db = m_db->getHandle();
     const sqlite3_int64 lastBefore = sqlite3_last_insert_rowid(db);
@@ -375,7 +381,8 @@ void Realm::upsertRow(const ClassMapping& m, const void* row) {
     }
 }
 
-bool Realm::deleteByKey(const ClassMapping& m, const SqlArg& key) {
+bool Realm::deleteByKey(const ClassMapping& given, const SqlArg& key) {
+    const ClassMapping& m = layoutOf(given);
     requireWrite();
     Lease lease = statement(m.deleteByKeySql);
     bindArgs(lease.get(), {key});
@@ -383,11 +390,13 @@ bool Realm::deleteByKey(const ClassMapping& m, const SqlArg& key) {
     return sqlite3_changes(m_db->getHandle()) > 0;
 }
 
-qint64 Realm::deleteRows(const ClassMapping& m, const Query& query) {
+qint64 Realm::deleteRows(const ClassMapping& given, const Query& query) {
+    const ClassMapping& m = layoutOf(given);
     requireWrite();
     const QString table = quoted(m.schema.name);
     const QString sql = query.hasOrderOrLimit()
-        ? QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT rowid FROM %1%2)").arg(table, query.clauses())
+        ? QStringLiteral("DELETE FROM %1 WHERE %3 IN (SELECT %4 FROM %1%2)")
+              .arg(table, query.clauses(m.storeOrder), m.storeKey, m.storeOrder)
         : QStringLiteral("DELETE FROM %1%2").arg(table, query.whereClause());
     Lease lease = statement(sql);
     bindArgs(lease.get(), query.args());

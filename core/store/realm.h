@@ -151,6 +151,14 @@ private:
     class Lease;
     Lease statement(const QString& sql);
 
+    // The mapping this store keeps a class in: the one its configuration lists under the class's
+    // name (a store may keep a class in a layout of its own), else the given one.
+    const ClassMapping& layoutOf(const ClassMapping& m) const {
+        if (m_layouts.isEmpty()) return m;
+        const auto it = m_layouts.constFind(m.schema.name);
+        return it == m_layouts.constEnd() ? m : **it;
+    }
+
     static SqlArg toArg(const QString& key) { return key; }
     static SqlArg toArg(qint64 key) { return key; }
 
@@ -173,6 +181,7 @@ private:
     QThread* m_thread = nullptr;
     std::unique_ptr<SQLite::Database> m_db;
     QHash<QString, CachedStatement*> m_statements;
+    QHash<QString, const ClassMapping*> m_layouts; // classes kept in a layout of their own
     bool m_inWrite = false;
     QSet<QString> m_touched;
     const char* m_lastTable = nullptr;

@@ -76,6 +76,10 @@ QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
                     columns << columnDef(p.name + QStringLiteral("__") + f.name, f.type, false);
                 continue;
             }
+            if (p.primaryKey && !cls->clusteredBy.isEmpty()) {
+                columns << columnDef(p.name, p.type, true);
+                continue;
+            }
             if (p.primaryKey) {
                 // Keys stay apart from the rowid, so rows keep the order in which they were added
                 // (also for hashed integer keys, whose order would scatter every insert).
@@ -88,13 +92,21 @@ QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
                                .arg(quoted(cls->name + QLatin1Char('_') + p.name), quoted(cls->name), quoted(p.name));
         }
         for (const QStringList& extra : cls->extraIndexes) {
+            if (!cls->clusteredBy.isEmpty() && cls->clusteredBy.mid(0, extra.size()) == extra) continue; // the table itself
             QStringList cols;
             for (const QString& c : extra) cols << quoted(c);
             indexes << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                            .arg(quoted(cls->name + QLatin1Char('_') + extra.join(QLatin1Char('_'))), quoted(cls->name),
                                 cols.join(QStringLiteral(", ")));
         }
-        out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(cls->name), columns.join(QStringLiteral(", ")));
+        if (cls->clusteredBy.isEmpty()) {
+            out << QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(cls->name), columns.join(QStringLiteral(", ")));
+        } else {
+            QStringList key;
+            for (const QString& c : cls->clusteredBy) key << quoted(c);
+            out << QStringLiteral("CREATE TABLE %1 (%2, PRIMARY KEY (%3)) WITHOUT ROWID")
+                       .arg(quoted(cls->name), columns.join(QStringLiteral(", ")), key.join(QStringLiteral(", ")));
+        }
         out << indexes;
         if (!childTables.isEmpty()) {
             QString body;

@@ -29,6 +29,10 @@ struct ClassSchema {
     QList<PropertySchema> properties;
     // Indexes beyond the flagged properties, each a list of column names (for our queries).
     QList<QStringList> extraIndexes;
+    // When set, rows are stored in a table without rowid, in the order of these columns, and
+    // "add with update" matches on them. The primary key property must be a function of them
+    // (it stays a plain column, unique because its inputs are); no sets or lists.
+    QStringList clusteredBy;
 
     const PropertySchema* primaryKey() const;
     const PropertySchema* property(const QString& name) const;

@@ -30,7 +30,7 @@ QList<const ClassMapping*> dataStoreClasses() {
 
 StoreConfig dataStoreConfig() { return configFor(kDataStoreFileName, dataStoreClasses(), false); }
 
-StoreConfig epgStoreConfig() { return configFor(kEpgStoreFileName, {&RealmEpg::mapping()}, true); }
+StoreConfig epgStoreConfig() { return configFor(kEpgStoreFileName, {&RealmEpg::guideStoreMapping()}, true); }
 
 std::unique_ptr<Realm> openEpgStore() { return Realm::open(epgStoreConfig()); }
 

@@ -11,20 +11,32 @@
 namespace vireo {
 namespace {
 
-// The row of each guide key of a source on air at second t: the latest-started programme that
-// still runs. Rather than scan every row of the source, it walks the source's guide keys on the
-// (source_id, epg_id, start) index and, per key, steps back from t until a programme runs; with
-// a guide that covers now that is the first step, also when longer programmes overlap later ones.
-Query onAirQuery(const QString& sourceId, qint64 t) {
-    static const QString condition = QStringLiteral(
-        "rowid IN (WITH RECURSIVE k(e) AS ("
+// The rows of a source on air at second t, one per guide key: the latest-started programme that
+// still runs. It walks the source's guide keys on the guide store's clustered key (source, key,
+// start) and per key seeks to the last programme started by t, stepping back only past
+// programmes that have ended (a longer one may still run under later, shorter ones).
+QList<RealmEpg> readOnAir(Realm& guide, const QString& sourceId, qint64 t) {
+    const ClassMapping& m = RealmEpg::guideStoreMapping();
+    static const QString sql = QStringLiteral(
+        "WITH RECURSIVE k(e) AS ("
         "SELECT MIN(\"epg_id\") FROM \"RealmEpg\" WHERE \"source_id\" = ?1 "
         "UNION ALL SELECT (SELECT MIN(\"epg_id\") FROM \"RealmEpg\" WHERE \"source_id\" = ?1 AND \"epg_id\" > k.e) "
         "FROM k WHERE k.e IS NOT NULL) "
-        "SELECT (SELECT rowid FROM \"RealmEpg\" WHERE \"source_id\" = ?1 AND \"epg_id\" = k.e "
-        "AND \"start_seconds_utc\" <= ?2 AND \"end_seconds_utc\" > ?2 "
-        "ORDER BY \"start_seconds_utc\" DESC LIMIT 1) FROM k WHERE k.e IS NOT NULL)");
-    return Query(condition, {sourceId, t});
+        "SELECT %1 FROM k CROSS JOIN \"RealmEpg\" ON \"source_id\" = ?1 AND \"epg_id\" = k.e "
+        "AND \"start_seconds_utc\" = (SELECT p.\"start_seconds_utc\" FROM \"RealmEpg\" AS p "
+        "WHERE p.\"source_id\" = ?1 AND p.\"epg_id\" = k.e AND p.\"start_seconds_utc\" <= ?2 "
+        "AND p.\"end_seconds_utc\" > ?2 ORDER BY p.\"start_seconds_utc\" DESC LIMIT 1)")
+                                  .arg(m.selectColumns);
+    QList<RealmEpg> rows;
+    guide.forEachRow(sql, {sourceId, t}, [&](sqlite3_stmt* s) {
+        RealmEpg& row = rows.emplace_back();
+        int column = 1;
+        for (const store::FieldIO& f : m.fields) {
+            f.read(s, column, &row);
+            column += int(f.columns.size());
+        }
+    });
+    return rows;
 }
 
 } // namespace
@@ -36,7 +48,7 @@ NowPlayingAnswer readNowPlaying(Realm& data, Realm& guide, qint64 nowMs) {
         const std::chrono::milliseconds offset = std::chrono::minutes(source.offset_minutes);
         const qint64 t = (nowMs - offset.count()) / 1000;
         auto& programmes = answer.programmes[source.id];
-        for (const auto& row : guide.objects<RealmEpg>(onAirQuery(source.id, t)))
+        for (const auto& row : readOnAir(guide, source.id, t))
             programmes.insert(row.epg_id, epgProgramFromRealm(row, offset));
     }
     return answer;

@@ -181,6 +181,67 @@ TEST_F(SchemaTest, guideStoreHoldsOnlyProgrammesAndTheDataStoreKeepsAnEmptyProgr
     EXPECT_EQ(holder.realm().count<RealmEpg>(), 0);
 }
 
+TEST_F(SchemaTest, guideStoreClustersProgrammesByChannelAndStartAndReplacesOnTheSameKey) {
+    auto epg = openEpgStore();
+    // id is the hash of the three key columns in real rows; any value will do here.
+    epg->write([](Realm& r) {
+        storeAllWithUpdate(r, QList<RealmEpg>{{30, "s", "b", 100, 200, "b1", "", {}},
+                                              {10, "s", "a", 200, 300, "a2", "", {}},
+                                              {20, "s", "a", 100, 200, "a1", "", {}},
+                                              {40, "r", "a", 100, 200, "other source", "", {}}});
+    });
+    const auto titles = [&](const Query& q) {
+        QStringList out;
+        for (const RealmEpg& row : epg->objects<RealmEpg>(q)) out << row.title;
+        return out;
+    };
+    // The store order is the key order, whatever the order of writing.
+    EXPECT_EQ(titles({}), (QStringList{"other source", "a1", "a2", "b1"}));
+
+    // The same programme again replaces its row, also its id; a new start is a new row.
+    epg->write([](Realm& r) {
+        r.add(RealmEpg{20, "s", "a", 100, 250, "a1 again", "now described", QStringLiteral("http://v")});
+        r.add(RealmEpg{50, "s", "a", 101, 200, "a1 moved", "", {}});
+    });
+    EXPECT_EQ(epg->count<RealmEpg>(), 5);
+    const auto replaced = epg->objects<RealmEpg>(Query().equals("source_id", QStringLiteral("s")).equals("epg_id", QStringLiteral("a")));
+    ASSERT_EQ(replaced.size(), 3);
+    EXPECT_EQ(replaced[0], (RealmEpg{20, "s", "a", 100, 250, "a1 again", "now described", QStringLiteral("http://v")}));
+    EXPECT_EQ(replaced[1].title, "a1 moved");
+
+    // Ordered and limited counts and deletes name rows by their key.
+    EXPECT_EQ(epg->count<RealmEpg>(Query().equals("source_id", QStringLiteral("s")).limit(2)), 2);
+    epg->write([](Realm& r) {
+        EXPECT_EQ(r.removeAll<RealmEpg>(Query().equals("source_id", QStringLiteral("s"))
+                                            .orderBy("\"start_seconds_utc\" DESC").limit(1)), 1);
+    });
+    EXPECT_EQ(titles({}), (QStringList{"other source", "a1 again", "a1 moved", "b1"}));
+    epg->close();
+
+    SQLite::Database db(epgStorePath().toStdString(), SQLite::OPEN_READONLY);
+    const std::string sql = db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'RealmEpg'").getString();
+    EXPECT_NE(sql.find("PRIMARY KEY (\"source_id\", \"epg_id\", \"start_seconds_utc\")) WITHOUT ROWID"), std::string::npos) << sql;
+    // The table is the only b-tree: no index on id or on the key beside it.
+    EXPECT_EQ(indexedColumnLists(db, "RealmEpg"), (std::set<std::string>{"source_id,epg_id,start_seconds_utc"}));
+}
+
+TEST_F(SchemaTest, guideStoreOfTheEarlierLayoutIsCreatedAnew) {
+    // The guide table as the data store keeps it: rows by insertion, a unique id and an index.
+    StoreConfig earlier = epgStoreConfig();
+    earlier.classes = {&RealmEpg::mapping()};
+    {
+        auto old = Realm::open(earlier);
+        old->write([](Realm& r) { r.add(RealmEpg{1, "s", "e", 1, 2, "t", "d", std::nullopt}); });
+        EXPECT_EQ(old->count<RealmEpg>(), 1);
+    }
+    auto epg = openEpgStore();
+    EXPECT_EQ(epg->count<RealmEpg>(), 0);
+    epg->close();
+    SQLite::Database db(epgStorePath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_NE(db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'RealmEpg'").getString().find("WITHOUT ROWID"),
+              std::string::npos);
+}
+
 TEST(SchemaDescription, classesAreListedInStoredOrderWithTheirKinds) {
     const QList<const ClassMapping*> classes = dataStoreClasses();
     QStringList names;

@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace vireo;
 
@@ -85,6 +86,36 @@ TEST_F(NowPlayingTest, LongProgrammeOverlappedByLaterEndedOnesIsOnAir) {
     const auto zero = answer.programmes.value("zero");
     EXPECT_EQ(zero.value("film").title, "Long film");
     EXPECT_FALSE(zero.contains("gap")); // nothing runs now
+}
+
+TEST_F(NowPlayingTest, OnAirReadMatchesEveryRowCheckedOneByOneOverOverlappingProgrammes) {
+    // Programmes of random length overlap freely: long ones under short ones, gaps, equal ends.
+    std::mt19937 random(11);
+    QList<RealmEpg> rows;
+    for (int key = 0; key < 30; ++key) {
+        qint64 start = kNoon - 6 * 3600 + qint64(random() % 600);
+        for (int i = 0; i < 40; ++i) {
+            start += qint64(random() % 1200);
+            const qint64 length = random() % 5 == 0 ? 3 * 3600 : 60 + qint64(random() % 1800);
+            rows.append(RealmEpg{qint64(rows.size()), "zero", QString("k%1").arg(key), start, start + length,
+                                 QString("k%1 at %2").arg(key).arg(start), "", {}});
+        }
+    }
+    addRows(rows);
+    for (qint64 t = kNoon - 6 * 3600; t < kNoon + 6 * 3600; t += 997) {
+        QHash<QString, QString> expected; // the latest-started programme that runs at t, per key
+        QHash<QString, qint64> startOf;
+        for (const RealmEpg& r : rows)
+            if (r.start_seconds_utc <= t && r.end_seconds_utc > t
+                && (!startOf.contains(r.epg_id) || startOf[r.epg_id] < r.start_seconds_utc)) {
+                startOf[r.epg_id] = r.start_seconds_utc;
+                expected[r.epg_id] = r.title;
+            }
+        QHash<QString, QString> actual;
+        const auto answer = readNowPlaying(*data, *guide, t * 1000).programmes.value("zero");
+        for (auto it = answer.begin(); it != answer.end(); ++it) actual[it.key()] = *it.value().title;
+        ASSERT_EQ(actual, expected) << "at " << t;
+    }
 }
 
 TEST_F(NowPlayingTest, WorkerFillsTheCacheAtOnceAndChannelsShowIt) {

@@ -126,6 +126,37 @@ TEST_F(GuideRefreshTest, PrunesOldRowsOfTheSourceOnly) {
     EXPECT_EQ(rows("other").size(), 1);
 }
 
+TEST_F(GuideRefreshTest, ReimportReplacesEachProgrammeByItsKey) {
+    const auto guideText = [](const QList<std::pair<qint64, QString>>& programmes) {
+        const auto at = [](qint64 t) {
+            return QDateTime::fromSecsSinceEpoch(t, Qt::UTC).toString("yyyyMMddHHmmss") + " +0000";
+        };
+        QString xml = "<tv>";
+        for (const auto& [start, title] : programmes)
+            xml += QString("<programme channel=\"one\" start=\"%1\" stop=\"%2\"><title>%3</title></programme>")
+                       .arg(at(start), at(start + 600), title);
+        return (xml + "</tv>").toUtf8();
+    };
+    server.setAnswer(200, guideText({{kNow, "First"}, {kNow + 600, "Second"}}));
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    const QList<RealmEpg> before = rows("src1");
+    ASSERT_EQ(before.size(), 2);
+
+    // The same file again: the same rows. Then a new title under the same start replaces its row
+    // (same id), and a programme moved to a new start is a new row beside its old one.
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    EXPECT_EQ(rows("src1"), before);
+    server.setAnswer(200, guideText({{kNow, "First, retitled"}, {kNow + 900, "Second, moved"}}));
+    ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
+    const QList<RealmEpg> after = rows("src1");
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after[0].id, before[0].id);
+    EXPECT_EQ(after[0].title, "First, retitled");
+    EXPECT_EQ(after[1], before[1]);
+    EXPECT_EQ(after[2].title, "Second, moved");
+    EXPECT_EQ(after[2].id, toRealm(EpgProgram{after[2].epg_id, {}, {}, {}, (kNow + 900) * 1000, 0}, "src1").id);
+}
+
 TEST_F(GuideRefreshTest, FailedDownloadsAndBadFilesKeepTheStoredGuide) {
     const qint64 day = 86400;
     const QList<RealmEpg> stored{RealmEpg{1, "src1", "a", kNow - 6 * day, kNow - 6 * day + 60, "old", "", {}},
