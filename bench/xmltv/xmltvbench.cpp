@@ -259,6 +259,13 @@ int main(int argc, char** argv) {
     print("raw_expat_s", parse);
     print("raw_insert_s", insert);
     print("raw_s", raw);
+    // Our parse alone, its batches dropped.
+    {
+        QElapsedTimer parseTimer;
+        parseTimer.start();
+        XmltvParser::parse(plain, [](const QList<EpgProgram>&) {});
+        print("parse_s", parseTimer.nsecsElapsed() / 1e9);
+    }
     // The limit: the counting expat pass plus the same rows into a bare rowid table, no index.
     qint64 counted = 0;
     const double limitParse = expatCountingSeconds(plain, &counted);

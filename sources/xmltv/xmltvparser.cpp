@@ -11,6 +11,7 @@
 #include <expat.h>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,7 +28,7 @@ struct Captured {
     }
 };
 
-void appendEscaped(std::string& out, const std::string& text) {
+void appendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
         case '<': out += "&lt;"; break;
@@ -56,7 +57,45 @@ int XMLCALL unknownEncoding(void*, const XML_Char* name, XML_Encoding* info) {
     return XML_STATUS_OK;
 }
 
-inline QString fromUtf8(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString fromUtf8(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// The attributes of the current programme element, copied into one buffer that keeps its
+// capacity from programme to programme.
+class Attributes {
+public:
+    void clear() {
+        m_bytes.clear();
+        m_spans.clear();
+    }
+    void add(const char* name, const char* value) {
+        const size_t nameAt = m_bytes.size();
+        m_bytes.append(name);
+        const size_t valueAt = m_bytes.size();
+        m_bytes.append(value);
+        m_spans.push_back({nameAt, valueAt, m_bytes.size()});
+    }
+    bool find(const char* name, std::string_view& out) const {
+        for (const Span& span : m_spans) {
+            if (nameOf(span) == name) {
+                out = valueOf(span);
+                return true;
+            }
+        }
+        return false;
+    }
+    template <typename Fn> void forEach(Fn&& fn) const {
+        for (const Span& span : m_spans) fn(nameOf(span), valueOf(span));
+    }
+
+private:
+    struct Span {
+        size_t name, value, end;
+    };
+    std::string_view nameOf(const Span& s) const { return std::string_view(m_bytes).substr(s.name, s.value - s.name); }
+    std::string_view valueOf(const Span& s) const { return std::string_view(m_bytes).substr(s.value, s.end - s.value); }
+    std::string m_bytes;
+    std::vector<Span> m_spans;
+};
 
 } // namespace
 
@@ -74,7 +113,11 @@ struct XmltvParser::Impl {
     int programmeDepth = -1;
     Capture capture = Capture::None;
     int captureDepth = 0;
-    std::vector<std::pair<std::string, std::string>> attributes; // of the programme element
+    Attributes attributes; // of the programme element
+    // Programmes come grouped by channel: the key of the last channel attribute is reused.
+    std::string lastChannel;
+    std::optional<QString> lastKey;
+    bool haveLastKey = false;
     Captured title, desc, iconSrc;
     bool haveIcon = false;
 
@@ -135,7 +178,7 @@ struct XmltvParser::Impl {
             if (std::strcmp(name, "programme") == 0) {
                 self->programmeDepth = self->depth;
                 self->attributes.clear();
-                for (int i = 0; attrs[i]; i += 2) self->attributes.emplace_back(attrs[i], attrs[i + 1]);
+                for (int i = 0; attrs[i]; i += 2) self->attributes.add(attrs[i], attrs[i + 1]);
                 self->title.reset();
                 self->desc.reset();
                 self->iconSrc.reset();
@@ -190,53 +233,56 @@ struct XmltvParser::Impl {
         }
     }
 
-    const std::string* attribute(const char* name) const {
-        for (const auto& [key, value] : attributes)
-            if (key == name) return &value;
-        return nullptr;
+    const std::optional<QString>& channelKey(std::string_view channel) {
+        if (!haveLastKey || channel != lastChannel) {
+            lastChannel.assign(channel);
+            lastKey = epgChannelKey(QStringView(fromUtf8(channel)));
+            haveLastKey = true;
+        }
+        return lastKey;
     }
 
     void endProgramme() {
-        const std::string* channel = attribute("channel");
-        std::optional<QString> key = channel ? epgChannelKey(QStringView(fromUtf8(*channel))) : std::nullopt;
+        std::string_view channel, startText, stopText;
+        const bool haveChannel = attributes.find("channel", channel);
+        const bool haveStart = attributes.find("start", startText);
+        const bool haveStop = attributes.find("stop", stopText);
         qint64 start = 0, end = 0;
         try {
-            const std::string* startText = attribute("start");
-            const std::string* stopText = attribute("stop");
-            if (!startText) throw AppError(QStringLiteral("Missing attribute start"));
-            if (!stopText) throw AppError(QStringLiteral("Missing attribute stop"));
-            start = parseXmltvDate(fromUtf8(*startText));
-            end = parseXmltvDate(fromUtf8(*stopText));
+            if (!haveStart) throw AppError(QStringLiteral("Missing attribute start"));
+            if (!haveStop) throw AppError(QStringLiteral("Missing attribute stop"));
+            start = parseXmltvDate(startText);
+            end = parseXmltvDate(stopText);
         } catch (const AppError& error) {
             ++stats.failed;
             appLogger().error(QStringLiteral("parse failed ") + elementText() + QStringLiteral(" ") + error.message());
             return;
         }
-        if (!key || !title.present) {
+        const std::optional<QString>* key = haveChannel ? &channelKey(channel) : nullptr;
+        if (!key || !*key || !title.present) {
             ++stats.skipped;
             return;
         }
-        EpgProgram program;
-        program.epgId = std::move(*key);
+        EpgProgram& program = pending.emplace_back();
+        program.epgId = **key; // shared with the other programmes of the channel
         program.title = fromUtf8(title.text);
-        program.description = desc.present ? fromUtf8(desc.text) : QString();
+        program.description = desc.present && !desc.text.empty() ? fromUtf8(desc.text) : QString();
         if (iconSrc.present) program.visual = fromUtf8(iconSrc.text);
         program.start = start;
         program.end = end;
-        pending.append(std::move(program));
         ++stats.kept;
     }
 
     // The programme as XML text, for the log line of a programme that failed.
     QString elementText() const {
         std::string out = "<programme";
-        for (const auto& [key, value] : attributes) {
+        attributes.forEach([&out](std::string_view key, std::string_view value) {
             out += ' ';
             out += key;
             out += "=\"";
             appendEscaped(out, value);
             out += '"';
-        }
+        });
         out += '>';
         if (title.present) {
             out += "<title>";

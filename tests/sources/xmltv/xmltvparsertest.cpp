@@ -101,12 +101,20 @@ TEST(ParseXmltvDate, ConvertsLocalTimesWithOffsetToUtc) {
         {"20240105203000 +01:00 extra", "2024-01-05T19:30:00Z"},
         {"202401052030 +0000", "2024-01-05T20:30:00Z"},
     };
-    for (const auto& c : good) EXPECT_EQ(parseXmltvDate(QString::fromLatin1(c.text)), utcMs(c.utc)) << c.text;
+    // The text form and the attribute bytes read alike.
+    for (const auto& c : good) {
+        EXPECT_EQ(parseXmltvDate(QString::fromLatin1(c.text)), utcMs(c.utc)) << c.text;
+        EXPECT_EQ(parseXmltvDate(std::string_view(c.text)), utcMs(c.utc)) << c.text;
+    }
     EXPECT_EQ(parseXmltvDate(u"20240105203000 +0100"), 1704483000LL * 1000);
 
     const char* bad[] = {"20240105203000", "20240105203000 ", "2024010520 +0100", "20241305203000 +0100",
-                         "20240230120000 +0100", "2024x105203000 +0100", "20240105203000 0100", ""};
-    for (const char* text : bad) EXPECT_THROW(parseXmltvDate(QString::fromLatin1(text)), AppError) << text;
+                         "20240230120000 +0100", "2024x105203000 +0100", "20240105203000 0100", "",
+                         "2024010\xc3\xa9203000 +0100", "20240105203000 +01\xc3\xa9"};
+    for (const char* text : bad) {
+        EXPECT_THROW(parseXmltvDate(QString::fromUtf8(text)), AppError) << text;
+        EXPECT_THROW(parseXmltvDate(std::string_view(text)), AppError) << text;
+    }
 }
 
 TEST(XmltvParser, AppliesTheProgrammeRules) {
