@@ -42,7 +42,8 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
     });
 
     // Each batch is written on the store's writer thread while the next one is parsed; the parse
-    // waits for the previous write before handing over another batch, so at most two are held.
+    // waits for the previous write before handing over another batch, so at most three are held
+    // (the one being written, the rows of the next, the programmes being parsed).
     QFuture<void> writing;
     auto awaitWriting = [&writing]() {
         if (!writing.isValid()) return;
@@ -52,11 +53,12 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
     const QString sourceId = source.id;
     try {
         const XmltvParseStats stats = XmltvParser::parse(path, [&](const QList<EpgProgram>& batch) {
-            awaitWriting();
-            appLogger().info(QStringLiteral("Saving %1 items into realm").arg(batch.size()));
+            // The rows are made while the writer still stores the batch before.
             QList<RealmEpg> rows;
             rows.reserve(batch.size());
             for (const EpgProgram& program : batch) rows.append(toRealm(program, sourceId));
+            awaitWriting();
+            appLogger().info(QStringLiteral("Saving %1 items into realm").arg(batch.size()));
             writing = guide.writeAsync([rows = std::move(rows)](Realm& r) {
                 limitPageCache(r);
                 storeAllWithUpdate(r, rows);
