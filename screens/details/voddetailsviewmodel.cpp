@@ -1,0 +1,323 @@
+#include "screens/details/voddetailsviewmodel.h"
+
+#include "app/l10n/applocalizations.h"
+#include "core/log.h"
+#include "core/records/displayname.h"
+#include "screens/details/voddetails.h"
+
+#include <QDateTime>
+
+namespace vireo {
+
+namespace {
+
+template <typename T>
+QList<VodItem> asItems(const QList<T>& list) {
+    QList<VodItem> out;
+    for (const T& item : list) out.append(VodItem(item));
+    return out;
+}
+
+template <typename T>
+T withoutVisual(T item) {
+    item.visual = Visual{};
+    return item;
+}
+
+VodItem withoutVisual(const VodItem& item) {
+    return std::visit([](const auto& v) { return VodItem(withoutVisual(v)); }, item);
+}
+
+// The stored item as the page shows it before the provider answered: its pictures only once the
+// movie database's details are there.
+template <typename T>
+T shownBeforeDetails(const T& stored) {
+    return stored.hasDetails ? stored : withoutVisual(stored);
+}
+
+Source providerSource(const ContentId& id) { return id.externalId.isString() ? Source::oneStream : Source::xtream; }
+
+} // namespace
+
+VodDetailsViewModel::Texts VodDetailsViewModel::Texts::of(const AppLocalizations& l) {
+    Texts t;
+    t.watch = l.watch();
+    t.addToMyList = l.addToMyList();
+    t.removeFromMyList = l.removeFromMyList();
+    t.noDescription = l.noDescription();
+    t.originalName = l.originalName();
+    t.category = l.category();
+    t.minutesRemaining = [&l](qint64 m) { return l.minutesRemaining(m); };
+    t.resumeSeasonEpisode = [&l](qint64 s, qint64 e) { return l.resumeSeasonEpisode(e, s); };
+    t.seasonEpisode = [&l](qint64 s, qint64 e) { return l.seasonEpisode(s, e); };
+    t.seasonLabel = [&l](qint64 s) { return l.seasonLabel(s); };
+    return t;
+}
+
+VodDetailsViewModel::VodDetailsViewModel(Services services, const VodItem& item, QObject* parent)
+    : QObject(parent), m_services(std::move(services)), m_item(withoutVisual(item)) {
+    withService([this](MovieService& s) { load(s); }, [this](SeriesService& s) { load(s); });
+    if (m_services.home) {
+        auto reread = [this](CategoryType) {
+            withService([this](MovieService& s) { reload(s); }, [this](SeriesService& s) { reload(s); });
+        };
+        m_subscriptions += m_services.home->playbackChanged().subscribe(this, reread);
+        m_subscriptions += m_services.home->favouritesChanged().subscribe(this, reread);
+    }
+}
+
+VodDetailsViewModel::~VodDetailsViewModel() {
+    m_subscriptions.cancelAll();
+    appLogger().debug(QStringLiteral("_VodDetailsScreenState.dispose"));
+}
+
+void VodDetailsViewModel::withService(const std::function<void(MovieService&)>& movie,
+                                      const std::function<void(SeriesService&)>& series) {
+    if (isSeries()) series(*m_services.series);
+    else movie(*m_services.movies);
+}
+
+template <typename T>
+void VodDetailsViewModel::load(VodService<T>& service) {
+    const ContentId id = vodOf(m_item).identifier;
+    const quint64 generation = ++m_readGeneration;
+    service.details(id, Source::local)
+        .then(this, [this, &service, id, generation](const Result<T>& local) {
+            std::optional<T> stored;
+            if (local.isSuccess()) {
+                stored = local.value();
+                if (generation == m_readGeneration) m_item = shownBeforeDetails(*stored);
+            }
+            readCategory();
+            service.details(id, providerSource(id)).then(this, [this, &service, stored](const Result<T>& fresh) {
+                if (fresh.isFailure()) {
+                    if (stored) m_item = *stored;
+                    finishLoad();
+                    return;
+                }
+                m_item = fresh.value();
+                readCategory();
+                emit changed();
+                related(service, fresh.value().identifier);
+            });
+        });
+}
+
+template <typename T>
+void VodDetailsViewModel::related(VodService<T>& service, const ContentId& id) {
+    service.findRelated(id).then(this, [this, &service](const Result<TmdbRelated>& answer) {
+        if (answer.isFailure()) {
+            finishLoad();
+            return;
+        }
+        const TmdbRelated related = answer.value();
+        m_cast = related.cast;
+        service.matchExternal(related.recommendations)
+            .then(this, [this, &service, related](const Result<QList<T>>& recommended) {
+                m_recommendations = recommended.isSuccess() ? asItems(recommended.value()) : QList<VodItem>();
+                return service.matchExternal(related.similar);
+            })
+            .unwrap()
+            .then(this, [this](const Result<QList<T>>& similar) {
+                m_similar = similar.isSuccess() ? asItems(similar.value()) : QList<VodItem>();
+                emit changed();
+                finishLoad();
+            });
+    });
+}
+
+void VodDetailsViewModel::finishLoad() {
+    withService([this](MovieService& s) { findOtherSources(s); }, [this](SeriesService& s) { findOtherSources(s); });
+}
+
+template <typename T>
+void VodDetailsViewModel::findOtherSources(VodService<T>& service) {
+    service.findSimilar(vodOf(m_item).identifier).then(this, [this](const Result<QList<T>>& found) {
+        m_otherSources = found.isSuccess() ? asItems(found.value()) : QList<VodItem>();
+        m_loaded = true;
+        emit changed();
+        emit loadedChanged();
+    });
+}
+
+template <typename T>
+void VodDetailsViewModel::reload(VodService<T>& service) {
+    const quint64 generation = ++m_readGeneration;
+    service.details(vodOf(m_item).identifier, Source::local).then(this, [this, generation](const Result<T>& local) {
+        if (generation != m_readGeneration || local.isFailure()) return; // a later reread answers
+        m_item = shownBeforeDetails(local.value());
+        emit changed();
+    });
+}
+
+void VodDetailsViewModel::readCategory() {
+    const Vod& vod = vodOf(m_item);
+    if (vod.categories.isEmpty() || !m_services.categories) return;
+    const ContentId category = vod.categories.first();
+    if (m_categoryRead == category) return;
+    m_categoryRead = category;
+    m_services.categories->findById(category).then(this, [this](const Result<Category>& found) {
+        if (found.isFailure()) return;
+        m_categoryLabel = m_services.texts.category + QStringLiteral(": ") + found.value().name;
+        emit changed();
+    });
+}
+
+QString VodDetailsViewModel::title() const { return displayName(vodOf(m_item).name); }
+QString VodDetailsViewModel::backdrop() const { return headerBackdrop(vodOf(m_item)); }
+QString VodDetailsViewModel::logo() const { return vodOf(m_item).visual.logo.value_or(QString()); }
+
+QString VodDetailsViewModel::description() const {
+    const Description& d = vodOf(m_item).description;
+    const QString text = firstNonEmpty({d.longText, d.shortText});
+    return text.isEmpty() ? m_services.texts.noDescription : text;
+}
+
+QString VodDetailsViewModel::originalName() const { return m_services.texts.originalName + vodOf(m_item).name.raw; }
+
+QString VodDetailsViewModel::playLabel() const {
+    if (const auto* movie = std::get_if<Movie>(&m_item))
+        return movie->playback ? m_services.texts.minutesRemaining(minutesRemaining(*movie->playback)) : m_services.texts.watch;
+    const Series& series = std::get<Series>(m_item);
+    if (lastPlayedEpisode(series))
+        if (const auto episode = resumeEpisode(series)) return m_services.texts.resumeSeasonEpisode(episode->season, episode->num);
+    return m_services.texts.watch;
+}
+
+bool VodDetailsViewModel::canPlay() const { return playChoice(m_item).has_value(); }
+
+QString VodDetailsViewModel::myListLabel() const {
+    const auto& favourite = vodOf(m_item).favoriteData;
+    return favourite && favourite->isFavorite ? m_services.texts.removeFromMyList : m_services.texts.addToMyList;
+}
+
+bool VodDetailsViewModel::hasTrailer() const {
+    const auto& key = vodOf(m_item).youtubeTrailer;
+    return key && !key->trimmed().isEmpty();
+}
+
+QVariantList VodDetailsViewModel::cast() const {
+    QVariantList out;
+    for (const TmdbCastMember& m : m_cast)
+        out.append(QVariantMap{{QStringLiteral("name"), m.name},
+                               {QStringLiteral("character"), m.character},
+                               {QStringLiteral("profile"), m.profile.value_or(QString())}});
+    return out;
+}
+
+QVariantList VodDetailsViewModel::tiles(const QList<VodItem>& items) const {
+    QVariantList out;
+    for (const VodItem& item : items) {
+        const Vod& v = vodOf(item);
+        out.append(QVariantMap{
+            {QStringLiteral("title"), displayName(v.name)},
+            {QStringLiteral("name"), v.name.raw},
+            {QStringLiteral("image"), firstNonEmpty({v.visual.backdrop, v.visual.cover})},
+            {QStringLiteral("cover"), v.visual.cover.value_or(QString())},
+            {QStringLiteral("logo"), v.visual.logo.value_or(QString())},
+            // Tagline first: an empty tagline stays empty.
+            {QStringLiteral("tagline"), v.description.shortText ? *v.description.shortText : v.description.longText.value_or(QString())},
+            {QStringLiteral("overview"), v.description.longText ? *v.description.longText : v.description.shortText.value_or(QString())},
+        });
+    }
+    return out;
+}
+
+QVariantList VodDetailsViewModel::episodes() const {
+    QVariantList out;
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series) return out;
+    for (const Episode& e : series->episodes) {
+        double progress = 0;
+        if (e.playback && e.playback->duration.count() > 0)
+            progress = std::clamp(double(e.playback->position.count()) / double(e.playback->duration.count()), 0.0, 1.0);
+        out.append(QVariantMap{
+            {QStringLiteral("label"), m_services.texts.seasonEpisode(e.season, e.num)},
+            {QStringLiteral("title"), displayName(e.name)},
+            {QStringLiteral("image"), firstNonEmpty({e.visual.cover, e.visual.backdrop, series->visual.backdrop, series->visual.cover})},
+            {QStringLiteral("season"), e.season},
+            {QStringLiteral("hasPlayback"), e.playback.has_value()},
+            {QStringLiteral("progress"), progress},
+        });
+    }
+    return out;
+}
+
+QVariantList VodDetailsViewModel::seasons() const {
+    QVariantList out;
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series) return out;
+    QList<qint64> seen;
+    for (const Episode& e : series->episodes)
+        if (!seen.contains(e.season)) {
+            seen.append(e.season);
+            out.append(QVariantMap{{QStringLiteral("season"), e.season}, {QStringLiteral("label"), m_services.texts.seasonLabel(e.season)}});
+        }
+    return out;
+}
+
+int VodDetailsViewModel::startEpisode() const {
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series) return 0;
+    const auto last = lastPlayedEpisode(*series);
+    if (!last) return 0;
+    for (qsizetype i = 0; i < series->episodes.size(); ++i)
+        if (series->episodes[i].identifier == last->identifier) return int(i);
+    return 0;
+}
+
+int VodDetailsViewModel::firstEpisodeOfSeason(int season) const {
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series || series->episodes.isEmpty()) return 0;
+    for (qsizetype i = 0; i < series->episodes.size(); ++i)
+        if (series->episodes[i].season == season) return int(i);
+    return int(series->episodes.size() - 1);
+}
+
+void VodDetailsViewModel::play() {
+    if (const auto choice = playChoice(m_item)) m_services.openPlayer(choice->content, choice->episode);
+}
+
+void VodDetailsViewModel::toggleMyList() {
+    const auto& favourite = vodOf(m_item).favoriteData;
+    const FavoriteData change{!(favourite && favourite->isFavorite), QDateTime::currentMSecsSinceEpoch()};
+    const ContentId id = vodOf(m_item).identifier;
+    if (isSeries()) {
+        m_services.series->updateUserData(id, FavoriteChange{change}).then(this, [this](const Result<Series>& answer) {
+            if (answer.isFailure()) return;
+            m_item = VodItem(answer.value());
+            emit changed();
+        });
+    } else {
+        m_services.movies->updateUserData(id, FavoriteChange{change}).then(this, [this](const Result<Movie>& answer) {
+            if (answer.isFailure()) return;
+            m_item = VodItem(answer.value());
+            emit changed();
+        });
+    }
+}
+
+void VodDetailsViewModel::openTrailer() {
+    if (hasTrailer() && m_services.openTrailer) m_services.openTrailer(*vodOf(m_item).youtubeTrailer);
+}
+
+void VodDetailsViewModel::playEpisode(int index) {
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series || index < 0 || index >= series->episodes.size()) return;
+    m_services.openPlayer(m_item, series->episodes[index]);
+}
+
+void VodDetailsViewModel::restartEpisode(int index) {
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series || index < 0 || index >= series->episodes.size()) return;
+    m_services.openPlayer(m_item, withoutPlayback(series->episodes[index]));
+}
+
+void VodDetailsViewModel::openItem(const QString& kind, int index) {
+    const QList<VodItem>& list = kind == QLatin1String("recommendations") ? m_recommendations
+                                 : kind == QLatin1String("similar")       ? m_similar
+                                                                          : m_otherSources;
+    if (index >= 0 && index < list.size() && m_services.openDetails) m_services.openDetails(list[index]);
+}
+
+} // namespace vireo

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "core/categories/categoryservice.h"
+#include "core/home/homestate.h"
+#include "core/reactive/subscription.h"
+#include "core/records/tmdb.h"
+#include "core/vod/vodservice.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vireo {
+
+class AppLocalizations;
+
+// The page of one movie or series. It shows the given item at once (without its pictures), then
+// the stored one, then the one refreshed from the provider and the movie database, the cast and
+// the recommended and similar titles stored here, and the same title elsewhere in the store.
+// Playback and favourite changes reread the stored item. Answers arriving after the page closed,
+// and rereads overtaken by a later one, change nothing.
+class VodDetailsViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by openVodDetails")
+    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    Q_PROPERTY(bool isSeries READ isSeries CONSTANT FINAL)
+    Q_PROPERTY(QString backdrop READ backdrop NOTIFY changed FINAL)
+    Q_PROPERTY(QString logo READ logo NOTIFY changed FINAL)
+    Q_PROPERTY(QString description READ description NOTIFY changed FINAL)
+    Q_PROPERTY(QString originalName READ originalName NOTIFY changed FINAL)
+    Q_PROPERTY(QString categoryLabel READ categoryLabel NOTIFY changed FINAL)
+    Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool canPlay READ canPlay NOTIFY changed FINAL)
+    Q_PROPERTY(QString myListLabel READ myListLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool hasTrailer READ hasTrailer NOTIFY changed FINAL)
+    Q_PROPERTY(int otherSourcesCount READ otherSourcesCount NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList cast READ cast NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList similar READ similar NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList episodes READ episodes NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed FINAL)
+    Q_PROPERTY(int startEpisode READ startEpisode NOTIFY changed FINAL)
+
+public:
+    struct Texts {
+        QString watch, addToMyList, removeFromMyList, noDescription, originalName, category;
+        std::function<QString(qint64 minutes)> minutesRemaining;
+        std::function<QString(qint64 season, qint64 episode)> resumeSeasonEpisode, seasonEpisode;
+        std::function<QString(qint64 season)> seasonLabel;
+        // The texts of a language table, which must outlive the page.
+        static Texts of(const AppLocalizations& texts);
+    };
+    struct Services {
+        std::shared_ptr<MovieService> movies;
+        std::shared_ptr<SeriesService> series;
+        std::shared_ptr<CategoryService> categories;
+        HomeState* home = nullptr;
+        // The player page for a movie, or for a series with its episode.
+        std::function<void(const VodItem&, std::optional<Episode>)> openPlayer;
+        // The page of another item (a related title or another source).
+        std::function<void(const VodItem&)> openDetails;
+        // The video site's page of a trailer key, in the system browser.
+        std::function<void(const QString& key)> openTrailer;
+        Texts texts;
+    };
+
+    VodDetailsViewModel(Services services, const VodItem& item, QObject* parent = nullptr);
+    ~VodDetailsViewModel() override;
+
+    const VodItem& item() const { return m_item; }
+    const QList<VodItem>& otherSources() const { return m_otherSources; }
+    const QList<TmdbCastMember>& castMembers() const { return m_cast; }
+    const QList<VodItem>& recommendationItems() const { return m_recommendations; }
+    const QList<VodItem>& similarItems() const { return m_similar; }
+    // The load has run to its end (the other sources included).
+    bool loaded() const { return m_loaded; }
+
+    QString title() const;
+    bool isSeries() const { return std::holds_alternative<Series>(m_item); }
+    QString backdrop() const;
+    QString logo() const;
+    QString description() const;
+    QString originalName() const;
+    QString categoryLabel() const { return m_categoryLabel; }
+    QString playLabel() const;
+    bool canPlay() const;
+    QString myListLabel() const;
+    bool hasTrailer() const;
+    int otherSourcesCount() const { return int(m_otherSources.size()); }
+    QVariantList cast() const;
+    QVariantList recommendations() const { return tiles(m_recommendations); }
+    QVariantList similar() const { return tiles(m_similar); }
+    QVariantList episodes() const;
+    QVariantList seasons() const;
+    int startEpisode() const;
+
+    // The first button: watch from the start, or resume where the playback stopped.
+    Q_INVOKABLE void play();
+    // Adds to my list or removes from it; the page shows the stored answer.
+    Q_INVOKABLE void toggleMyList();
+    Q_INVOKABLE void openTrailer();
+    // An episode as it is (resuming when it was played), or from its start.
+    Q_INVOKABLE void playEpisode(int index);
+    Q_INVOKABLE void restartEpisode(int index);
+    // The index of the first episode of a season (the last index when none is).
+    Q_INVOKABLE int firstEpisodeOfSeason(int season) const;
+    // kind: "recommendations", "similar" or "otherSources".
+    Q_INVOKABLE void openItem(const QString& kind, int index);
+    Q_INVOKABLE QVariantList otherSourceEntries() const { return tiles(m_otherSources); }
+
+signals:
+    void changed();
+    void loadedChanged();
+
+private:
+    template <typename T> void load(VodService<T>& service);
+    template <typename T> void reload(VodService<T>& service);
+    template <typename T> void related(VodService<T>& service, const ContentId& id);
+    template <typename T> void findOtherSources(VodService<T>& service);
+    void withService(const std::function<void(MovieService&)>& movie, const std::function<void(SeriesService&)>& series);
+    void readCategory();
+    void finishLoad();
+    QVariantList tiles(const QList<VodItem>& items) const;
+
+    Services m_services;
+    VodItem m_item;
+    QList<VodItem> m_otherSources;
+    QList<TmdbCastMember> m_cast;
+    QList<VodItem> m_recommendations, m_similar;
+    QString m_categoryLabel;
+    std::optional<ContentId> m_categoryRead;
+    quint64 m_readGeneration = 0;
+    bool m_loaded = false;
+    SubscriptionList m_subscriptions;
+};
+
+} // namespace vireo
