@@ -234,7 +234,7 @@ int main(int argc, char** argv) {
     EpgSourceServiceImpl service;
     double grid = 1e9, raw = 1e9;
     qsizetype cells = 0;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         QElapsedTimer t;
         t.start();
         const Result<EpgGrid> built = await(service.buildGrid(SpecialChannelList{Kind::favorites}));
