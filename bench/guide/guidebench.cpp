@@ -321,10 +321,10 @@ int main(int argc, char** argv) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vireo.Player.LiveTv\n"
-                      "ApplicationWindow { width: 1280; height: 720; visible: true\n"
+                      "ApplicationWindow { id: w; width: 1280; height: 720; visible: true\n"
                       "  required property LiveTvScreenViewModel viewModel\n"
-                      "  LiveTvScreen { anchors.fill: parent; viewModel: parent.viewModel } }",
-                      QUrl("bench:/list.qml"));
+                      "  LiveTvScreen { anchors.fill: parent; viewModel: w.viewModel } }",
+                      QUrl(QStringLiteral("qrc:/bench/list.qml")));
     if (!component.isReady()) {
         std::fprintf(stderr, "the live-TV view did not load: %s\n", qPrintable(component.errorString()));
         return 1;
@@ -365,10 +365,10 @@ int main(int argc, char** argv) {
     EpgGuideViewModel guideModel(guideContext, SpecialChannelList{Kind::favorites});
     QQmlComponent guideComponent(&engine);
     guideComponent.setData("import QtQuick\nimport QtQuick.Controls\nimport Vireo.Player.Guide\n"
-                           "ApplicationWindow { width: 1280; height: 720; visible: true\n"
+                           "ApplicationWindow { id: w; width: 1280; height: 720; visible: true\n"
                            "  required property EpgGuideViewModel viewModel\n"
-                           "  EpgGuideView { anchors.fill: parent; viewModel: parent.viewModel } }",
-                           QUrl("bench:/guide.qml"));
+                           "  EpgGuideView { anchors.fill: parent; viewModel: w.viewModel } }",
+                           QUrl(QStringLiteral("qrc:/bench/guide.qml")));
     QScopedPointer<QObject> guideRoot(guideComponent.createWithInitialProperties({{"viewModel", QVariant::fromValue(&guideModel)}}));
     if (!guideRoot) {
         std::fprintf(stderr, "%s\n", qPrintable(guideComponent.errorString()));

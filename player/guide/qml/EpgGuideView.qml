@@ -86,6 +86,7 @@ Page {
                 height: parent.height
                 contentWidth: page.viewModel.contentWidth
                 contentHeight: page.viewModel.contentHeight
+                clip: true
                 boundsBehavior: Flickable.StopAtBounds
                 flickableDirection: Flickable.HorizontalAndVerticalFlick
                 contentX: page.viewModel.scrollX

@@ -9,8 +9,10 @@ Item {
     required property EpgGuideViewModel viewModel
     implicitHeight: 40
 
+    // Above the slots, whose labels pass under it.
     Rectangle {
         id: dayBox
+        z: 1
         width: 100
         height: parent.height
         color: Theme.surface

@@ -1,11 +1,14 @@
 // The live-TV screen in a real window, over a playlist and guide imported from the fake provider
 // through the application's registries, with libmpv playing the provider's streams.
 #include "app/qmlsetup.h"
+#include "app/l10n/apptexts.h"
 #include "core/paths.h"
 #include "app/registry/registerservices.h"
 #include "core/channels/channelservice.h"
 #include "core/playlists/playlistservice.h"
 #include "player/guide/epgguideviewmodel.h"
+#include "player/guide/guidecellsmodel.h"
+#include "player/guide/programmedetailsviewmodel.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/locales.h"
 #include "player/mpv/mpvplayercontroller.h"
@@ -20,6 +23,7 @@
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QSignalSpy>
 #include <QQmlComponent>
@@ -51,6 +55,7 @@ T valueOf(FutureResult<T> future) {
 class LiveTvView : public ::testing::Test {
 protected:
     void SetUp() override {
+        texts = std::make_unique<AppTexts>(QStringList{QStringLiteral("en")}); // the views' texts, as the root makes them
         overrideApplicationDirectory(dir.filePath("app/Vireo"));
         QString error;
         ASSERT_TRUE(writeFakeMediaFiles(dir.filePath("media"), 4, &error)) << error.toStdString();
@@ -154,6 +159,7 @@ protected:
         player.reset();
         serviceLocator().reset();
         overrideApplicationDirectory(std::nullopt);
+        texts.reset();
     }
 
     // Also inside the popups (the guide's card), which lie beside the window's content.
@@ -166,7 +172,30 @@ protected:
     bool shows(const QString& name) {
         return waitUntil([&] { return item(name) != nullptr; }, 20s);
     }
+    // The drawer (a popup, not an item) once its animation has brought it to position (1 open, 0 closed).
+    bool drawerAt(double position) {
+        auto* drawer = window->findChild<QObject*>(QStringLiteral("liveTvDrawer"));
+        return drawer && waitUntil([&] { return qAbs(drawer->property("position").toDouble() - position) < 1e-6; }, 20s);
+    }
+    // The category of the fake provider listed under the second drawer entry, selected through the drawer.
+    void selectFirstCategory(LiveTvScreenViewModel* screen, LiveTvController* controller) {
+        ASSERT_TRUE(waitUntil([&] { return screen->filterNames().size() == 3 && controller->items().size() > 0; }, 30s));
+        click(window.get(), item("liveTvMenu"));
+        ASSERT_TRUE(shows("liveTvFilter2"));
+        ASSERT_TRUE(drawerAt(1.0));
+        const QString category = screen->filterNames()[1];
+        click(window.get(), item("liveTvFilter1"));
+        ASSERT_TRUE(waitUntil([&] { return screen->title() == category && controller->items().size() > 0; }, 30s));
+        ASSERT_TRUE(drawerAt(0.0));
+    }
+    // The window once it has drawn what changed last.
+    void awaitFrame() {
+        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+        window->update();
+        EXPECT_TRUE(swapped.wait(20000));
+    }
 
+    std::unique_ptr<AppTexts> texts;
     QTemporaryDir dir;
     FakeXtreamServer server;
     QObject context;
@@ -183,48 +212,167 @@ protected:
 
 } // namespace
 
-// Off until the current-channel mark after a tap is awaited instead of read at once: it races the
-// player's state under load.
-TEST_F(LiveTvView, DISABLED_FiltersAndATapThatPlays) {
+TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     QmlWarningCapture warnings;
     LiveTvScreenViewModel* screen = provider->screen();
     LiveTvController* controller = provider->controller();
 
     // The filters of the playlist, in the service's order; the first is selected and listed.
-    ASSERT_TRUE(waitUntil([&] { return screen->filterNames().size() == 3 && controller->items().size() > 0; }, 20s));
-    const QStringList categories{screen->filterNames()[1], screen->filterNames()[2]};
+    ASSERT_TRUE(waitUntil([&] { return screen->filterNames().size() == 3 && controller->items().size() > 0; }, 30s));
     EXPECT_EQ(screen->filterNames()[0], "Recently added");
     click(window.get(), item("liveTvMenu"));
     ASSERT_TRUE(shows("liveTvFilter2"));
-    QTest::qWait(400); // the drawer's opening animation
+    ASSERT_TRUE(drawerAt(1.0));
     EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvDrawer")));
+    const QString category = screen->filterNames()[1];
     click(window.get(), item("liveTvFilter1"));
-    ASSERT_TRUE(waitUntil([&] { return screen->title() == categories[0] && controller->items().size() > 0; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return screen->title() == category && controller->items().size() > 0; }, 30s));
+    ASSERT_TRUE(drawerAt(0.0));
 
-    QTest::qWait(600); // the drawer's closing animation
     // A tap plays the channel through libmpv and records it as watched: "Recently Watched" comes first.
     ASSERT_TRUE(shows("channelTile0"));
     const Channel tapped = controller->items()[0].channel;
     QStringList failures;
     QObject::connect(screen, &LiveTvScreenViewModel::playFailed, &context, [&](const QString& m) { failures << m; });
     click(window.get(), item("channelTile0"));
-    ASSERT_TRUE(waitUntil([&] { return player->state().isPlaying || player->state().isPlaybackDone; }, 30s))
+    ASSERT_TRUE(waitUntil([&] { return player->state().isPlaying || player->state().isPlaybackDone; }, 60s))
         << [&] {
                QStringList paths{screen->currentChannelName(), failures.join("|")};
                for (const auto& r : server.requests()) paths << r.path;
                return paths.join(" ").toStdString();
            }();
     EXPECT_EQ(screen->currentChannelName(), tapped.name);
-    ASSERT_TRUE(waitUntil([&] { return screen->filterNames().value(0) == "Recently Watched"; }, 20s));
+    ASSERT_TRUE(waitUntil([&] { return screen->filterNames().value(0) == "Recently Watched"; }, 30s));
     const auto history = valueOf(serviceLocator().get<ChannelService>()->channels(SpecialChannelList{Kind::recentlyWatched}));
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history[0].id, tapped.id);
-    EXPECT_TRUE(screen->channels()->index(0).data(ChannelListModel::IsCurrent).toBool());
-    ASSERT_TRUE(waitUntil([&] { return !screen->programmes()->loading() && !screen->programmes()->days().isEmpty(); }, 20s));
-    QTest::qWait(800);
+    // The watched write reloads the list; the tapped tile is marked once the reloaded rows are in.
+    QAbstractItemModel* rows = screen->channels();
+    EXPECT_TRUE(waitUntil([&] {
+        return rows->rowCount() > 0 && rows->index(0, 0).data(ChannelListModel::Name).toString() == tapped.name &&
+               rows->index(0, 0).data(ChannelListModel::IsCurrent).toBool() &&
+               !rows->index(1, 0).data(ChannelListModel::IsCurrent).toBool();
+    }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return !screen->programmes()->loading() && !screen->programmes()->days().isEmpty(); }, 30s));
+    ASSERT_TRUE(shows("programmeList"));
+    awaitFrame();
     EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvPlaying")));
 
     QStringList other = warnings.warnings();
     other.removeIf([](const QString& w) { return w.contains("/images/channel-"); }); // the fake serves no logos
+    EXPECT_TRUE(other.isEmpty()) << other.join("\n").toStdString();
+}
+
+// The guide of the selected category opens scrolled to now with the ruler and the rows on one
+// offset; a past programme of a channel with an archive opens its sheet, and "Watch" plays it
+// through timeshift.php from its start in the provider's time zone.
+TEST_F(LiveTvView, GuideGridAndAProgrammeOnCatchUp) {
+    QmlWarningCapture warnings;
+    LiveTvScreenViewModel* screen = provider->screen();
+    LiveTvController* controller = provider->controller();
+    selectFirstCategory(screen, controller);
+    if (HasFatalFailure()) return;
+    qsizetype archived = -1;
+    for (qsizetype i = 0; i < controller->items().size() && archived < 0; ++i)
+        if (controller->items()[i].channel.replayDuration.count() > 0) archived = i;
+    ASSERT_GE(archived, 0) << "the fake provider gives every fifth channel an archive";
+    ASSERT_LT(archived, 6) << "the row must lie in the guide's first screen";
+    const Channel channel = controller->items()[archived].channel;
+
+    click(window.get(), item("liveTvGuide"));
+    ASSERT_TRUE(shows("epgGuideView"));
+    auto* guide = qvariant_cast<EpgGuideViewModel*>(item("epgGuideView")->property("viewModel"));
+    ASSERT_NE(guide, nullptr);
+    QStringList guideFailures;
+    QObject::connect(guide, &EpgGuideViewModel::failed, &context, [&](const QString& m) { guideFailures << m; });
+    ASSERT_TRUE(waitUntil([&] { return !guide->loading() && !guide->empty(); }, 30s)) << guideFailures.join("|").toStdString() << " loading " << guide->loading() << " empty " << guide->empty();
+    QQuickItem* grid = item("guideGrid");
+    QQuickItem* ruler = item("guideRuler");
+    QQuickItem* channels = item("guideChannels");
+    ASSERT_TRUE(grid && ruler && channels);
+    // Scrolled to now: the ruler and the rows share the offset of the current time.
+    ASSERT_TRUE(waitUntil([&] { return guide->scrollX() > 0 && qAbs(guide->scrollX() - guide->nowOffset()) < 1; }, 20s));
+    EXPECT_TRUE(waitUntil([&] {
+        return qAbs(grid->property("contentX").toDouble() - guide->nowOffset()) < 1 &&
+               qAbs(ruler->property("contentX").toDouble() - guide->nowOffset()) < 1;
+    }, 20s));
+    EXPECT_FALSE(item("guideDay")->property("text").toString().isEmpty());
+    auto* dialog = window->findChild<QObject*>(QStringLiteral("liveTvGuideDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }, 20s)); // its opening animation ended
+    awaitFrame();
+    EXPECT_TRUE(saveScreenshot(window.get(), shotPath("GuideGridNow")));
+
+    // Two hours back: the ruler follows the rows, and the channel column the rows' vertical position.
+    const double back = guide->nowOffset() - 2 * 60 * 4.0;
+    grid->setProperty("contentX", back);
+    EXPECT_TRUE(waitUntil([&] { return qAbs(ruler->property("contentX").toDouble() - back) < 1 && qAbs(guide->scrollX() - back) < 1; }, 20s));
+    EXPECT_DOUBLE_EQ(channels->property("contentY").toDouble(), grid->property("contentY").toDouble());
+
+    // The cell of the archived channel's programme that ended 1 to 2 hours ago.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    QAbstractItemModel* cells = guide->cells();
+    const double rowY = archived * 66.0;
+    int past = -1;
+    EpgProgram programme;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < cells->rowCount() && past < 0; ++i) {
+            const QModelIndex at = cells->index(i, 0);
+            if (qAbs(at.data(GuideCellsModel::CellY).toDouble() - rowY) > 0.5) continue;
+            const double x = at.data(GuideCellsModel::CellX).toDouble();
+            // an hour-long show whose cell starts between 2 h 10 and 1 h 10 before now
+            if (x > back - 40 && x < back + 200 && at.data(GuideCellsModel::Title).toString().startsWith("Show")) past = i;
+        }
+        return past >= 0;
+    }, 20s));
+    std::unique_ptr<ProgrammeDetailsViewModel> probe(guide->details(past));
+    ASSERT_NE(probe, nullptr);
+    ASSERT_TRUE(probe->isCatchupAvailable()) << probe->title().toStdString();
+    const QString title = probe->title();
+    QQuickItem* cell = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto* content = qvariant_cast<QQuickItem*>(grid->property("contentItem"));
+        for (QQuickItem* c : content ? content->childItems() : QList<QQuickItem*>())
+            if (c->objectName() == "guideCell" && c->isVisible() && c->property("index").toInt() == past) cell = c;
+        return cell != nullptr;
+    }, 20s));
+    awaitFrame();
+    click(window.get(), cell);
+    ASSERT_TRUE(shows("programmeDetailsSheet"));
+    QQuickItem* stack = item("liveTvGuideStack");
+    ASSERT_NE(stack, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); }, 20s));
+    QQuickItem* watch = item("programmeWatch");
+    ASSERT_NE(watch, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return watch->isEnabled(); }, 20s));
+    awaitFrame();
+    EXPECT_TRUE(saveScreenshot(window.get(), shotPath("ProgrammeSheetCatchUp")));
+
+    server.clearRequests();
+    click(window.get(), watch);
+    ASSERT_TRUE(waitUntil([&] { return !catchUps.isEmpty(); }, 20s));
+    EXPECT_EQ(catchUps.first().title, title);
+    EXPECT_LT(catchUps.first().end, now);
+    const QString start = QDateTime::fromMSecsSinceEpoch(catchUps.first().start, QTimeZone("Europe/Berlin"))
+                              .toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
+    auto timeshift = [&]() -> std::optional<RecordedRequest> {
+        for (const RecordedRequest& r : server.requests())
+            if (r.path.endsWith(QLatin1String("/timeshift.php"))) return r;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return timeshift().has_value(); }, 30s));
+    const RecordedRequest request = *timeshift();
+    EXPECT_EQ(request.path, "/streaming/timeshift.php");
+    QString sentStart, sentStream;
+    for (const auto& [key, value] : request.query) {
+        if (key == "start") sentStart = value;
+        if (key == "stream") sentStream = value;
+    }
+    EXPECT_EQ(sentStart, start) << "the start in the provider's zone (Europe/Berlin), not the viewer's";
+    EXPECT_EQ(sentStream, channel.id.externalId.asText());
+    EXPECT_TRUE(waitUntil([&] { return player->state().isPlaying || player->state().isPlaybackDone; }, 60s));
+
+    QStringList other = warnings.warnings();
+    other.removeIf([](const QString& w) { return w.contains("/images/channel-"); });
     EXPECT_TRUE(other.isEmpty()) << other.join("\n").toStdString();
 }
