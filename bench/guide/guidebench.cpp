@@ -305,7 +305,16 @@ int main(int argc, char** argv) {
     Home home;
     LiveTvController controller(LiveTvController::Deps{
         channels, [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); }, &home,
-        [] { return std::optional<PlaylistInfo>(); }, "en", nullptr});
+        // A current playlist: without one the controller's first filter load clears the list it
+        // races with.
+        [] {
+            PlaylistInfo p;
+            p.id = QStringLiteral("XC_big");
+            return std::optional<PlaylistInfo>(p);
+        },
+        "en", nullptr});
+    bool filtersLoaded = false; // the first load, which selects a filter of its own, ends before the tap
+    QObject::connect(&controller, &LiveTvController::filtersChanged, &controller, [&] { filtersLoaded = true; });
     GuideContext guideContext;
     guideContext.guide = std::make_shared<EpgSourceServiceImpl>();
     guideContext.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
@@ -335,7 +344,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     auto* window = qobject_cast<QQuickWindow*>(root.get());
-    spin([&] { return window->isExposed(); });
+    spin([&] { return window->isExposed() && filtersLoaded; });
     QElapsedTimer tap;
     bool shown = false;
     double firstFrame = 0;
@@ -347,7 +356,10 @@ int main(int argc, char** argv) {
     });
     tap.start();
     controller.selectFilter(big);
-    spin([&] { return shown; });
+    spin([&] {
+        if (!shown && controller.items().size() == listChannels) window->update(); // a frame after the list is in
+        return shown;
+    });
     QObject::disconnect(conn);
     print("list_first_frame_ms", firstFrame);
 
