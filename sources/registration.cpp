@@ -7,9 +7,9 @@
 #include "sources/addresses/streamurlbuilder.h"
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/onestream/onestreamdatasources.h"
-#include "sources/onestream/tokenjanitor.h"
-#include "sources/tmdb/tmdbdatasources.h"
-#include "sources/xmltv/guideservice.h"
+#include "sources/onestream/onestreamtokenjanitor.h"
+#include "sources/tmdb/tmdbdatasource.h"
+#include "sources/xmltv/epgguideservice.h"
 #include "sources/xtream/xtreamdatasources.h"
 
 #include <QTimer>

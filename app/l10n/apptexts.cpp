@@ -1,6 +1,6 @@
 #include "app/l10n/apptexts.h"
 
-#include "app/l10n/localizationsdelegate.h"
+#include "app/l10n/applocalizationsdelegate.h"
 #include "core/apperror.h"
 
 #include <QCoreApplication>

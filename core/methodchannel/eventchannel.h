@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/apperror.h"
-#include "core/methodchannel/messenger.h"
+#include "core/methodchannel/binarymessenger.h"
 #include "core/methodchannel/methodcodec.h"
 
 namespace vireo {

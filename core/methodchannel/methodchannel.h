@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/methodchannel/messenger.h"
+#include "core/methodchannel/binarymessenger.h"
 #include "core/methodchannel/methodcodec.h"
 #include "core/result.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/methodchannel/messenger.h"
+#include "core/methodchannel/binarymessenger.h"
 #include "core/methodchannel/pluginapi.h"
 #include "core/result.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/epg/epgservice.h"
 #include "core/epg/recordid.h"
-#include "sources/xmltv/guideservice.h"
+#include "sources/xmltv/epgguideservice.h"
 
 namespace vireo {
 

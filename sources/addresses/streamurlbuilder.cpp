@@ -1,7 +1,7 @@
 #include "sources/addresses/streamurlbuilder.h"
 
 #include "core/playlists/playlistservice.h"
-#include "sources/onestream/onestreamtoken.h"
+#include "sources/onestream/onestreamtokencache.h"
 #include "sources/providers/queryencoding.h"
 
 namespace vireo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sources/onestream/onestreamtoken.h"
+#include "sources/onestream/onestreamtokencache.h"
 #include "sources/providers/datasources.h"
 
 #include <functional>

@@ -4,7 +4,7 @@
 #include "core/log.h"
 #include "core/registry/servicelocator.h"
 #include "core/threading/threadcontext.h"
-#include "sources/xmltv/guideservice.h"
+#include "sources/xmltv/epgguideservice.h"
 
 #include <QPromise>
 

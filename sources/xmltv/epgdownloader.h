@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/records/playlist.h"
-#include "sources/onestream/onestreamtoken.h"
+#include "sources/onestream/onestreamtokencache.h"
 #include "sources/providers/providerhttp.h"
 
 #include <QString>

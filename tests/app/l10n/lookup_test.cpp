@@ -1,5 +1,5 @@
 // Choosing the interface language and looking up its texts.
-#include "app/l10n/localizationsdelegate.h"
+#include "app/l10n/applocalizationsdelegate.h"
 #include "core/apperror.h"
 
 #include <gtest/gtest.h>

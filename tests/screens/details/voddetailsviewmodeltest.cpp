@@ -7,7 +7,7 @@
 #include "screens/details/voddetails.h"
 #include "screens/details/voddetailsviewmodel.h"
 #include "screens/home/homestateimpl.h"
-#include "sources/tmdb/tmdbdatasources.h"
+#include "sources/tmdb/tmdbdatasource.h"
 #include "tests/core/vod/vodfixture.h"
 #include "tests/fakes/tmdb/faketmdbserver.h"
 #include "tests/sources/xtream/xtreamtestsupport.h"

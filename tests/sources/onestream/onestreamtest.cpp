@@ -1,6 +1,6 @@
 #include "core/apperror.h"
 #include "sources/onestream/onestreamdatasources.h"
-#include "sources/onestream/tokenjanitor.h"
+#include "sources/onestream/onestreamtokenjanitor.h"
 #include "tests/fakes/onestream/fakeonestreamserver.h"
 #include "tests/testsupport.h"
 

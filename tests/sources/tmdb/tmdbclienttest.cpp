@@ -2,7 +2,7 @@
 #include "core/playlists/playlistrepository.h"
 #include "core/playlists/playlistservice.h"
 #include "core/registry/servicelocator.h"
-#include "sources/tmdb/tmdbdatasources.h"
+#include "sources/tmdb/tmdbdatasource.h"
 #include "sources/tmdb/tmdbmappers.h"
 #include "core/registration.h"
 #include "sources/registration.h"

@@ -7,7 +7,7 @@
 #include "core/registry/servicelocator.h"
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/xmltv/channelprogrammes.h"
-#include "sources/xmltv/guideservice.h"
+#include "sources/xmltv/epgguideservice.h"
 #include "core/registration.h"
 #include "sources/registration.h"
 #include "tests/testsupport.h"

@@ -2,7 +2,7 @@
 
 #include "core/playlists/playlistrepository.h"
 #include "core/reactive/subscription.h"
-#include "sources/onestream/onestreamtoken.h"
+#include "sources/onestream/onestreamtokencache.h"
 
 #include <QObject>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "sources/onestream/tokenjanitor.h"
+#include "sources/onestream/onestreamtokenjanitor.h"
 
 namespace vireo {
 

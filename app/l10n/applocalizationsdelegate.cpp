@@ -1,4 +1,4 @@
-#include "app/l10n/localizationsdelegate.h"
+#include "app/l10n/applocalizationsdelegate.h"
 
 #include "core/apperror.h"
 

@@ -1,4 +1,4 @@
-#include "sources/xmltv/guideservice.h"
+#include "sources/xmltv/epgguideservice.h"
 
 #include "core/epg/epgrepository.h"
 #include "core/playlists/playlistservice.h"

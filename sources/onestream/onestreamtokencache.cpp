@@ -1,4 +1,4 @@
-#include "sources/onestream/onestreamtoken.h"
+#include "sources/onestream/onestreamtokencache.h"
 
 #include "core/apperror.h"
 #include "core/log.h"

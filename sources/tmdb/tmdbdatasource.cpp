@@ -1,4 +1,4 @@
-#include "sources/tmdb/tmdbdatasources.h"
+#include "sources/tmdb/tmdbdatasource.h"
 
 #include "core/apperror.h"
 #include "core/log.h"
