@@ -2,19 +2,11 @@
 
 #include "core/records/playlist.h"
 #include "core/result.h"
+#include "core/sync/syncdocuments.h"
 
 #include <QString>
-#include <QStringList>
 
 namespace vireo {
-
-// The sync document of the signed-in user, as the sync server answers it.
-struct SyncUser {
-    QString uid;
-    QStringList deletedPlaylists;
-    QStringList disabledPlaylists;
-    bool operator==(const SyncUser&) const = default;
-};
 
 // Answer of every upload while nobody is signed in.
 inline constexpr const char* kUserNotLoggedError = "User not logged, abort";
