@@ -23,6 +23,14 @@ TEST(RedactSecrets, HidesAccountSecretsInAddresses) {
         {"plain text without address", "plain text without address"},
         {"nickname=x", "nickname=x"},
         {"http://h/live/only/two", "http://h/live/only/two"}, // no stream path after the pair
+        // Sign-in: form bodies, JSON bodies and authorisation headers.
+        {"grant_type=refresh_token&refresh_token=AOEOulZ", "grant_type=refresh_token&refresh_token=***"},
+        {"http://127.0.0.1:5/?code=4/0Ad&state=x", "http://127.0.0.1:5/?code=***&state=x"},
+        {R"({"email":"a@b.c","password":"pa\"ss","returnSecureToken":true})",
+         R"({"email":"a@b.c","password":"***","returnSecureToken":true})"},
+        {R"({"idToken": "eyJ.x.y", "refreshToken":"r1"})", R"({"idToken": "***", "refreshToken":"***"})"},
+        {"Authorization: Bearer eyJhbGci.x.y", "Authorization: Bearer ***"},
+        {"postcode=12345", "postcode=12345"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(redactSecrets(QString::fromUtf8(in)).toStdString(), out) << in;
 }
