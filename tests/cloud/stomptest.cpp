@@ -1,0 +1,143 @@
+#include "cloud/stomp/stompclient.h"
+#include "core/apperror.h"
+#include "tests/fakes/sync/fakesyncserver.h"
+#include "tests/testsupport.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace vireo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The bytes of a literal, embedded NULs included.
+template <std::size_t N>
+QByteArray bytes(const char (&text)[N]) { return QByteArray(text, N - 1); }
+
+TEST(StompFrameTest, EncodesWithEscapedHeadersAndLength) {
+    EXPECT_EQ(StompFrame({"SUBSCRIBE", {{"id", "sub-0"}, {"destination", "/topic/a:b\nc\\d"}}, {}}).encode(),
+              bytes("SUBSCRIBE\nid:sub-0\ndestination:/topic/a\\cb\\nc\\\\d\n\n\0"));
+    EXPECT_EQ(StompFrame({"SEND", {{"destination", "/q"}}, "hi"}).encode(),
+              bytes("SEND\ndestination:/q\ncontent-length:2\n\nhi\0"));
+    // CONNECT is not escaped.
+    EXPECT_EQ(StompFrame({"CONNECT", {{"accept-version", "1.2"}, {"host", "h:1"}}, {}}).encode(),
+              bytes("CONNECT\naccept-version:1.2\nhost:h:1\n\n\0"));
+}
+
+TEST(StompFrameTest, ReadsFramesAcrossChunksWithHeartBeatsBetween) {
+    StompFrameReader reader;
+    EXPECT_TRUE(reader.feed("\n\r\n").isEmpty()) << "heart-beats only";
+    EXPECT_TRUE(reader.feed("MESSAGE\r\nsubscription:sub-1\r\ndestination:/t\\c1\n").isEmpty());
+    const QList<StompFrame> frames = reader.feed(bytes("content-length:3\n\na\0b\0\n\nERROR\nmessage:x\nmessage:y\n\n\0"));
+    ASSERT_EQ(frames.size(), 2);
+    EXPECT_EQ(frames[0].command, "MESSAGE");
+    EXPECT_EQ(frames[0].header("destination"), "/t:1");
+    EXPECT_EQ(frames[0].body, bytes("a\0b")) << "a body with a NUL, read by its length";
+    EXPECT_EQ(frames[1].header("message"), "x") << "the first of a repeated header counts";
+    EXPECT_TRUE(frames[1].body.isEmpty());
+
+    for (const QByteArray bad : {bytes("MESSAGE\nh:\\t\n\n\0"), bytes("MESSAGE\nnocolon\n\n\0"),
+                                 bytes("SEND\ncontent-length:1\n\nab\0")}) {
+        StompFrameReader r;
+        EXPECT_THROW(r.feed(bad), AppError) << bad.toStdString();
+    }
+}
+
+class StompClientTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(server.start(), 0); }
+
+    StompConfig config() {
+        StompConfig c;
+        c.url = server.websocketUrl();
+        c.reconnectDelay = 300ms;
+        c.onConnect = [this](const StompFrame&) { ++connects; };
+        c.onWebSocketDone = [this] { ++dones; };
+        return c;
+    }
+
+    test::FakeSyncServer server;
+    int connects = 0;
+    int dones = 0;
+};
+
+TEST_F(StompClientTest, SubscribesByIdAndRoutesMessagesToTheirSubscription) {
+    StompConfig c = config();
+    c.heartbeatOutgoing = 5000ms;
+    c.heartbeatIncoming = 5000ms;
+    StompClient client(c);
+    client.activate();
+    ASSERT_TRUE(test::waitUntil([&] { return connects == 1; }));
+    const StompFrame connect = server.framesReceived().first();
+    EXPECT_EQ(connect.command, "CONNECT");
+    EXPECT_EQ(connect.header("accept-version"), "1.2");
+    EXPECT_EQ(connect.header("heart-beat"), "5000,5000");
+
+    QList<QByteArray> a, b;
+    auto unsubscribeA = client.subscribe("/topic/a", [&](const StompFrame& f) { a << f.body; });
+    client.subscribe("/topic/b", [&](const StompFrame& f) { b << f.body; });
+    ASSERT_TRUE(test::waitUntil([&] { return server.subscriptions().size() == 2; }));
+    EXPECT_NE(server.subscriptions()[0].id, server.subscriptions()[1].id);
+    EXPECT_EQ(server.publish("/topic/a", "one"), 1);
+    EXPECT_EQ(server.publish("/topic/b", "two"), 1);
+    ASSERT_TRUE(test::waitUntil([&] { return a.size() == 1 && b.size() == 1; }));
+    EXPECT_EQ(a, QList<QByteArray>{"one"});
+    EXPECT_EQ(b, QList<QByteArray>{"two"});
+
+    QSignalSpy unsubscribed(&server, &test::FakeSyncServer::unsubscribed);
+    unsubscribeA();
+    unsubscribeA(); // a second call does nothing
+    ASSERT_TRUE(unsubscribed.wait(5000));
+    EXPECT_EQ(server.subscriptions().size(), 1);
+    EXPECT_EQ(server.publish("/topic/a", "late"), 0);
+
+    client.deactivate();
+    ASSERT_TRUE(test::waitUntil([&] { return server.openSockets() == 0; }));
+    EXPECT_EQ(server.framesReceived().last().command, "DISCONNECT");
+}
+
+TEST_F(StompClientTest, ReconnectsAfterTheServerDropsTheSocketUntilDeactivated) {
+    StompClient client(config());
+    client.activate();
+    ASSERT_TRUE(test::waitUntil([&] { return connects == 1; }));
+    server.dropConnections();
+    ASSERT_TRUE(test::waitUntil([&] { return connects == 2; })) << "a new STOMP connection after the delay";
+    EXPECT_EQ(dones, 1);
+    EXPECT_EQ(server.stompConnections(), 2);
+
+    client.deactivate();
+    ASSERT_TRUE(test::waitUntil([&] { return server.openSockets() == 0; }));
+    QTest::qWait(600); // twice the reconnect delay: nothing comes back
+    EXPECT_EQ(server.stompConnections(), 2);
+    EXPECT_FALSE(client.isActive());
+}
+
+TEST_F(StompClientTest, SendsHeartBeatsAndDropsAConnectionWhoseBeatsStop) {
+    server.setHeartBeat(100, 100); // the server promises beats every 100 ms and sends none
+    StompConfig c = config();
+    c.heartbeatOutgoing = 100ms;
+    c.heartbeatIncoming = 100ms;
+    StompClient client(c);
+    client.activate();
+    ASSERT_TRUE(test::waitUntil([&] { return server.heartBeatsReceived() >= 2; }));
+    ASSERT_TRUE(test::waitUntil([&] { return connects >= 2; })) << "the silent connection was given up and made anew";
+}
+
+TEST_F(StompClientTest, KeepsRetryingWhileTheServerIsDown) {
+    StompConfig c = config();
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    c.url = QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket").arg(probe.serverPort()));
+    probe.close(); // nothing listens on that port
+    StompClient client(c);
+    client.activate();
+    ASSERT_TRUE(test::waitUntil([&] { return dones >= 2; })) << "a second attempt after the delay";
+    EXPECT_EQ(connects, 0);
+    client.deactivate();
+}
+
+} // namespace
+} // namespace vireo

@@ -1,0 +1,197 @@
+#include "tests/fakes/sync/fakesyncserver.h"
+
+#include "tests/fakes/xmltv/httpanswer.h"
+
+#include <QHttpServerRequest>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWebSocket>
+
+namespace vireo::test {
+
+struct FakeSyncServer::Session {
+    std::unique_ptr<QWebSocket> socket;
+    StompFrameReader reader;
+    bool connected = false;
+    QList<Subscription> subscriptions;
+};
+
+namespace {
+QByteArray methodName(QHttpServerRequest::Method method) {
+    switch (method) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Put: return "PUT";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Delete: return "DELETE";
+    case QHttpServerRequest::Method::Patch: return "PATCH";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    default: return "OTHER";
+    }
+}
+} // namespace
+
+QByteArray SyncRequest::header(const QByteArray& name) const { return headerValue(headers, name); }
+
+bool SyncRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& h : headers)
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+FakeSyncServer::FakeSyncServer(QObject* parent) : QAbstractHttpServer(parent) {
+    setDocument({{"uid", "u1"}, {"devices", nlohmann::ordered_json::array()}, {"playlists", nlohmann::ordered_json::array()},
+                 {"deletedPlaylists", nlohmann::ordered_json::array()}, {"disabledPlaylists", nlohmann::ordered_json::array()},
+                 {"favorites", nlohmann::ordered_json::array()}, {"pending", nlohmann::ordered_json::array()},
+                 {"groups", nlohmann::ordered_json::array()}});
+    connect(this, &QAbstractHttpServer::newWebSocketConnection, this, &FakeSyncServer::acceptSockets);
+}
+
+FakeSyncServer::~FakeSyncServer() {
+    for (auto& s : m_sessions) {
+        s->socket->disconnect(this);
+        s->socket->abort();
+    }
+}
+
+quint16 FakeSyncServer::start() {
+    m_port = listen(QHostAddress::LocalHost, 0);
+    return m_port;
+}
+
+QUrl FakeSyncServer::baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
+QUrl FakeSyncServer::websocketUrl() const { return QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket").arg(m_port)); }
+
+void FakeSyncServer::setDocument(const nlohmann::ordered_json& document) { m_document = QByteArray::fromStdString(document.dump()); }
+
+void FakeSyncServer::setAnswer(const QByteArray& method, const QString& path, SyncAnswer answer) {
+    m_answers.insert(QString::fromLatin1(method) + u' ' + path, std::move(answer));
+}
+
+QList<SyncRequest> FakeSyncServer::requests(const QString& path) const {
+    QList<SyncRequest> out;
+    for (const auto& r : m_requests)
+        if (r.path == path) out.append(r);
+    return out;
+}
+
+bool FakeSyncServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+    SyncRequest r;
+    r.method = methodName(request.method());
+    r.path = request.url().path();
+    r.rawQuery = request.url().query(QUrl::FullyEncoded).toUtf8();
+    r.headers = request.headers();
+    r.body = request.body();
+    if (r.path == u"/websocket") return true; // accepted: the upgrade goes on to newWebSocketConnection
+    m_requests.append(r);
+    emit requestReceived(r.path);
+    SyncAnswer a{404, "Not found", "text/plain"};
+    auto it = m_answers.constFind(QString::fromLatin1(r.method) + u' ' + r.path);
+    if (it != m_answers.cend()) a = *it;
+    else if (r.path == u"/sync/liveUpdate") a = SyncAnswer{200, m_liveUpdate, "text/plain"};
+    else if (r.path.startsWith(u"/sync/")) a = SyncAnswer{200, m_document, "application/json"};
+    if (m_delays.contains(r.path)) a.delayMs = m_delays.value(r.path);
+    if (a.delayMs < 0) return true; // the client's time-out has to end it
+    if (a.delayMs == 0) {
+        writeHttpAnswer(socket, a.status, a.contentType, a.body);
+        return true;
+    }
+    QPointer<QTcpSocket> target(socket);
+    QTimer::singleShot(a.delayMs, this, [target, a] {
+        if (target) writeHttpAnswer(target, a.status, a.contentType, a.body);
+    });
+    return true;
+}
+
+void FakeSyncServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket) {
+    writeHttpAnswer(socket, 404, "text/plain", "Not found");
+}
+
+QList<FakeSyncServer::Subscription> FakeSyncServer::subscriptions() const {
+    QList<Subscription> out;
+    for (const auto& s : m_sessions) out += s->subscriptions;
+    return out;
+}
+
+void FakeSyncServer::acceptSockets() {
+    while (hasPendingWebSocketConnections()) {
+        auto session = std::make_unique<Session>();
+        session->socket = nextPendingWebSocketConnection();
+        Session* raw = session.get();
+        if (session->socket->requestUrl().path() != u"/websocket") {
+            session->socket->close();
+            continue;
+        }
+        auto onBytes = [this, raw](const QByteArray& bytes) {
+            if (bytes == "\n" || bytes == "\r\n") ++m_heartBeats;
+            QList<StompFrame> frames;
+            try {
+                frames = raw->reader.feed(bytes);
+            } catch (...) {
+                raw->socket->close();
+                return;
+            }
+            for (const auto& f : frames) onFrame(raw, f);
+        };
+        connect(raw->socket.get(), &QWebSocket::textMessageReceived, this, [onBytes](const QString& t) { onBytes(t.toUtf8()); });
+        connect(raw->socket.get(), &QWebSocket::binaryMessageReceived, this, onBytes);
+        connect(raw->socket.get(), &QWebSocket::disconnected, this, [this, raw] {
+            for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+                if (it->get() == raw) {
+                    it->release()->socket.release()->deleteLater();
+                    delete raw;
+                    m_sessions.erase(it);
+                    break;
+                }
+            }
+            emit socketClosed();
+        });
+        m_sessions.push_back(std::move(session));
+    }
+}
+
+void FakeSyncServer::onFrame(Session* session, const StompFrame& frame) {
+    m_frames.append(frame);
+    auto send = [session](const StompFrame& f) { session->socket->sendTextMessage(QString::fromUtf8(f.encode())); };
+    if (frame.command == "CONNECT" || frame.command == "STOMP") {
+        session->connected = true;
+        ++m_stompConnections;
+        send(StompFrame{"CONNECTED", {{"version", "1.2"}, {"heart-beat", m_heartBeat}}, {}});
+        emit stompConnected();
+    } else if (frame.command == "SUBSCRIBE") {
+        const Subscription s{frame.header("id").value_or(QByteArray()), frame.header("destination").value_or(QByteArray())};
+        session->subscriptions.append(s);
+        emit subscribed(s.destination);
+    } else if (frame.command == "UNSUBSCRIBE") {
+        const QByteArray id = frame.header("id").value_or(QByteArray());
+        session->subscriptions.removeIf([&id](const Subscription& s) { return s.id == id; });
+        emit unsubscribed(id);
+    } else if (frame.command == "DISCONNECT") {
+        session->connected = false;
+        session->subscriptions.clear();
+    }
+}
+
+int FakeSyncServer::publish(const QByteArray& destination, const QByteArray& body) {
+    int count = 0;
+    for (const auto& s : m_sessions) {
+        for (const auto& sub : s->subscriptions) {
+            if (sub.destination != destination) continue;
+            StompFrame message{"MESSAGE",
+                               {{"subscription", sub.id},
+                                {"message-id", QByteArray::number(m_nextMessageId++)},
+                                {"destination", destination},
+                                {"content-type", "application/json"}},
+                               body};
+            s->socket->sendTextMessage(QString::fromUtf8(message.encode()));
+            ++count;
+        }
+    }
+    return count;
+}
+
+void FakeSyncServer::dropConnections() {
+    for (const auto& s : m_sessions) s->socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+}
+
+} // namespace vireo::test
