@@ -14,11 +14,12 @@ function(vireo_add_subdirs)
   endforeach()
 endfunction()
 
-# vireo_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [XVFB])
+# vireo_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [XVFB] [FIXTURES name ...])
 # A GoogleTest executable whose main creates the Qt application object.
 # XVFB: the test needs a real display (run under xvfb-run, xcb platform).
+# FIXTURES: ctest fixtures its tests require (a peer started by a setup test).
 function(vireo_add_gtest name)
-  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS;FIXTURES" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE vireo_test_main ${T_LIBS})
   if(NOT T_TIMEOUT)
@@ -29,6 +30,9 @@ function(vireo_add_gtest name)
     # One window at a time on the shared virtual display: with no window manager, windows
     # opened side by side take the focus from each other.
     list(APPEND props LABELS display RUN_SERIAL TRUE ENVIRONMENT "VIREO_TEST_DISPLAY=1")
+  endif()
+  if(T_FIXTURES)
+    list(APPEND props FIXTURES_REQUIRED "${T_FIXTURES}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
     PROPERTIES ${props})

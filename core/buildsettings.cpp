@@ -24,6 +24,7 @@ const BuildSettings& BuildSettings::fromBuild() {
         .cloudAuthHost = QStringLiteral(VIREO_CLOUD_AUTH_HOST),
         .googleOAuthClientId = QStringLiteral(VIREO_GOOGLE_OAUTH_CLIENT_ID),
         .googleOAuthClientSecret = QStringLiteral(VIREO_GOOGLE_OAUTH_CLIENT_SECRET),
+        .companionSite = QStringLiteral(VIREO_COMPANION_SITE),
         .releaseApiHost = QStringLiteral(VIREO_RELEASE_API_HOST),
         .releaseWebHost = QStringLiteral(VIREO_RELEASE_WEB_HOST),
         .releaseOrganisation = QStringLiteral(VIREO_RELEASE_ORGANISATION),

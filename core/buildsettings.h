@@ -34,6 +34,8 @@ struct BuildSettings {
     // Desktop Google sign-in.
     QString googleOAuthClientId;
     QString googleOAuthClientSecret;
+    // The maker's web site for registering and for a forgotten password (a full address).
+    QString companionSite;
     // Release checks: the code-hosting service's API host, its web host and the maker's organisation.
     QString releaseApiHost;
     QString releaseWebHost;

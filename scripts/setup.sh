@@ -20,6 +20,14 @@ PACKAGES=(
   dbus-daemon dbus-session-bus-common
 )
 
+# The cloud tests sign in against the authentication emulator (npm firebase-tools, pinned by
+# tests/cloud/emulator/package-lock.json); Node from Debian when the machine has none.
+root="$(cd "$(dirname "$0")/.." && pwd)"
+emulator="$root/tests/cloud/emulator"
+if ! command -v node >/dev/null 2>&1 || ! command -v npm >/dev/null 2>&1; then
+  PACKAGES+=(nodejs npm)
+fi
+
 missing=()
 for p in "${PACKAGES[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
@@ -27,13 +35,16 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
-echo "Installing: ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
+
+if [ ! -x "$emulator/node_modules/.bin/firebase" ]; then
+  echo "Installing the authentication emulator (firebase-tools)"
+  (cd "$emulator" && npm ci --no-audit --no-fund --loglevel=error)
+fi

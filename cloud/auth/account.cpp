@@ -16,3 +16,25 @@ QString providerLabel(const QStringList& providerIds) {
 }
 
 } // namespace vireo
+
+#include "cloud/auth/authservice.h"
+
+namespace vireo {
+
+void SignInCanceller::setAction(std::function<void()> action) {
+    QMutexLocker lock(&m_mutex);
+    m_action = std::move(action);
+}
+
+void SignInCanceller::cancel() {
+    std::function<void()> action;
+    {
+        QMutexLocker lock(&m_mutex);
+        action = std::exchange(m_action, {});
+    }
+    if (action) action();
+}
+
+QString toText(NativeSignIn) { return QStringLiteral("NativeSignIn.google"); }
+
+} // namespace vireo

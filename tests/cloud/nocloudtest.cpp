@@ -14,7 +14,9 @@ public:
     QFuture<std::optional<Account>> currentAccount() override {
         return QtFuture::makeReadyFuture(std::optional<Account>(Account{"u1", "a@b.c", "Google"}));
     }
+    FutureResult<Account> signIn(const SignInMethod&) override { return QtFuture::makeReadyFuture(Failure<Account>(AppError("no"))); }
     QFuture<QString> idToken() override { return QtFuture::makeReadyFuture(QStringLiteral("token")); }
+    QFuture<IdTokenResult> idTokenResult(bool) override { return QtFuture::makeReadyFuture(IdTokenResult{"token"}); }
     Observable<std::optional<Account>>& accountChanges() override { return m_account; }
     FutureResult<Unit> signOut() override { return QtFuture::makeReadyFuture(Success()); }
     FutureResult<Unit> deleteAccount() override { return QtFuture::makeReadyFuture(Success()); }
@@ -43,6 +45,11 @@ TEST(NoCloudAuthServiceTest, NobodyIsSignedIn) {
     auto token = auth.idToken();
     ASSERT_TRUE(test::waitFor(token));
     EXPECT_THROW(token.result(), AppError);
+
+    auto signIn = auth.signIn(EmailPasswordSignIn{"a@b.c", "pw"});
+    ASSERT_TRUE(test::waitFor(signIn));
+    ASSERT_TRUE(signIn.result().isFailure());
+    EXPECT_EQ(signIn.result().error().message(), "Cloud sign-in is not configured in this build");
 
     auto signOut = auth.signOut();
     auto deleted = auth.deleteAccount();

@@ -24,6 +24,7 @@ TEST(BuildSettings, EachFieldCarriesItsCacheVariable) {
         {built.cloudAuthHost, VIREO_CLOUD_AUTH_HOST},
         {built.googleOAuthClientId, VIREO_GOOGLE_OAUTH_CLIENT_ID},
         {built.googleOAuthClientSecret, VIREO_GOOGLE_OAUTH_CLIENT_SECRET},
+        {built.companionSite, VIREO_COMPANION_SITE},
         {built.releaseApiHost, VIREO_RELEASE_API_HOST},
         {built.releaseWebHost, VIREO_RELEASE_WEB_HOST},
         {built.releaseOrganisation, VIREO_RELEASE_ORGANISATION},
