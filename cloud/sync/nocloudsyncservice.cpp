@@ -24,4 +24,17 @@ FutureResult<SyncUser> NoCloudSyncService::uploadPlayback() { return upload(); }
 FutureResult<SyncUser> NoCloudSyncService::uploadFavorites() { return upload(); }
 FutureResult<SyncUser> NoCloudSyncService::uploadGroups() { return upload(); }
 
+namespace {
+template <typename T>
+FutureResult<T> unavailable() {
+    return QtFuture::makeReadyFuture(Failure<T>(AppError(QString::fromLatin1(kCloudSyncUnavailableError))));
+}
+} // namespace
+
+FutureResult<SyncUser> NoCloudSyncService::fetchUser() { return unavailable<SyncUser>(); }
+FutureResult<SyncUser> NoCloudSyncService::enableSync() { return unavailable<SyncUser>(); }
+FutureResult<Unit> NoCloudSyncService::disableSync() { return unavailable<Unit>(); }
+FutureResult<bool> NoCloudSyncService::isSyncEnabled() { return QtFuture::makeReadyFuture(Success(false)); }
+FutureResult<Unit> NoCloudSyncService::syncFromCloud() { return unavailable<Unit>(); }
+
 } // namespace vireo

@@ -7,7 +7,7 @@
 
 namespace vireo {
 
-// The sync service of a build without the sync client: uploads are refused while nobody is
+// The sync service of a build without sync settings: uploads are refused while nobody is
 // signed in, as the sync client refuses them; anything that would reach the server fails with
 // kCloudSyncUnavailableError.
 class NoCloudSyncService final : public SyncService {
@@ -19,6 +19,11 @@ public:
     FutureResult<SyncUser> uploadPlayback() override;
     FutureResult<SyncUser> uploadFavorites() override;
     FutureResult<SyncUser> uploadGroups() override;
+    FutureResult<SyncUser> fetchUser() override;
+    FutureResult<SyncUser> enableSync() override;
+    FutureResult<Unit> disableSync() override;
+    FutureResult<bool> isSyncEnabled() override;
+    FutureResult<Unit> syncFromCloud() override;
 
 private:
     FutureResult<SyncUser> upload();

@@ -11,8 +11,8 @@ namespace vireo {
 // Answer of every upload while nobody is signed in.
 inline constexpr const char* kUserNotLoggedError = "User not logged, abort";
 
-// The calls of the sync server that the catalogue services start after a local change. Every
-// call answers a Result and never throws; the callers start them without waiting.
+// The calls of the sync server. Every call answers a Result and never throws; the catalogue
+// services start the uploads after a local change without waiting.
 class SyncService {
 public:
     virtual ~SyncService() = default;
@@ -22,6 +22,14 @@ public:
     virtual FutureResult<SyncUser> uploadPlayback() = 0;
     virtual FutureResult<SyncUser> uploadFavorites() = 0;
     virtual FutureResult<SyncUser> uploadGroups() = 0;
+
+    virtual FutureResult<SyncUser> fetchUser() = 0;
+    virtual FutureResult<SyncUser> enableSync() = 0;
+    virtual FutureResult<Unit> disableSync() = 0;
+    // False when nobody is signed in or the account's "sync_enabled" claim says "false".
+    virtual FutureResult<bool> isSyncEnabled() = 0;
+    // Brings the local store in line with the cloud's document.
+    virtual FutureResult<Unit> syncFromCloud() = 0;
 };
 
 } // namespace vireo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/core/sync/uploadsonlysync.h"
 #include "core/home/homestate.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
@@ -40,7 +41,7 @@ private:
 };
 
 // Records which uploads were started.
-class RecordingSync : public SyncService {
+class RecordingSync : public test::UploadsOnlySync {
 public:
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer("playlist"); }
     FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer("deletePlaylist"); }

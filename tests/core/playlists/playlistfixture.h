@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/core/sync/uploadsonlysync.h"
 #include "core/epg/epgrepository.h"
 #include "core/paths.h"
 #include "core/playlists/playlistrepository.h"
@@ -16,7 +17,7 @@
 namespace vireo::test {
 
 // Records the cloud calls.
-class RecordingSync : public SyncService {
+class RecordingSync : public test::UploadsOnlySync {
 public:
     QStringList calls;
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo& p) override { return record("upload " + p.id); }

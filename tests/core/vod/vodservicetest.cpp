@@ -1,5 +1,6 @@
 // The movie and series services: notices after user-data changes, details from each source,
 // next episode, provider choice and trending.
+#include "tests/core/sync/uploadsonlysync.h"
 #include "core/home/homestate.h"
 #include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
@@ -38,7 +39,7 @@ public:
     RecordingSubject<std::optional<PlaylistInfo>> playlist;
 };
 
-class RecordingSync : public SyncService {
+class RecordingSync : public test::UploadsOnlySync {
 public:
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer(); }
     FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer(); }

@@ -1,5 +1,6 @@
 // The road of one Xtream playlist through the real services: account check, save, guide address,
 // lists from the stored address.
+#include "tests/core/sync/uploadsonlysync.h"
 #include "core/epg/epgrepository.h"
 #include "core/paths.h"
 #include "core/playlists/playlistrepository.h"
@@ -15,7 +16,7 @@ using namespace vireo::test;
 
 namespace {
 
-class NoSync : public SyncService {
+class NoSync : public test::UploadsOnlySync {
 public:
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return none(); }
     FutureResult<SyncUser> deletePlaylist(const QString&) override { return none(); }
