@@ -6,9 +6,14 @@
 
 namespace vireo {
 
-void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore> preferences) {
+void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore> preferences,
+                            std::function<void(HomeStateImpl*)> homeMade) {
     r.registerLazySingleton<HomePreferences>([p = std::move(preferences)] { return std::make_shared<HomePreferences>(p); });
-    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
+    r.registerLazySingleton<HomeState>([homeMade = std::move(homeMade)] {
+        auto home = std::make_shared<HomeStateImpl>();
+        if (homeMade) homeMade(home.get());
+        return home;
+    });
 }
 
 } // namespace vireo

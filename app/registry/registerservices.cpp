@@ -1,6 +1,9 @@
 #include "app/registry/registerservices.h"
 
+#include "app/registry/desktopurllauncher.h"
+#include "cloud/live/websocketutils.h"
 #include "app/l10n/applocalizations.h"
+#include "app/useragent/platforminfo.h"
 #include "app/useragent/useragent.h"
 #include "cloud/registration.h"
 #include "core/epg/epgprograms.h"
@@ -21,10 +24,13 @@ ServicesSetup ServicesSetup::forApp() {
 }
 
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool isMainWorker) {
-    registerScreenServices(r, c.preferences);
+    registerScreenServices(r, c.preferences, [](HomeStateImpl* home) {
+        attachLiveUpdates(home, serviceLocator().get<AuthService>());
+    });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
-    registerCloudServices(r);
+    registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
+    r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     registerCatalogueServices(r);
     // What the other subsystems take from the application: its texts and its user agent.
     r.registerFactory<GuideTexts>([] { return std::make_shared<CallbackGuideTexts>([] { return AppLocalizations::of().noProgramFound(); }); });

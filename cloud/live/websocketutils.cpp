@@ -1,0 +1,152 @@
+#include "cloud/live/websocketutils.h"
+
+#include "core/buildsettings.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include "core/registry/servicelocator.h"
+#include "core/sync/syncdocuments.h"
+#include "core/threading/threadcontext.h"
+
+namespace vireo {
+
+namespace {
+const Logger& logger() {
+    static const Logger log(QStringLiteral("WebSocketUtils"));
+    return log;
+}
+} // namespace
+
+WebSocketUtils::WebSocketUtils(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
+
+WebSocketUtils::~WebSocketUtils() = default;
+
+WebSocketUtils& WebSocketUtils::instance() {
+    static WebSocketUtils* live = [] {
+        Setup setup;
+        setup.api = SyncApi::fromSettings(BuildSettings::fromBuild());
+        setup.syncService = [] { return serviceLocator().get<SyncService>(); };
+        setup.deviceId = DeviceIdentity::system({}).deviceId;
+        return new WebSocketUtils(std::move(setup)); // for the life of the process
+    }();
+    return *live;
+}
+
+StompClient& WebSocketUtils::stompClient() {
+    if (!m_client) {
+        StompConfig config;
+        config.url = m_setup.api.websocketUrl();
+        config.reconnectDelay = m_setup.reconnectDelay;
+        config.heartbeatOutgoing = m_setup.heartbeat;
+        config.heartbeatIncoming = m_setup.heartbeat;
+        config.onConnect = [this](const StompFrame&) { onConnected(); };
+        config.onDisconnect = [this] {
+            runUnsubscribe();
+            logger().debug(QStringLiteral("Websocket not connected"));
+        };
+        config.onWebSocketError = [this](const QString& error) {
+            runUnsubscribe();
+            logger().debug(QStringLiteral("Websocket error: ") + error);
+        };
+        config.onWebSocketDone = [this] {
+            runUnsubscribe();
+            logger().debug(QStringLiteral("Websocket done"));
+        };
+        m_client = std::make_unique<StompClient>(config, nullptr);
+    }
+    return *m_client;
+}
+
+void WebSocketUtils::runUnsubscribe() {
+    if (m_unsubscribe) m_unsubscribe(); // kept: the next connection runs it once more, harmlessly
+}
+
+QFuture<void> WebSocketUtils::onUserLogged(const QString& uid) {
+    if (!m_setup.api.isConfigured()) return QtFuture::makeReadyFuture();
+    HttpRequest request = HttpRequest::get(m_setup.api.url({QStringLiteral("sync"), QStringLiteral("liveUpdate")}));
+    request.transferTimeoutMs = m_setup.transferTimeoutMs;
+    QPointer<WebSocketUtils> self(this);
+    return sendRequest(request)
+        .then(this,
+              [self, uid](const HttpResponse& response) {
+                  if (!self) return;
+                  const bool on = sync::decodeReplyText(response.body, response.contentType()) == u"true";
+                  logger().debug(QStringLiteral("Live update status enable : ") + toText(on));
+                  self->onSyncMessage(std::nullopt);
+                  if (!on) return;
+                  self->m_userId = uid;
+                  logger().debug(QStringLiteral("onUserLogged"));
+                  self->stompClient().deactivate();
+                  self->stompClient().activate();
+              })
+        .onFailed(this, [](const std::exception_ptr& error) {
+            logger().error(QStringLiteral("Live update status unknown: ") + AppError::from(error).message());
+        });
+}
+
+void WebSocketUtils::onUserNotLogged() {
+    m_userId.reset();
+    logger().debug(QStringLiteral("onUserNotLogged"));
+    stompClient().deactivate();
+}
+
+void WebSocketUtils::onConnected() {
+    logger().debug(QStringLiteral("Websocket connected"));
+    std::optional<QString> device;
+    if (m_setup.deviceId) {
+        const Result<QString> id = m_setup.deviceId();
+        if (id.isSuccess()) device = id.value();
+    }
+    const QString topic = QStringLiteral("/topic/onSync/") + m_userId.value_or(QStringLiteral("null")) + u'/' +
+                          device.value_or(QStringLiteral("null"));
+    logger().debug(QStringLiteral("Subscribing on path ") + topic);
+    runUnsubscribe();
+    QPointer<WebSocketUtils> self(this);
+    m_unsubscribe = stompClient().subscribe(topic.toUtf8(), [self](const StompFrame& frame) {
+        if (self) self->onSyncMessage(QString::fromUtf8(frame.body));
+    });
+}
+
+void WebSocketUtils::onSyncMessage(const std::optional<QString>& message) {
+    m_pendingSync.cancel();
+    QPointer<WebSocketUtils> self(this);
+    m_pendingSync = m_setup.clock->callAfter(m_setup.debounce, this, [self, message] {
+        if (!self) return;
+        logger().debug(QStringLiteral("onSyncMessageReceived !, message: ") + message.value_or(QStringLiteral("null")));
+        try {
+            auto run = self->m_setup.syncService()->syncFromCloud();
+            run.then([](const Result<Unit>& result) {
+                if (result.isFailure()) logger().error(QStringLiteral("Sync failed: ") + result.error().message());
+            });
+        } catch (...) {
+            logger().error(AppError::from(std::current_exception()).message());
+        }
+    });
+}
+
+AccountLiveUpdates::AccountLiveUpdates(AuthService& auth, WebSocketUtils& live, Clock& clock)
+    : m_debounced(debounce(auth.accountChanges(), std::chrono::seconds(2), clock)) {
+    m_subscription = m_debounced->subscribe(m_context.get(), [&live](const std::optional<Account>& account) {
+        if (account) live.onUserLogged(account->uid);
+        else live.onUserNotLogged();
+    });
+}
+
+namespace {
+class LiveUpdatesHolder : public QObject {
+public:
+    LiveUpdatesHolder(QObject* owner, std::shared_ptr<AuthService> auth)
+        : QObject(owner), m_auth(std::move(auth)), m_updates(*m_auth, WebSocketUtils::instance()) {}
+
+private:
+    std::shared_ptr<AuthService> m_auth;
+    AccountLiveUpdates m_updates;
+};
+} // namespace
+
+void attachLiveUpdates(QObject* owner, std::shared_ptr<AuthService> auth) {
+    if (!owner || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
+    new LiveUpdatesHolder(owner, std::move(auth));
+}
+
+} // namespace vireo

@@ -1,0 +1,62 @@
+#include "cloud/signin/signinviewmodel.h"
+
+#include "core/platform/urllauncher.h"
+
+namespace vireo {
+
+SignInViewModel::SignInViewModel(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
+
+SignInViewModel::~SignInViewModel() { close(); }
+
+void SignInViewModel::setBusy(bool busy) {
+    if (m_busy == busy) return;
+    m_busy = busy;
+    emit busyChanged();
+}
+
+void SignInViewModel::signInWithApple() { signInWithProvider(AppleBrowserSignIn{m_canceller}); }
+
+void SignInViewModel::signInWithGoogle() { signInWithProvider(NativeSignIn::google); }
+
+void SignInViewModel::signInWithProvider(const SignInMethod& method) {
+    if (m_busy || m_closed || !m_setup.configured) return;
+    // The busy flag is set only after the wait: a second press within it starts a second sign-in.
+    m_waits.push_back(m_setup.clock->callAfter(std::chrono::seconds(1), this, [this, method] {
+        if (m_closed) return;
+        setBusy(true);
+        m_setup.auth->signIn(method).then(this, [this](const Result<Account>& result) { finish(result, false); });
+    }));
+}
+
+void SignInViewModel::signInWithEmail(const QString& email, const QString& password) {
+    if (m_busy || m_closed || !m_setup.configured) return;
+    setBusy(true);
+    m_setup.auth->signIn(EmailPasswordSignIn{email, password}).then(this, [this](const Result<Account>& result) {
+        finish(result, true);
+    });
+}
+
+void SignInViewModel::finish(const Result<Account>& result, bool clearBusyFirst) {
+    if (m_closed) return;
+    if (result.isSuccess()) {
+        if (clearBusyFirst) setBusy(false);
+        emit closeRequested(); // a provider sign-in stays busy until the screen is gone
+        return;
+    }
+    if (clearBusyFirst) setBusy(false);
+    emit failed(result.error().message());
+    setBusy(false);
+}
+
+void SignInViewModel::openCompanionSite() {
+    if (m_setup.browser && m_setup.companionSite.isValid()) m_setup.browser->openExternal(m_setup.companionSite);
+}
+
+void SignInViewModel::close() {
+    if (m_closed) return;
+    m_closed = true;
+    m_waits.clear();
+    m_canceller->cancel();
+}
+
+} // namespace vireo
