@@ -1,0 +1,73 @@
+#pragma once
+
+#include "cloud/auth/authservice.h"
+#include "core/reactive/clock.h"
+#include "core/reactive/subscription.h"
+#include "core/sync/syncservice.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
+
+namespace vireo {
+
+// The account page: who is signed in, sign-out and deletion, the cloud switch and the devices
+// the sync server knows. The switch and the devices are read when the page opens and after each
+// switch change; the account follows AuthService::accountChanges while the page is open.
+class AccountViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the wiring")
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed FINAL)
+    Q_PROPERTY(QString email READ email NOTIFY changed FINAL)
+    Q_PROPERTY(QString userId READ userId NOTIFY changed FINAL)
+    Q_PROPERTY(bool cloudSync READ cloudSync NOTIFY changed FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
+    // One entry per device in the server's order: {"name": text, "icon": code point}.
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY changed FINAL)
+
+public:
+    struct Setup {
+        std::shared_ptr<AuthService> auth;
+        std::function<std::shared_ptr<SyncService>()> sync; // looked up at each call
+        std::function<void(const QString&)> copyText;       // the system clipboard
+        Clock* clock = &Clock::system();
+    };
+    explicit AccountViewModel(Setup setup, QObject* parent = nullptr);
+
+    bool signedIn() const { return m_account.has_value(); }
+    QString email() const { return m_account && m_account->email ? *m_account->email : QString(); }
+    QString userId() const { return m_account ? m_account->uid : QString(); }
+    bool cloudSync() const { return m_cloudSync; }
+    bool busy() const { return m_busy; }
+    QVariantList devices() const;
+    void setBusy(bool busy);
+
+    QFuture<void> load();
+    Q_INVOKABLE void toggleCloudSync(bool wanted);
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void deleteAccount(); // after the page's confirmation
+    Q_INVOKABLE void copyUserId();
+    Q_INVOKABLE void openSignIn() { emit signInRequested(); }
+
+    // The platform icon's code point (Material icon font) of a device.
+    static int platformIcon(sync::DevicePlatform platform);
+
+signals:
+    void changed();
+    void userIdCopied();
+    void signInRequested();
+
+private:
+    Setup m_setup;
+    std::optional<Account> m_account;
+    bool m_cloudSync = false;
+    bool m_busy = false;
+    std::optional<SyncUser> m_user;
+    TimerHandle m_wait;
+    SubscriptionList m_subscriptions;
+};
+
+} // namespace vireo
