@@ -59,18 +59,22 @@ QFuture<T> failed(const QString& message) {
 AuthServiceImpl::AuthServiceImpl(FirebaseEndpoints endpoints, std::shared_ptr<SecretStore> secrets,
                                  std::shared_ptr<GoogleSignIn> google, AppleSignInSetup apple)
     : m_client(std::move(endpoints)), m_secrets(std::move(secrets)), m_google(std::move(google)), m_apple(std::move(apple)) {
-    // The keyring may block: the stored session is read off the calling thread.
-    auto store = m_secrets;
-    m_loaded = QtConcurrent::run([store]() -> std::optional<Session> {
-                   const auto stored = store->read(QString::fromLatin1(kSessionKey));
-                   return stored ? Session::fromStored(*stored) : std::nullopt;
-               }).then([this](const std::optional<Session>& stored) {
-        QMutexLocker lock(&m_mutex);
-        if (!m_lastKnown) { // a sign-in made meanwhile wins
-            lock.unlock();
-            setSession(stored);
-        }
-    });
+    m_loaded = m_secrets->read(QString::fromLatin1(kSessionKey))
+                   .then([this](const std::optional<QString>& text) {
+                       const std::optional<Session> stored = text ? Session::fromStored(*text) : std::nullopt;
+                       QMutexLocker lock(&m_mutex);
+                       if (!m_lastKnown) { // a sign-in made meanwhile wins
+                           lock.unlock();
+                           setSession(stored);
+                       }
+                   })
+                   .onFailed([this] {
+                       QMutexLocker lock(&m_mutex);
+                       if (!m_lastKnown) {
+                           lock.unlock();
+                           setSession(std::nullopt); // an unreadable keyring: signed out
+                       }
+                   });
 }
 
 AuthServiceImpl::~AuthServiceImpl() { m_loaded.waitForFinished(); }
@@ -120,7 +124,7 @@ QFuture<IdTokenResult> AuthServiceImpl::idTokenResult(bool forceRefresh) {
                         }
                     }
                 }
-                if (!stored.isEmpty()) m_secrets->write(QString::fromLatin1(kSessionKey), stored);
+                if (!stored.isEmpty()) (void)m_secrets->write(QString::fromLatin1(kSessionKey), stored);
                 if (fresh.idToken.isEmpty()) throw AppError(QStringLiteral("The authentication service gave no ID token"));
                 return IdTokenResult{fresh.idToken, idTokenClaims(fresh.idToken)};
             });
@@ -147,15 +151,17 @@ QFuture<Account> AuthServiceImpl::startSession(QFuture<FirebaseSession> signedIn
             });
         })
         .unwrap()
-        .then(QtFuture::Launch::Async, [this](const Session& s) {
-            m_secrets->write(QString::fromLatin1(kSessionKey), s.toStored());
-            {
-                QMutexLocker lock(&m_mutex);
-                m_lastKnown = true; // the stored session read at start no longer counts
-            }
-            setSession(s);
-            return s.account();
-        });
+        .then([this](const Session& s) {
+            return m_secrets->write(QString::fromLatin1(kSessionKey), s.toStored()).then([this, s] {
+                {
+                    QMutexLocker lock(&m_mutex);
+                    m_lastKnown = true; // the stored session read at start no longer counts
+                }
+                setSession(s);
+                return s.account();
+            });
+        })
+        .unwrap();
 }
 
 FutureResult<Account> AuthServiceImpl::signIn(const SignInMethod& method) {
@@ -266,10 +272,7 @@ QFuture<Account> AuthServiceImpl::signInWithAppleBrowser(const std::shared_ptr<S
 }
 
 QFuture<void> AuthServiceImpl::forgetSession() {
-    auto secrets = m_secrets;
-    return QtConcurrent::run([secrets] { secrets->remove(QString::fromLatin1(kSessionKey)); }).then([this] {
-        setSession(std::nullopt);
-    });
+    return m_secrets->remove(QString::fromLatin1(kSessionKey)).then([this] { setSession(std::nullopt); });
 }
 
 FutureResult<Unit> AuthServiceImpl::signOut() {

@@ -174,6 +174,9 @@ TEST_F(CloudMergeTest, SyncFromCloudSettlesPlaylistsThenMergesAndRefreshesHome) 
     EXPECT_EQ(store.find<RealmMovieUserData>(QString("XC_new#4"))->favorite_data->is_favorite, true)
         << "the new playlist's items merge";
 
+    // The save's own upload is started without waiting: let it arrive.
+    ASSERT_TRUE(waitUntil([&] { return server.requests("/sync/playlists").size() >= 2; }));
+    QTest::qWait(200); // and nothing more after it
     QStringList uploads;
     for (const auto& r : server.requests("/sync/playlists"))
         uploads << QString::fromStdString(nlohmann::json::parse(r.body.toStdString())["id"]);

@@ -30,9 +30,21 @@ public:
 
 class SecretMap : public SecretStore {
 public:
-    std::optional<QString> read(const QString& key) override { return values.value(key); }
-    void write(const QString& key, const QString& value) override { values.insert(key, value); }
-    void remove(const QString& key) override { values.remove(key); }
+    QFuture<std::optional<QString>> read(const QString& key) override {
+        QMutexLocker lock(&mutex);
+        return QtFuture::makeReadyFuture(values.value(key));
+    }
+    QFuture<void> write(const QString& key, const QString& value) override {
+        QMutexLocker lock(&mutex);
+        values.insert(key, value);
+        return QtFuture::makeReadyFuture();
+    }
+    QFuture<void> remove(const QString& key) override {
+        QMutexLocker lock(&mutex);
+        values.remove(key);
+        return QtFuture::makeReadyFuture();
+    }
+    QMutex mutex;
     QHash<QString, std::optional<QString>> values;
 };
 
