@@ -9,6 +9,7 @@
 #include "core/epg/epgprograms.h"
 #include "core/registration.h"
 #include "core/threading/threadcontext.h"
+#include "screens/home/homestateimpl.h"
 #include "screens/registration.h"
 #include "screens/search/searchviewmodel.h"
 #include "sources/providers/useragentsource.h"
