@@ -1,6 +1,7 @@
 // The details page's view model against the fake Xtream server and the fake movie database, over a
 // store in a temporary folder: the load from the store, the provider and the movie database, the
 // related rows, other sources, play, resume, my list and the next episode of a series.
+#include "tests/core/sync/uploadsonlysync.h"
 #include "app/l10n/applocalizations.h"
 #include "core/categories/categoryservice.h"
 #include "core/sync/syncservice.h"
@@ -20,7 +21,7 @@ namespace {
 using Kind = FakeTmdbServer::Kind;
 using namespace std::chrono_literals;
 
-class QuietSync : public SyncService {
+class QuietSync : public UploadsOnlySync {
 public:
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer(); }
     FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer(); }

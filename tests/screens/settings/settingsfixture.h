@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/core/sync/uploadsonlysync.h"
 #include "core/categories/categoryrepository.h"
 #include "core/categories/categoryservice.h"
 #include "core/channels/channelrepository.h"
@@ -19,7 +20,7 @@
 namespace vireo::test {
 
 // A sync service with nobody signed in.
-class NoCloud : public SyncService {
+class NoCloud : public UploadsOnlySync {
 public:
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return none(); }
     FutureResult<SyncUser> deletePlaylist(const QString&) override { return none(); }
