@@ -8,7 +8,7 @@ namespace vireo {
 
 void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore> preferences) {
     r.registerLazySingleton<HomePreferences>([p = std::move(preferences)] { return std::make_shared<HomePreferences>(p); });
-    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
+    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(HomeStateServices::fromRegistry()); });
 }
 
 } // namespace vireo
