@@ -56,7 +56,8 @@ Popup {
     ShaderEffectSource {
         id: appImage
         anchors.fill: parent
-        sourceItem: popup.blurSource
+        // Only while shown: the source keeps a reference on the window of the item it draws.
+        sourceItem: popup.visible ? popup.blurSource : null
         visible: false
     }
     GaussianBlur {
@@ -87,7 +88,7 @@ Popup {
         anchors.centerIn: parent
         layer.enabled: true
         layer.effect: OpacityMask {
-            maskSource: cardShape
+            maskSource: cardShape // qmllint disable unqualified
         }
 
         MouseArea {
