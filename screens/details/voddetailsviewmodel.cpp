@@ -47,6 +47,10 @@ VodDetailsViewModel::Texts VodDetailsViewModel::Texts::of(const AppLocalizations
     t.noDescription = l.noDescription();
     t.originalName = l.originalName();
     t.category = l.category();
+    t.labels = {{QStringLiteral("otherSources"), l.otherSources()},
+                {QStringLiteral("trailer"), l.trailer()},
+                {QStringLiteral("recommendations"), l.recommendations()},
+                {QStringLiteral("similar"), l.similar()}};
     t.minutesRemaining = [&l](qint64 m) { return l.minutesRemaining(m); };
     t.resumeSeasonEpisode = [&l](qint64 s, qint64 e) { return l.resumeSeasonEpisode(e, s); };
     t.seasonEpisode = [&l](qint64 s, qint64 e) { return l.seasonEpisode(s, e); };

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -44,10 +45,13 @@ class VodDetailsViewModel : public QObject {
     Q_PROPERTY(QVariantList episodes READ episodes NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed FINAL)
     Q_PROPERTY(int startEpisode READ startEpisode NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantMap texts READ texts CONSTANT FINAL)
 
 public:
     struct Texts {
         QString watch, addToMyList, removeFromMyList, noDescription, originalName, category;
+        // The labels the page shows as they are: otherSources, trailer, recommendations, similar.
+        QVariantMap labels;
         std::function<QString(qint64 minutes)> minutesRemaining;
         std::function<QString(qint64 season, qint64 episode)> resumeSeasonEpisode, seasonEpisode;
         std::function<QString(qint64 season)> seasonLabel;
@@ -97,6 +101,7 @@ public:
     QVariantList episodes() const;
     QVariantList seasons() const;
     int startEpisode() const;
+    QVariantMap texts() const { return m_services.texts.labels; }
 
     // The first button: watch from the start, or resume where the playback stopped.
     Q_INVOKABLE void play();
