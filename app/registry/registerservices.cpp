@@ -29,7 +29,7 @@ ServicesSetup ServicesSetup::forApp() {
 
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c) {
     r.registerLazySingleton<HomePreferences>([p = c.preferences] { return std::make_shared<HomePreferences>(p); });
-    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
+    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(HomeStateServices::fromRegistry()); });
     r.registerFactory<SyncService>([] { return std::make_shared<NoCloudSyncService>(serviceLocator().get<AuthService>()); });
     r.registerLazySingleton<AuthService>([] { return std::make_shared<NoCloudAuthService>(); });
     r.registerLazySingleton<RealmHolder>([] { auto holder = std::make_shared<RealmHolder>(); holder->open(); return holder; });
