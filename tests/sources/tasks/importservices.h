@@ -19,7 +19,7 @@ namespace vireo::test {
 
 // The services an import needs, in the calling thread's registry, over the real data store.
 inline void registerImportServices(ServiceLocator& r) {
-    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
+    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(Clock::system()); });
     r.registerLazySingleton<AuthService>([] { return std::make_shared<NoCloudAuthService>(); });
     r.registerFactory<SyncService>([] { return std::make_shared<NoCloudSyncService>(serviceLocator().get<AuthService>()); });
     r.registerLazySingleton<RealmHolder>([] { auto h = std::make_shared<RealmHolder>(); h->open(); return h; });
