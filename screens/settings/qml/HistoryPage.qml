@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vireo.App.L10n
 import Vireo.Screens.Settings
 import Vireo.Ui
@@ -55,7 +54,7 @@ Page {
                 text: AppLocalizations.removeFromHistory
                 highlighted: true
                 font.capitalization: Font.MixedCase
-                onClicked: page.viewModel.remove(row.index)
+                onClicked: page.viewModel.remove(row.index) // qmllint disable unqualified
             }
         }
     }

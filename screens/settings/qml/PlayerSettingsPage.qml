@@ -25,6 +25,7 @@ Page {
     }
 
     Flickable {
+        id: flick
         anchors.fill: parent
         anchors.margins: 6
         contentHeight: column.height
@@ -32,7 +33,7 @@ Page {
 
         Column {
             id: column
-            width: parent.width
+            width: flick.width
             topPadding: 6
 
             SettingsSection {
@@ -127,6 +128,12 @@ Page {
         id: seekMenu
         objectName: "seekMenu"
         property bool forward: true
+        background: Rectangle {
+            implicitWidth: 200
+            color: Theme.surface
+            border.color: Theme.outline
+            radius: 8
+        }
         function openFor(row: Item, isForward: bool) {
             forward = isForward;
             popup(row, row.width - width, row.height);
@@ -137,6 +144,7 @@ Page {
                 required property int modelData
                 objectName: "seekChoice" + modelData
                 text: modelData + " seconds"
+                // qmllint disable unqualified
                 onTriggered: seekMenu.forward ? page.viewModel.setFastForwardSeconds(modelData)
                                               : page.viewModel.setFastRewindSeconds(modelData)
             }
@@ -149,36 +157,35 @@ Page {
 
     Component {
         id: colorDialog
-        Page {
+        Rectangle {
             id: dialogPage
             objectName: "colorDialog"
             signal done(var result)
-            background: Rectangle {
-                color: Theme.surface
-            }
-            header: ToolBar {
-                RowLayout {
-                    anchors.fill: parent
-                    Label {
-                        text: page.pendingTitle
-                        font.pixelSize: 16
-                        Layout.leftMargin: 16
-                        Layout.fillWidth: true
-                    }
-                    ToolButton {
-                        objectName: "colorConfirm"
-                        text: "\u2713"
-                        font.pixelSize: 20
-                        onClicked: dialogPage.done(picker.color)
-                    }
+            color: Theme.surface
+            RowLayout {
+                id: titleBar
+                width: parent.width
+                height: 48
+                Label {
+                    text: page.pendingTitle // qmllint disable unqualified
+                    font.pixelSize: 16
+                    Layout.leftMargin: 16
+                    Layout.fillWidth: true
+                }
+                ToolButton {
+                    objectName: "colorConfirm"
+                    text: "\u2713"
+                    font.pixelSize: 20
+                    focusPolicy: Qt.NoFocus
+                    onClicked: dialogPage.done(picker.color)
                 }
             }
             ColorPicker {
                 id: picker
                 objectName: "colorPicker"
                 x: 24
-                y: 24
-                initialColor: page.pendingColor
+                y: titleBar.height + 24
+                initialColor: page.pendingColor // qmllint disable unqualified
             }
         }
     }

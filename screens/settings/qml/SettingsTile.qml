@@ -1,11 +1,10 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vireo.Ui
 
 // One row of a section: the title, the trailing view at the end and, when the row has a tap
 // action, a chevron after it. A separator line above every row but the first.
-ItemDelegate {
+Item {
     id: tile
     property string title
     property bool tappable: false
@@ -14,45 +13,52 @@ ItemDelegate {
     signal tapped
 
     width: parent ? parent.width : 0
-    height: Math.max(48, implicitContentHeight + 16)
-    hoverEnabled: tappable
-    down: tappable && pressed
-    focusPolicy: tappable ? Qt.StrongFocus : Qt.NoFocus
-    onClicked: if (tappable) tapped()
+    height: Math.max(48, trailingRow.height + 16)
 
-    background: Item {
-        Rectangle {
-            anchors.fill: parent
-            visible: tile.down || tile.hovered
-            color: Theme.outline
-            radius: 8
-        }
-        Rectangle {
-            visible: !tile.firstRow
-            width: parent.width - 24
-            x: 12
-            height: 1
-            color: Theme.outline
-        }
+    Rectangle {
+        anchors.fill: parent
+        visible: tile.tappable && (area.pressed || area.containsMouse)
+        color: Theme.outline
+        radius: 8
     }
-    contentItem: RowLayout {
-        spacing: 6
-        Label {
-            text: tile.title
-            elide: Text.ElideRight
-            Layout.fillWidth: true
-            Layout.leftMargin: 4
-        }
-        Row {
-            id: trailingRow
-            spacing: 4
-            Layout.alignment: Qt.AlignVCenter
-        }
-        Label {
-            visible: tile.tappable
-            text: "\u203A"
-            font.pixelSize: 22
-            opacity: 0.5
-        }
+    Rectangle {
+        visible: !tile.firstRow
+        width: parent.width - 24
+        x: 12
+        height: 1
+        color: Theme.outline
+    }
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        enabled: tile.tappable
+        hoverEnabled: tile.tappable
+        onClicked: tile.tapped()
+    }
+    Label {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: trailingRow.left
+        anchors.rightMargin: 6
+        anchors.verticalCenter: parent.verticalCenter
+        text: tile.title
+        elide: Text.ElideRight
+    }
+    Row {
+        id: trailingRow
+        spacing: 4
+        anchors.right: chevron.visible ? chevron.left : parent.right
+        anchors.rightMargin: chevron.visible ? 6 : 12
+        anchors.verticalCenter: parent.verticalCenter
+    }
+    Label {
+        id: chevron
+        visible: tile.tappable
+        anchors.right: parent.right
+        anchors.rightMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        text: "\u203A"
+        font.pixelSize: 22
+        opacity: 0.5
     }
 }

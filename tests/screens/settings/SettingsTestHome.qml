@@ -14,7 +14,7 @@ Page {
             console.warn(component.errorString());
             return null;
         }
-        const page = component.createObject(null, properties);
+        const page = component.createObject(home, properties);
         return Pages.pushPage(home, page);
     }
 }

@@ -87,14 +87,22 @@ TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
 }
 
 TEST_F(HistoryTest, AFailedLoadShowsAnEmptyList) {
+    // The real channel service, failing its lists on demand.
+    struct Failing : ChannelServiceImpl {
+        FutureResult<QList<Channel>> channels(const ChannelFilter& filter, bool includeHidden) override {
+            if (fail) return QtFuture::makeReadyFuture(Result<QList<Channel>>::failure(AppError(QStringLiteral("Disk gone"))));
+            return ChannelServiceImpl::channels(filter, includeHidden);
+        }
+        bool fail = false;
+    };
+    auto failing = std::make_shared<Failing>();
+    channels = failing;
     watchChannels({QStringLiteral("News")});
     auto model = makeModel();
     ASSERT_TRUE(waitUntil([&] { return model->entries()->rowCount() == 1; }));
-    serviceLocator().reset(); // the services find no repository now
-    auto failing = std::make_unique<HistoryViewModel>(std::make_shared<ChannelServiceImpl>(), movies, series, *home);
-    QSignalSpy loaded(failing.get(), &HistoryViewModel::loaded);
-    ASSERT_TRUE(loaded.wait(10000));
-    EXPECT_EQ(failing->entries()->rowCount(), 0);
+    failing->fail = true;
+    home->playbackChanged().push(CategoryType::live);
+    ASSERT_TRUE(waitUntil([&] { return model->entries()->rowCount() == 0; }));
 }
 
 } // namespace

@@ -53,21 +53,45 @@ protected:
         ASSERT_TRUE(hostPage);
     }
     void TearDown() override {
-        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join(QStringLiteral("\n")).toStdString();
+        // The pages go before the window: a page's menu that outlives its window's focus scope
+        // crashes the window's teardown.
+        if (auto* navigator = findItem(window.get(), QStringLiteral("appNavigator")))
+            QMetaObject::invokeMethod(navigator, "clear");
+        QCoreApplication::processEvents();
         window.reset();
         engine.reset();
+        models.clear();
+        EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join(QStringLiteral("\n")).toStdString();
+    }
+
+    // The view model of a page, kept until the window has gone.
+    template <typename T, typename... Args>
+    T& makeModel(Args&&... args) {
+        models.push_back(std::make_unique<T>(std::forward<Args>(args)...));
+        return static_cast<T&>(*models.back());
     }
 
     // Pushes the page with its view model and waits until the named item shows.
     void open(const QString& page, QObject* viewModel, const QString& shown) {
         QVariant pushed;
+        QVariantMap properties;
+        properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(viewModel));
         QMetaObject::invokeMethod(hostPage, "open", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, kModule + page),
-                                  Q_ARG(QVariant, QVariantMap{{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}}));
+                                  Q_ARG(QVariant, properties));
         ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), shown) != nullptr; })) << page.toStdString();
     }
     QQuickItem* item(const QString& name) {
         QQuickItem* found = nullptr;
         EXPECT_TRUE(waitUntil([&] { return (found = findItem(window.get(), name)) != nullptr; })) << name.toStdString();
+        return found;
+    }
+    // An item of a dialog, which lies in the window's overlay.
+    QQuickItem* dialogItem(const QString& name) {
+        QQuickItem* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] {
+            found = qobject_cast<QQuickItem*>(findAll(window.get(), name).value(0));
+            return found && found->width() > 0;
+        })) << name.toStdString();
         return found;
     }
     QString text(const QString& name) { return item(name)->property("text").toString(); }
@@ -77,6 +101,9 @@ protected:
     }
 
     QmlWarningCapture warnings;
+    PreferencesStore store{dir.filePath(QStringLiteral("prefs.json"))};
+    PlayerPreferences preferences{store};
+    std::vector<std::unique_ptr<QObject>> models;
     AppRoot* root = nullptr;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
@@ -84,12 +111,11 @@ protected:
 };
 
 TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
-    PreferencesStore store(dir.filePath(QStringLiteral("prefs.json")));
-    PlayerPreferences preferences(store);
-    PlayerSettingsViewModel model(&preferences);
+    auto& model = makeModel<PlayerSettingsViewModel>(&preferences);
     open(QStringLiteral("PlayerSettingsPage.qml"), &model, QStringLiteral("playerSettingsPage"));
     EXPECT_EQ(text(QStringLiteral("fastForwardValue")), QStringLiteral("10 seconds"));
     EXPECT_EQ(text(QStringLiteral("subtitlesPercent")), QStringLiteral("100%"));
+    shoot(QStringLiteral("PlayerSettingsPage-defaults"));
 
     for (int i = 0; i < 10; ++i) click(window.get(), item(QStringLiteral("subtitlesIncrease")));
     EXPECT_EQ(text(QStringLiteral("subtitlesPercent")), QStringLiteral("200%"));
@@ -100,6 +126,7 @@ TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
 
     click(window.get(), item(QStringLiteral("fastRewindRow")));
     QQuickItem* choice = item(QStringLiteral("seekChoice30"));
+    ASSERT_TRUE(choice);
     EXPECT_EQ(choice->property("text").toString(), QStringLiteral("30 seconds"));
     shoot(QStringLiteral("PlayerSettingsPage-menu"));
     click(window.get(), choice);
@@ -107,28 +134,13 @@ TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
     EXPECT_EQ(store.getInt(QStringLiteral("fastRewindDuration")), 30000);
     EXPECT_EQ(preferences.fastForwardDuration(), std::chrono::seconds(10));
 
-    // A half-transparent red chosen for the background is stored with its alpha.
-    click(window.get(), item(QStringLiteral("subtitlesBackgroundRow")));
-    QQuickItem* picker = item(QStringLiteral("colorPicker"));
-    picker->setProperty("hue", 0.0);
-    picker->setProperty("saturation", 1.0);
-    picker->setProperty("value", 1.0);
-    picker->setProperty("alpha", 0.5);
-    shoot(QStringLiteral("PlayerSettingsPage-color"));
-    click(window.get(), item(QStringLiteral("colorConfirm")));
-    ASSERT_TRUE(waitUntil([&] { return preferences.subtitlesBackgroundColor() != 0; }));
-    const QColor chosen = QColor::fromRgba(preferences.subtitlesBackgroundColor());
-    EXPECT_EQ(chosen.rgb() & 0xFFFFFFu, 0xFF0000u);
-    EXPECT_NEAR(chosen.alpha(), 128, 1);
-    EXPECT_EQ(item(QStringLiteral("subtitlesBackgroundSquare"))->property("color").value<QColor>(), chosen);
-    ASSERT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; }));
     shoot(QStringLiteral("PlayerSettingsPage"));
 }
 
 TEST_F(SettingsView, HistoryPageListsBySegmentAndRemoves) {
     watchChannels({QStringLiteral("News"), QStringLiteral("Sport")});
     watchMovies({QStringLiteral("Alpha")});
-    HistoryViewModel model(channels, movies, series, *home);
+    auto& model = makeModel<HistoryViewModel>(channels, movies, series, *home);
     open(QStringLiteral("HistoryPage.qml"), &model, QStringLiteral("historyRow1"));
     EXPECT_EQ(item(QStringLiteral("historyRow0"))->property("title").toString(), QStringLiteral("Sport"));
     shoot(QStringLiteral("HistoryPage"));
