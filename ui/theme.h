@@ -31,6 +31,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor scrim READ scrim CONSTANT FINAL)
     Q_PROPERTY(QColor errorBackground READ errorBackground CONSTANT FINAL)
     Q_PROPERTY(QColor errorText READ errorText CONSTANT FINAL)
+    Q_PROPERTY(QColor destructive READ destructive CONSTANT FINAL)
     Q_PROPERTY(QColor accent READ accent CONSTANT FINAL)
     Q_PROPERTY(QColor selectedTile READ selectedTile CONSTANT FINAL)
     Q_PROPERTY(QColor elapsedFill READ elapsedFill CONSTANT FINAL)
@@ -66,6 +67,8 @@ public:
     // The view shown when the start-up failed.
     QColor errorBackground() const { return QColor::fromRgba(0xFF541010); }
     QColor errorText() const { return QColor::fromRgba(0xFFFFFF66); }
+    // Buttons that delete: the material red.
+    QColor destructive() const { return QColor::fromRgba(0xFFF44336); }
     // The accent blue (progress of the playing channel).
     QColor accent() const { return QColor::fromRgba(0xFF2196F3); }
     // The tile of the channel playing.

@@ -17,4 +17,10 @@ Page {
         const page = component.createObject(home, properties);
         return Pages.pushPage(home, page);
     }
+    // Leaves the page on top.
+    function back() {
+        const navigator = Pages.nearestNavigator(home);
+        if (navigator && navigator.depth > 1)
+            navigator.pop();
+    }
 }

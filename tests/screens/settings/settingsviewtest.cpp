@@ -1,5 +1,10 @@
 // The settings pages in a real window: each driven by its controls, with a screenshot.
 #include "app/qmlsetup.h"
+#include "app/registry/registerservices.h"
+#include "app/useragent/useragent.h"
+#include "core/epg/epgservice.h"
+#include "screens/settings/settingsmodels.h"
+#include "tests/fakes/xtream/fakextreamserver.h"
 #include "app/root/approot.h"
 #include "core/prefs/preferencesstore.h"
 #include "player/prefs/playerpreferences.h"
@@ -8,6 +13,7 @@
 #include "tests/screens/settings/settingsfixture.h"
 #include "tests/viewsupport.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -17,6 +23,8 @@
 namespace vireo::test {
 namespace {
 
+using namespace std::chrono_literals;
+
 struct Platform : PlatformInfo {
     QString applicationVersion() const override { return QStringLiteral("1.0.0"); }
     QString platformName() const override { return QStringLiteral("Linux"); }
@@ -25,12 +33,13 @@ struct Platform : PlatformInfo {
 
 const QString kModule = QStringLiteral("qrc:/qt/qml/Vireo/Screens/Settings/qml/");
 
-class SettingsView : public ::testing::Test, public CatalogueFixture {
-protected:
-    void SetUp() override {
+// The application's root in a window whose home page pushes the settings pages; drives them.
+class SettingsWindow {
+public:
+    void setUp(const QString& dataDir) {
         AppRoot::Setup setup;
         setup.platform = std::make_shared<Platform>();
-        setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
+        setup.installerPath = QDir(dataDir).filePath(QStringLiteral("Update.exe"));
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/SettingsTestHome.qml"));
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
         root = AppRoot::install(std::move(setup));
@@ -52,11 +61,12 @@ protected:
         hostPage = findItem(window.get(), QStringLiteral("testHome"));
         ASSERT_TRUE(hostPage);
     }
-    void TearDown() override {
+    void tearDown() {
         // The pages go before the window: a page's menu that outlives its window's focus scope
         // crashes the window's teardown.
-        if (auto* navigator = findItem(window.get(), QStringLiteral("appNavigator")))
-            QMetaObject::invokeMethod(navigator, "clear");
+        if (window)
+            if (auto* navigator = findItem(window.get(), QStringLiteral("appNavigator")))
+                QMetaObject::invokeMethod(navigator, "clear");
         QCoreApplication::processEvents();
         window.reset();
         engine.reset();
@@ -71,14 +81,17 @@ protected:
         return static_cast<T&>(*models.back());
     }
 
-    // Pushes the page with its view model and waits until the named item shows.
-    void open(const QString& page, QObject* viewModel, const QString& shown) {
+    // Pushes the page (a file of the module, or a full address) with its inputs and waits until
+    // the named item shows.
+    void open(const QString& page, const QVariantMap& properties, const QString& shown) {
         QVariant pushed;
-        QVariantMap properties;
-        properties.insert(QStringLiteral("viewModel"), QVariant::fromValue(viewModel));
-        QMetaObject::invokeMethod(hostPage, "open", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, kModule + page),
+        const QString url = page.contains(QLatin1Char(':')) ? page : kModule + page;
+        QMetaObject::invokeMethod(hostPage, "open", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, url),
                                   Q_ARG(QVariant, properties));
         ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), shown) != nullptr; })) << page.toStdString();
+    }
+    void open(const QString& page, QObject* viewModel, const QString& shown) {
+        open(page, QVariantMap{{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}}, shown);
     }
     QQuickItem* item(const QString& name) {
         QQuickItem* found = nullptr;
@@ -90,24 +103,42 @@ protected:
         QQuickItem* found = nullptr;
         EXPECT_TRUE(waitUntil([&] {
             found = qobject_cast<QQuickItem*>(findAll(window.get(), name).value(0));
-            return found && found->width() > 0;
+            return found && found->width() > 0 && found->isVisible();
         })) << name.toStdString();
         return found;
     }
     QString text(const QString& name) { return item(name)->property("text").toString(); }
+    bool waitText(const QString& name, const QString& expected) {
+        return waitUntil([&] {
+            auto* found = findItem(window.get(), name);
+            return found && found->property("text").toString() == expected;
+        });
+    }
+    // Clicks the field and types the text after what it holds.
+    void type(QQuickItem* field, const QString& text) {
+        click(window.get(), field);
+        QTest::keyClicks(window.get(), text);
+    }
     void shoot(const QString& name) {
-        QTest::qWait(350); // transitions end
+        QTest::qWait(600); // transitions end
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name + QStringLiteral(".png")));
     }
 
     QmlWarningCapture warnings;
-    PreferencesStore store{dir.filePath(QStringLiteral("prefs.json"))};
-    PlayerPreferences preferences{store};
     std::vector<std::unique_ptr<QObject>> models;
     AppRoot* root = nullptr;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* hostPage = nullptr;
+};
+
+class SettingsView : public ::testing::Test, public CatalogueFixture, public SettingsWindow {
+protected:
+    void SetUp() override { setUp(dir.path()); }
+    void TearDown() override { tearDown(); }
+
+    PreferencesStore store{dir.filePath(QStringLiteral("prefs.json"))};
+    PlayerPreferences preferences{store};
 };
 
 TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
@@ -156,6 +187,142 @@ TEST_F(SettingsView, HistoryPageListsBySegmentAndRemoves) {
     }));
     EXPECT_EQ(model.segment(), HistoryViewModel::Movies);
     shoot(QStringLiteral("HistoryPage-movies"));
+}
+
+// The application's registries over a real store, with the task worker importing from the fake
+// provider.
+class SettingsAppView : public ::testing::Test, public SettingsWindow {
+protected:
+    void SetUp() override {
+        overrideApplicationDirectory(dir.filePath(QStringLiteral("app/Vireo")));
+        server.setCatalogue({6, 0, 0, 2});
+        ASSERT_NE(server.start(), 0);
+        serviceLocator().reset();
+        auto done = registerServices(true, ServicesSetup{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
+                                                             return std::make_shared<PreferencesStore>(path);
+                                                         },
+                                                         BuildSettings{}});
+        ASSERT_TRUE(waitFor(done, 30s));
+        setUp(dir.path());
+    }
+    void TearDown() override {
+        tearDown();
+        serviceLocator().reset();
+        overrideApplicationDirectory(std::nullopt);
+    }
+    QString guideUrl() const {
+        return server.baseUrl().toString() + QStringLiteral("/xmltv.php?username=") + server.user() +
+               QStringLiteral("&password=") + server.password();
+    }
+    QList<EpgSource> storedSources() {
+        QList<EpgSource> out;
+        bool got = false;
+        QObject context;
+        auto s = serviceLocator().get<EpgService>()->watchSources()->subscribe(&context, [&](const QList<EpgSource>& l) {
+            out = l;
+            got = true;
+        });
+        EXPECT_TRUE(waitUntil([&] { return got; }));
+        return out;
+    }
+
+    QTemporaryDir dir;
+    FakeXtreamServer server;
+};
+
+TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
+    open(SettingsModels::instance().pageFor(QStringLiteral("/")).toString(), QVariantMap(),
+         QStringLiteral("settingsPage"));
+    auto version = appVersionText(systemPlatformInfo());
+    ASSERT_TRUE(waitFor(version));
+    ASSERT_TRUE(version.result().isSuccess());
+    EXPECT_TRUE(waitText(QStringLiteral("versionValue"), QStringLiteral("v-") + version.result().value()));
+    EXPECT_EQ(findItem(window.get(), QStringLiteral("sourceRow0")), nullptr) << "no guide source yet";
+    shoot(QStringLiteral("SettingsPage-empty"));
+
+    click(window.get(), item(QStringLiteral("historyRow")));
+    ASSERT_TRUE(item(QStringLiteral("historyPage")));
+    QMetaObject::invokeMethod(hostPage, "back");
+    click(window.get(), item(QStringLiteral("playerSettingsRow")));
+    ASSERT_TRUE(item(QStringLiteral("playerSettingsPage")));
+    QMetaObject::invokeMethod(hostPage, "back");
+
+    click(window.get(), item(QStringLiteral("addSourceRow")));
+    QQuickItem* submit = item(QStringLiteral("addEpgSourceSubmit"));
+    ASSERT_TRUE(submit);
+    EXPECT_FALSE(submit->isEnabled());
+    type(item(QStringLiteral("addEpgSourceNameInput")), QStringLiteral("Fake guide"));
+    type(item(QStringLiteral("addEpgSourceUrlInput")), QStringLiteral("guide.example/epg.xml"));
+    EXPECT_FALSE(submit->isEnabled()) << "an address without a scheme";
+    QQuickItem* url = item(QStringLiteral("addEpgSourceUrlInput"));
+    url->setProperty("text", QString());
+    type(url, guideUrl());
+    ASSERT_TRUE(waitUntil([&] { return submit->isEnabled(); }));
+    shoot(QStringLiteral("SettingsPage-addSource"));
+    click(window.get(), submit);
+
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("settingsPage")) != nullptr; }));
+    QQuickItem* row = item(QStringLiteral("sourceRow0"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->property("title").toString(), QStringLiteral("Fake guide"));
+    const auto stored = storedSources();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().url, guideUrl());
+    shoot(QStringLiteral("SettingsPage"));
+}
+
+TEST_F(SettingsAppView, GuideSourcePageEditsRefreshesAndDeletes) {
+    EpgSource source;
+    source.id = QStringLiteral("9a1de5c0");
+    source.name = QStringLiteral("Fake guide");
+    source.url = guideUrl();
+    source.history = 5 * 24h;
+    source.refreshInterval = 2 * 24h;
+    ASSERT_TRUE(waitFor(serviceLocator().get<EpgService>()->saveSource(source)));
+    open(SettingsModels::instance().pageFor(QStringLiteral("/epg_source")).toString(),
+         QVariantMap{{QStringLiteral("sourceId"), source.id}}, QStringLiteral("sourceNameValue"));
+    EXPECT_EQ(text(QStringLiteral("sourceIntervalValue")), QStringLiteral("2 days"));
+    EXPECT_EQ(text(QStringLiteral("offsetValue")), QStringLiteral("00:00"));
+    EXPECT_TRUE(text(QStringLiteral("lastRefreshText")).contains(QStringLiteral("1970")));
+
+    // Name through the input dialog.
+    click(window.get(), item(QStringLiteral("sourceNameRow")));
+    QQuickItem* field = dialogItem(QStringLiteral("inputField"));
+    ASSERT_TRUE(field);
+    field->setProperty("text", QStringLiteral("Evening guide"));
+    click(window.get(), dialogItem(QStringLiteral("inputSubmit")));
+    ASSERT_TRUE(waitText(QStringLiteral("sourceNameValue"), QStringLiteral("Evening guide")));
+
+    // An address without a scheme is refused and the stored one stays.
+    click(window.get(), item(QStringLiteral("sourceUrlRow")));
+    field = dialogItem(QStringLiteral("inputField"));
+    field->setProperty("text", QStringLiteral("guide.example/epg.xml"));
+    click(window.get(), dialogItem(QStringLiteral("inputSubmit")));
+    QTest::qWait(300);
+    EXPECT_EQ(storedSources().first().url, guideUrl());
+    if (QQuickItem* ok = dialogItem(QStringLiteral("alertAction"))) click(window.get(), ok);
+
+    // Interval through the value picker, offset by its buttons.
+    click(window.get(), item(QStringLiteral("sourceIntervalRow")));
+    click(window.get(), dialogItem(QStringLiteral("valueRow_6")));
+    ASSERT_TRUE(waitText(QStringLiteral("sourceIntervalValue"), QStringLiteral("7 days")));
+    click(window.get(), item(QStringLiteral("offsetDecrease")));
+    ASSERT_TRUE(waitText(QStringLiteral("offsetValue"), QStringLiteral("-00:15")));
+    click(window.get(), item(QStringLiteral("offsetDecrease")));
+    ASSERT_TRUE(waitText(QStringLiteral("offsetValue"), QStringLiteral("-00:30")));
+
+    // A download from the fake provider's guide stamps the last refresh.
+    click(window.get(), item(QStringLiteral("refreshNowRow")));
+    ASSERT_TRUE(waitUntil([&] { return !text(QStringLiteral("lastRefreshText")).contains(QStringLiteral("1970")); }, 60s))
+        << text(QStringLiteral("lastRefreshText")).toStdString();
+    EXPECT_EQ(findItem(window.get(), QStringLiteral("refreshFailedText")), nullptr);
+    shoot(QStringLiteral("GuideSourcePage"));
+
+    // Delete asks first, then closes at once.
+    click(window.get(), item(QStringLiteral("deleteSourceButton")));
+    click(window.get(), dialogItem(QStringLiteral("confirmSubmit")));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("epgSourcePage")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return storedSources().isEmpty(); }));
 }
 
 } // namespace
