@@ -2,8 +2,10 @@
 
 #include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
+#include "screens/settings/settingsmodels.h"
 
 #include <QJSEngine>
+#include <QPointer>
 
 namespace vireo {
 
@@ -22,9 +24,17 @@ QString settingPagePath(SimpleSettingPage page) {
 }
 
 void registerScreenPages(SettingPages& pages) {
-    // The root menu until the settings pages bring their own.
-    pages.registerPage(settingPagePath(SimpleSettingPage::root),
-                       QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
+    // The settings menu and the pages it opens; the settings area's own buttons reach the home
+    // frame through the route table.
+    SettingsModels& settings = SettingsModels::instance();
+    const QHash<QString, QUrl> routes = SettingsModels::settingsRoutes();
+    for (auto it = routes.cbegin(); it != routes.cend(); ++it) pages.registerPage(it.key(), it.value());
+    settings.setAddPlaylistAction([table = QPointer<SettingPages>(&pages)] {
+        if (table) table->showAddPlaylistWizard();
+    });
+    settings.setClosePanelAction([table = QPointer<SettingPages>(&pages)] {
+        if (table) table->closePanel();
+    });
     // The live-TV section's body.
     pages.registerPage(QStringLiteral("section/liveTv"),
                        QUrl(QStringLiteral("qrc:/qt/qml/Vireo/Player/LiveTv/qml/LiveTvSection.qml")));
@@ -53,8 +63,9 @@ void SettingPages::open(const QString& path, const QVariantMap& properties) { em
 HomeFrameHooks::HomeFrameHooks(QObject* parent)
     : HomeFrameHooks(serviceLocator().get<HomeState>().get(),
                      [] {
-                         if (auto* providers = AppProviders::appInstance(); providers && providers->playerController())
-                             providers->playerController()->stop();
+                         ServiceLocator& r = serviceLocator();
+                         if (!r.isRegistered<AppProviders>()) return;
+                         if (PlayerController* player = r.get<AppProviders>()->playerController()) player->stop();
                      },
                      parent) {}
 

@@ -18,7 +18,7 @@ QList<HistoryEntry> entriesOf(const QList<T>& items) {
 } // namespace
 
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
-    const HistoryEntry* entry = rowAt(index);
+    const HistoryEntry* entry = rowAt(m_entries, index);
     return entry && role == NameRole ? QVariant(entry->name) : QVariant();
 }
 

@@ -22,7 +22,7 @@ struct HistoryEntry {
 };
 
 // The rows shown; a new list replaces the old one with row moves, not a reset.
-class HistoryListModel : public RowListModel<HistoryEntry> {
+class HistoryListModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its view model")
@@ -30,9 +30,14 @@ public:
     enum Role { NameRole = Qt::UserRole + 1 };
     using RowListModel::RowListModel;
 
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return {{NameRole, "name"}}; }
-    const QList<HistoryEntry>& entries() const { return rows(); }
+    const QList<HistoryEntry>& entries() const { return m_entries; }
+    void replace(const QList<HistoryEntry>& entries) { replaceRows(*this, m_entries, entries); }
+
+private:
+    QList<HistoryEntry> m_entries;
 };
 
 // The history page: what was watched, by segment (live channels, movies, series), each row

@@ -49,11 +49,13 @@ SettingsModels* SettingsModels::create(QQmlEngine*, QJSEngine*) {
 
 void SettingsModels::registerRoute(const QString& route, const QUrl& page) {
     m_routes.insert(route, page);
+    ++m_revision;
     emit routesChanged();
 }
 
 void SettingsModels::setAddPlaylistAction(std::function<void()> action) {
     m_addPlaylist = std::move(action);
+    ++m_revision;
     emit routesChanged();
 }
 

@@ -22,6 +22,14 @@ class HistoryViewModel;
 class PlayerSettingsViewModel;
 class SettingsViewModel;
 
+// The view models' full types, for the meta-object code.
+Q_MOC_INCLUDE("screens/settings/epgsourceviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/historyviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/playersettingsviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/playlisteditorviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/settingsviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/visibilityviewmodel.h")
+
 // Route names of the side panel.
 inline constexpr const char* kSettingsRootRoute = "/";
 inline constexpr const char* kAccountRoute = "/my_account";
@@ -44,6 +52,8 @@ class SettingsModels : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool canAddPlaylist READ canAddPlaylist NOTIFY routesChanged FINAL)
+    // Grows with every change of the routes, so bindings on hasRoute follow them.
+    Q_PROPERTY(int revision READ revision NOTIFY routesChanged FINAL)
 
 public:
     // Not default-constructible on purpose: QML takes the one instance from create().
@@ -56,6 +66,7 @@ public:
     void registerRoute(const QString& route, const QUrl& page);
     Q_INVOKABLE QUrl pageFor(const QString& route) const { return m_routes.value(route); }
     Q_INVOKABLE bool hasRoute(const QString& route) const { return m_routes.contains(route); }
+    int revision() const { return m_revision; }
 
     // What "Add a playlist" does (the home frame opens its wizard).
     void setAddPlaylistAction(std::function<void()> action);
@@ -85,6 +96,7 @@ private:
     QHash<QString, QUrl> m_routes;
     std::function<void()> m_addPlaylist;
     std::function<void()> m_closePanel;
+    int m_revision = 0;
 };
 
 } // namespace vireo

@@ -4,13 +4,8 @@
 
 namespace vireo {
 
-SettingsEntryModel::SettingsEntryModel(QObject* parent) : RowListModel(parent) {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &SettingsEntryModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &SettingsEntryModel::countChanged);
-}
-
 QVariant SettingsEntryModel::data(const QModelIndex& index, int role) const {
-    const SettingsEntry* entry = rowAt(index);
+    const SettingsEntry* entry = rowAt(m_rows, index);
     if (!entry) return {};
     switch (role) {
     case IdRole: return entry->id;

@@ -22,21 +22,23 @@ struct SettingsEntry {
     bool operator==(const SettingsEntry&) const = default;
 };
 
-class SettingsEntryModel : public RowListModel<SettingsEntry> {
+class SettingsEntryModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its view model")
-    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole, ValueRole };
-    explicit SettingsEntryModel(QObject* parent = nullptr);
-    int count() const { return rowCount(); }
+    using RowListModel::RowListModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    const QList<SettingsEntry>& rows() const { return m_rows; }
+    void replace(const QList<SettingsEntry>& rows) { replaceRows(*this, m_rows, rows); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override {
-        return {{IdRole, "entryId"}, {TitleRole, "title"}, {ValueRole, "value"}};
+        return {{IdRole, "entryId"}, {TitleRole, "entryTitle"}, {ValueRole, "entryValue"}};
     }
-signals:
-    void countChanged();
+
+private:
+    QList<SettingsEntry> m_rows;
 };
 
 // The addresses of the legal pages: the terms service's host and the maker's path segment,

@@ -27,13 +27,8 @@ QList<VisibilityRow> rowsOf(const FutureResult<PagedResultPtr<T>>& done) {
 
 } // namespace
 
-VisibilityListModel::VisibilityListModel(QObject* parent) : RowListModel(parent) {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &VisibilityListModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &VisibilityListModel::countChanged);
-}
-
 QVariant VisibilityListModel::data(const QModelIndex& index, int role) const {
-    const VisibilityRow* row = rowAt(index);
+    const VisibilityRow* row = rowAt(m_rows, index);
     if (!row) return {};
     if (role == NameRole) return row->name;
     if (role == VisibleRole) return row->visible;

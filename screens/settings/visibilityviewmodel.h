@@ -23,19 +23,21 @@ struct VisibilityRow {
     bool operator==(const VisibilityRow&) const = default;
 };
 
-class VisibilityListModel : public RowListModel<VisibilityRow> {
+class VisibilityListModel : public RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its view model")
-    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 public:
     enum Role { NameRole = Qt::UserRole + 1, VisibleRole };
-    explicit VisibilityListModel(QObject* parent = nullptr);
-    int count() const { return rowCount(); }
+    using RowListModel::RowListModel;
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return {{NameRole, "name"}, {VisibleRole, "shown"}}; }
-signals:
-    void countChanged();
+    const QList<VisibilityRow>& rows() const { return m_rows; }
+    void replace(const QList<VisibilityRow>& rows) { replaceRows(*this, m_rows, rows); }
+
+private:
+    QList<VisibilityRow> m_rows;
 };
 
 // Hides and shows the categories of one kind of one playlist. Reloads whenever the home state

@@ -235,6 +235,9 @@ Page {
             sidePanel.close();
             shell.openPlaylistPicker();
         }
+        function onCloseRequested() {
+            sidePanel.close();
+        }
     }
 
     HomeFrameHooks {

@@ -119,7 +119,7 @@ Page {
                     tappable: true
                     onTapped: Dialogs.showInputDialog("Url", page.viewModel.url, false, text => {
                         if (text !== null && !page.viewModel.setUrl(text))
-                            Dialogs.showFailureDialog(AppLocalizations.m3uUrlRule);
+                            Dialogs.showFailureDialog("The address must start with http:// or https:// and name a host");
                     })
                 }
             }

@@ -73,7 +73,7 @@ Page {
 
             SettingsSection {
                 heading: AppLocalizations.myAccount
-                visible: SettingsModels.hasRoute("/my_account")
+                visible: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/my_account")
                 SettingsTile {
                     objectName: "accountRow"
                     firstRow: true
@@ -100,16 +100,18 @@ Page {
                 Repeater {
                     model: page.viewModel.playlists
                     SettingsTile {
+                        id: playlistTile
                         required property string entryId
-                        required property string title
-                        required property string value
+                        required property string entryTitle
+                        required property string entryValue
                         required property int index
                         objectName: "playlistRow" + index
                         firstRow: index === 0 && !SettingsModels.canAddPlaylist
+                        title: entryTitle
                         tappable: true
-                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: title })
+                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle })
                         SettingsValue {
-                            text: value // qmllint disable unqualified
+                            text: playlistTile.entryValue
                         }
                     }
                 }
@@ -121,9 +123,10 @@ Page {
                     model: page.viewModel.sources
                     SettingsTile {
                         required property string entryId
-                        required property string title
+                        required property string entryTitle
                         required property int index
                         objectName: "sourceRow" + index
+                        title: entryTitle
                         firstRow: index === 0
                         tappable: true
                         onTapped: page.openRoute("/epg_source", { sourceId: entryId })
@@ -172,7 +175,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "creditsRow"
-                    visible: SettingsModels.hasRoute("/credits")
+                    visible: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/credits")
                     title: AppLocalizations.credits
                     tappable: true
                     onTapped: page.openRoute("/credits")

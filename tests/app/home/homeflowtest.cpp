@@ -216,12 +216,13 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     ASSERT_TRUE(test::waitUntil([&] { return home()->currentPlaylistId() == other; }));
     ASSERT_TRUE(test::waitUntil([&] { return !find("playlistPicker"); }));
 
-    // The side panel opens on its root menu.
+    // The side panel opens on the settings menu, which lists both playlists.
     click("settingsButton");
-    ASSERT_TRUE(waitFor("settingsRootPage"));
+    ASSERT_TRUE(waitFor("settingsPage"));
+    ASSERT_TRUE(waitFor("playlistRow1"));
     shoot("side-panel");
     // Its entries act: the wizard opens from it, and its close button closes it again.
-    click("settingsAddPlaylist");
+    click("addPlaylistRow");
     ASSERT_TRUE(waitFor("playlistSourceChooser"));
     click("wizardClose");
     ASSERT_TRUE(test::waitUntil([&] { return !find("addPlaylistWizard"); }));

@@ -6,6 +6,7 @@
 #include "core/registry/servicelocator.h"
 #include "core/store/realmholder.h"
 #include "screens/settings/epgsourceviewmodel.h"
+#include "tests/screens/settings/settingsfakes.h"
 #include "tests/testsupport.h"
 
 #include <QSignalSpy>
@@ -16,15 +17,6 @@ namespace vireo::test {
 namespace {
 
 using namespace std::chrono;
-
-class RecordingTaskManager : public TaskManager {
-public:
-    void enqueue(const AnyTask& task) override { enqueued.append(task); }
-    std::shared_ptr<Observable<QList<TaskState>>> progress() override { return states; }
-    QList<AnyTask> enqueued;
-    std::shared_ptr<BehaviorSubject<QList<TaskState>>> states =
-        std::make_shared<BehaviorSubject<QList<TaskState>>>(QList<TaskState>());
-};
 
 class GuideSourcePages : public ::testing::Test {
 protected:

@@ -1,7 +1,10 @@
 // The settings menu's view model against the real playlist and guide-source stores.
 #include "core/paths.h"
+#include "app/dialogs/dialoghost.h"
+#include "screens/settings/playlisteditorviewmodel.h"
 #include "screens/settings/settingsviewmodel.h"
 #include "tests/sources/tasks/importservices.h"
+#include "tests/screens/settings/settingsfakes.h"
 #include "tests/testsupport.h"
 
 #include <QSignalSpy>
@@ -10,17 +13,6 @@
 
 namespace vireo::test {
 namespace {
-
-// The sign-in state, changed by the test.
-class TestAuth : public AuthService {
-public:
-    QFuture<std::optional<Account>> currentAccount() override { return QtFuture::makeReadyFuture(accounts.value()); }
-    Observable<std::optional<Account>>& accountChanges() override { return accounts; }
-    QFuture<QString> idToken() override { return QtFuture::makeReadyFuture(QString()); }
-    FutureResult<Unit> signOut() override { return QtFuture::makeReadyFuture(Result<Unit>::success(Unit{})); }
-    FutureResult<Unit> deleteAccount() override { return signOut(); }
-    BehaviorSubject<std::optional<Account>> accounts{std::optional<Account>()};
-};
 
 class SettingsMenu : public ::testing::Test {
 protected:
@@ -117,6 +109,116 @@ TEST_F(SettingsMenu, VersionAccountAndLegalPages) {
     auto unconfigured = make(QtFuture::makeReadyFuture(Result<QString>::success(QStringLiteral("1"))));
     EXPECT_FALSE(unconfigured->openTermsOfUse()) << "a build without the legal host opens nothing";
     EXPECT_EQ(opened.size(), 2);
+}
+
+TEST(PlaylistAddress, SettingAQueryParameterKeepsTheOthers) {
+    const struct {
+        const char* url;
+        const char* name;
+        const char* value;
+        const char* expected;
+    } cases[] = {
+        {"http://tv.example:8080/get.php?password=p&type=m3u", "username", "me", "http://tv.example:8080/get.php?password=p&type=m3u&username=me"},
+        {"http://tv.example/get.php?username=old&password=p", "username", "new", "http://tv.example/get.php?username=new&password=p"},
+        {"http://tv.example/get.php?username=u", "password", "a&b=c+d", "http://tv.example/get.php?username=u&password=a%26b%3Dc%2Bd"},
+        {"http://tv.example", "username", "u", "http://tv.example?username=u"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(withQueryParameter(QString::fromLatin1(c.url), QString::fromLatin1(c.name), QString::fromUtf8(c.value)),
+                  QString::fromLatin1(c.expected))
+            << c.url;
+}
+
+class PlaylistEditor : public SettingsMenu {
+protected:
+    void SetUp() override {
+        SettingsMenu::SetUp();
+        opened = savePlaylist(QStringLiteral("XC_ed170001"), QStringLiteral("Living room"),
+                              QStringLiteral("http://tv.example:8080?password=secret"));
+        model = std::make_unique<PlaylistEditorViewModel>(opened, playlists, sources, auth, tasks, &dialogs);
+        ASSERT_TRUE(waitUntil([&] { return model->port() == QStringLiteral("8080"); }));
+    }
+    void TearDown() override {
+        model.reset();
+        SettingsMenu::TearDown();
+    }
+    PlaylistInfo stored() {
+        auto found = playlists->findById(opened.id);
+        EXPECT_TRUE(waitFor(found));
+        return found.result().value();
+    }
+
+    PlaylistInfo opened;
+    DialogHost dialogs{nullptr};
+    std::shared_ptr<RecordingTaskManager> tasks = std::make_shared<RecordingTaskManager>();
+    std::unique_ptr<PlaylistEditorViewModel> model;
+};
+
+TEST_F(PlaylistEditor, EveryRowIsStoredAndShownFromTheStore) {
+    model->setName(QStringLiteral("Kitchen"));
+    ASSERT_TRUE(waitUntil([&] { return model->name() == QStringLiteral("Kitchen"); }));
+    EXPECT_EQ(model->title(), QStringLiteral("Living room")) << "the title stays the opened name";
+
+    model->setPort(QStringLiteral("eighty"));
+    model->setHost(QStringLiteral("other.example"));
+    ASSERT_TRUE(waitUntil([&] { return model->host() == QStringLiteral("other.example"); }));
+    EXPECT_EQ(model->port(), QStringLiteral("8080")) << "a port that is not a number changes nothing";
+    model->setPort(QStringLiteral("9090"));
+    ASSERT_TRUE(waitUntil([&] { return model->port() == QStringLiteral("9090"); }));
+    model->setUsername(QStringLiteral("me"));
+    ASSERT_TRUE(waitUntil([&] { return model->username() == QStringLiteral("me"); }));
+    EXPECT_EQ(model->password(), QStringLiteral("secret"));
+    EXPECT_EQ(stored().providerData.url, QStringLiteral("http://other.example:9090?password=secret&username=me"));
+
+    model->setIntervalDays(3);
+    ASSERT_TRUE(waitUntil([&] { return model->intervalDays() == 3; }));
+    model->setMovies(false);
+    ASSERT_TRUE(waitUntil([&] { return !model->movies(); }));
+    EXPECT_TRUE(model->live());
+    EXPECT_TRUE(model->series());
+    const PlaylistInfo p = stored();
+    EXPECT_EQ(p.refreshPreferences.interval, std::chrono::hours(72));
+    EXPECT_FALSE(p.refreshPreferences.movies);
+}
+
+TEST_F(PlaylistEditor, CloudSwitchNeedsAnAccountAndStaysLinkedWhenOff) {
+    QSignalSpy refused(model.get(), &PlaylistEditorViewModel::cloudRefused);
+    model->setCloudSync(true);
+    ASSERT_TRUE(refused.wait(10000));
+    EXPECT_EQ(dialogs.openCount(), 1);
+    EXPECT_TRUE(std::holds_alternative<CloudSyncOff>(stored().cloudSync)) << "nothing saved";
+
+    auth->accounts.push(Account{QStringLiteral("uid7"), QStringLiteral("me@example.com"), QStringLiteral("Google")});
+    model->setCloudSync(true);
+    ASSERT_TRUE(waitUntil([&] { return model->cloudSync(); }));
+    model->setCloudSync(false);
+    ASSERT_TRUE(waitUntil([&] { return !model->cloudSync(); }));
+    const PlaylistInfo p = stored();
+    const auto* linked = std::get_if<CloudSyncLinked>(&p.cloudSync);
+    ASSERT_TRUE(linked) << "switched off, the playlist stays linked";
+    EXPECT_EQ(linked->userId, QStringLiteral("uid7"));
+    EXPECT_FALSE(linked->enabled);
+}
+
+TEST_F(PlaylistEditor, RefreshIsNotRepeatedWhileItRunsAndDeleteCloses) {
+    model->refreshNow();
+    ASSERT_EQ(tasks->enqueued.size(), 1);
+    const auto task = std::get<RefreshPlaylist>(tasks->enqueued.first());
+    EXPECT_EQ(task.playlistId, opened.id);
+    tasks->states->push({TaskState{TaskRunning{}, task}});
+    ASSERT_TRUE(waitUntil([&] { return model->refreshing(); }));
+    model->refreshNow();
+    EXPECT_EQ(tasks->enqueued.size(), 1);
+    tasks->states->push({TaskState{TaskSucceeded{}, task}});
+    ASSERT_TRUE(waitUntil([&] { return !model->refreshing(); }));
+
+    QSignalSpy closed(model.get(), &PlaylistEditorViewModel::closeRequested);
+    model->deletePlaylist();
+    EXPECT_EQ(closed.size(), 1);
+    ASSERT_TRUE(waitUntil([&] {
+        auto found = playlists->findById(opened.id);
+        return waitFor(found) && found.result().isFailure();
+    }));
 }
 
 } // namespace

@@ -3,6 +3,9 @@
 #include "app/registry/registerservices.h"
 #include "app/useragent/useragent.h"
 #include "core/epg/epgservice.h"
+#include "screens/home/homestateimpl.h"
+#include "sources/providers/queryencoding.h"
+#include "sources/tasks/taskmanager.h"
 #include "screens/settings/settingsmodels.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "app/root/approot.h"
@@ -117,7 +120,7 @@ public:
     // Clicks the field and types the text after what it holds.
     void type(QQuickItem* field, const QString& text) {
         click(window.get(), field);
-        QTest::keyClicks(window.get(), text);
+        for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
     }
     void shoot(const QString& name) {
         QTest::qWait(600); // transitions end
@@ -164,6 +167,23 @@ TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
     ASSERT_TRUE(waitUntil([&] { return text(QStringLiteral("fastRewindValue")) == QStringLiteral("30 seconds"); }));
     EXPECT_EQ(store.getInt(QStringLiteral("fastRewindDuration")), 30000);
     EXPECT_EQ(preferences.fastForwardDuration(), std::chrono::seconds(10));
+
+    // A colour with transparency from the picker in the card dialog is stored with its alpha.
+    click(window.get(), item(QStringLiteral("subtitlesBackgroundRow")));
+    QQuickItem* area = dialogItem(QStringLiteral("colorArea"));
+    ASSERT_TRUE(area);
+    QQuickItem* alpha = dialogItem(QStringLiteral("alphaSlider"));
+    QMetaObject::invokeMethod(alpha, "increase"); // a step above transparent
+    QMetaObject::invokeMethod(alpha, "moved");
+    const QPointF inArea = area->mapToScene(QPointF(area->width() * 0.75, area->height() * 0.25));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, inArea.toPoint());
+    shoot(QStringLiteral("PlayerSettingsPage-color"));
+    click(window.get(), dialogItem(QStringLiteral("colorConfirm")));
+    ASSERT_TRUE(waitUntil([&] { return preferences.subtitlesBackgroundColor() != 0u; }));
+    const QColor chosen = QColor::fromRgba(preferences.subtitlesBackgroundColor());
+    EXPECT_LT(chosen.alpha(), 255);
+    EXPECT_GT(chosen.alpha(), 0);
+    EXPECT_GT(chosen.hsvSaturation(), 100);
 
     shoot(QStringLiteral("PlayerSettingsPage"));
 }
@@ -224,6 +244,37 @@ protected:
         });
         EXPECT_TRUE(waitUntil([&] { return got; }));
         return out;
+    }
+
+    // A playlist of the fake provider, imported by the task worker and made the home's current one.
+    PlaylistInfo importPlaylist() {
+        PlaylistInfo p;
+        p.id = QStringLiteral("XC_5e771265");
+        p.name = QStringLiteral("Fake provider");
+        p.providerData.url = providerUrl(server.baseUrl(), {},
+                                         {{QStringLiteral("username"), server.user()},
+                                          {QStringLiteral("password"), server.password()}})
+                                 .toString(QUrl::FullyEncoded);
+        auto saved = serviceLocator().get<PlaylistService>()->save(p.id, CreatePlaylist{p});
+        EXPECT_TRUE(waitFor(saved, 30s));
+        auto tasks = serviceLocator().get<TaskManager>();
+        bool done = false;
+        QObject context;
+        auto progress = tasks->progress()->subscribe(&context, [&](const QList<TaskState>& states) {
+            for (const TaskState& s : states)
+                if (taskId(s.task) == p.id && s.isSucceeded()) done = true;
+        });
+        tasks->enqueue(RefreshPlaylist::of(p.id));
+        EXPECT_TRUE(waitUntil([&] { return done; }, 90s)) << "the import did not end";
+        home()->selectPlaylistById(p.id);
+        EXPECT_TRUE(waitUntil([&] { return home()->categories().size() == 2; }, 30s));
+        return saved.result().value();
+    }
+    HomeStateImpl* home() { return static_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
+    void openEditor(const PlaylistInfo& p) {
+        open(SettingsModels::instance().pageFor(QStringLiteral("/playlist")).toString(),
+             QVariantMap{{QStringLiteral("playlistId"), p.id}, {QStringLiteral("playlistName"), p.name}},
+             QStringLiteral("nameValue"));
     }
 
     QTemporaryDir dir;
@@ -323,6 +374,94 @@ TEST_F(SettingsAppView, GuideSourcePageEditsRefreshesAndDeletes) {
     click(window.get(), dialogItem(QStringLiteral("confirmSubmit")));
     ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("epgSourcePage")) == nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return storedSources().isEmpty(); }));
+}
+
+TEST_F(SettingsAppView, PlaylistEditorSavesEveryRowAndDeletesThePlaylist) {
+    const PlaylistInfo p = importPlaylist();
+    auto playlists = serviceLocator().get<PlaylistService>();
+    open(SettingsModels::instance().pageFor(QStringLiteral("/")).toString(), QVariantMap(), QStringLiteral("playlistRow0"));
+    click(window.get(), item(QStringLiteral("playlistRow0")));
+    ASSERT_TRUE(item(QStringLiteral("playlistEditorPage")));
+    EXPECT_EQ(text(QStringLiteral("usernameValue")), server.user());
+
+    click(window.get(), item(QStringLiteral("nameRow")));
+    dialogItem(QStringLiteral("inputField"))->setProperty("text", QStringLiteral("Renamed"));
+    click(window.get(), dialogItem(QStringLiteral("inputSubmit")));
+    ASSERT_TRUE(waitText(QStringLiteral("nameValue"), QStringLiteral("Renamed")));
+
+    click(window.get(), item(QStringLiteral("portRow")));
+    dialogItem(QStringLiteral("inputField"))->setProperty("text", QStringLiteral("not a port"));
+    click(window.get(), dialogItem(QStringLiteral("inputSubmit")));
+    click(window.get(), item(QStringLiteral("moviesSwitch")));
+    auto stored = [&] {
+        auto found = playlists->findById(p.id);
+        EXPECT_TRUE(waitFor(found));
+        return found.result().value();
+    };
+    ASSERT_TRUE(waitUntil([&] { return !stored().refreshPreferences.movies; }));
+    EXPECT_EQ(QUrl(stored().providerData.url).port(), server.baseUrl().port()) << "the port stays";
+    click(window.get(), item(QStringLiteral("playlistIntervalRow")));
+    click(window.get(), dialogItem(QStringLiteral("valueRow_2")));
+    ASSERT_TRUE(waitText(QStringLiteral("playlistIntervalValue"), QStringLiteral("3 days")));
+
+    // The cloud switch without an account shows the error and keeps its place.
+    click(window.get(), item(QStringLiteral("cloudSwitch")));
+    ASSERT_TRUE(dialogItem(QStringLiteral("alertText")));
+    shoot(QStringLiteral("PlaylistEditor-cloud"));
+    click(window.get(), dialogItem(QStringLiteral("alertAction")));
+    ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("cloudSwitch"))->property("checked").toBool(); }));
+
+    shoot(QStringLiteral("PlaylistEditor"));
+
+    click(window.get(), item(QStringLiteral("deletePlaylistButton")));
+    click(window.get(), dialogItem(QStringLiteral("confirmSubmit")));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playlistEditorPage")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playlistRow0")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] {
+        auto left = serviceLocator().get<CategoryService>()->categories(p.id, CategoryType::live);
+        return waitFor(left) && left.result().isSuccess() && left.result().value().isEmpty();
+    }, 30s)) << "the catalogue goes with the playlist";
+    shoot(QStringLiteral("PlaylistEditor-deleted"));
+}
+
+TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollows) {
+    const PlaylistInfo p = importPlaylist();
+    const QList<Category> before = home()->categories();
+    openEditor(p);
+
+    click(window.get(), item(QStringLiteral("categoriesRow0")));
+    ASSERT_TRUE(item(QStringLiteral("categoryRow1")));
+    click(window.get(), item(QStringLiteral("categoryRowSwitch0")));
+    ASSERT_TRUE(waitUntil([&] { return home()->categories().size() == 1; })) << "the home lists leave the category out";
+    EXPECT_EQ(home()->categories().first().id, before.at(1).id);
+    ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("categoryRowSwitch0"))->property("checked").toBool(); }));
+    shoot(QStringLiteral("VisibilityPage-categories"));
+    click(window.get(), item(QStringLiteral("toggleAllButton")));
+    ASSERT_TRUE(waitUntil([&] { return home()->categories().size() == 2; })) << "the first press shows them all";
+    QMetaObject::invokeMethod(hostPage, "back");
+
+    // Hide the first channel of the first category; the home learns of it when the page closes.
+    auto channels = serviceLocator().get<ChannelService>();
+    const Category first = before.first();
+    auto visible = [&] {
+        auto listed = channels->channels(first);
+        EXPECT_TRUE(waitFor(listed));
+        return listed.result().value().size();
+    };
+    const auto count = visible();
+    int homeLive = 0;
+    QObject context;
+    auto watch = home()->visibilityChanged().subscribe(&context, [&](const CategoryType&) { ++homeLive; });
+    click(window.get(), item(QStringLiteral("hiddenRow0")));
+    ASSERT_TRUE(item(QStringLiteral("itemRow0")));
+    click(window.get(), item(QStringLiteral("itemRowSwitch0")));
+    ASSERT_TRUE(waitUntil([&] { return visible() == count - 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("itemRowSwitch0"))->property("checked").toBool(); }))
+        << "a hidden channel stays listed with its switch off";
+    EXPECT_EQ(homeLive, 0);
+    shoot(QStringLiteral("VisibilityPage"));
+    QMetaObject::invokeMethod(hostPage, "back");
+    ASSERT_TRUE(waitUntil([&] { return homeLive == 1; }));
 }
 
 } // namespace
