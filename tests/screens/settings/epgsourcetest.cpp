@@ -124,7 +124,7 @@ TEST_F(GuideSourcePages, AFailedAddShowsTheFailureAndKeepsTheTexts) {
     model.setName(QStringLiteral("My guide"));
     model.setUrl(QStringLiteral("http://guide.example/epg.xml"));
     model.save();
-    ASSERT_TRUE(failed.wait(10000));
+    ASSERT_TRUE(!failed.isEmpty() || failed.wait(10000)); // a ready answer may arrive at once
     EXPECT_EQ(failed.first().first().toString(), QStringLiteral("disk full"));
     EXPECT_EQ(dialogs.openCount(), 1);
     EXPECT_FALSE(model.busy());
@@ -177,7 +177,7 @@ TEST_F(GuideSourcePages, RefreshFollowsTheTaskAndIsNotRepeatedWhileItRuns) {
 
     model.refreshNow();
     ASSERT_EQ(tasks->enqueued.size(), 1);
-    const auto& task = std::get<RefreshEpg>(tasks->enqueued.first());
+    const RefreshEpg task = std::get<RefreshEpg>(tasks->enqueued.first());
     EXPECT_EQ(task.id, source.id);
     EXPECT_EQ(task.sourceId, source.id);
     EXPECT_EQ(task.initialDelay, 0us);

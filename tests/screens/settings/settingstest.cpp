@@ -184,7 +184,7 @@ TEST_F(PlaylistEditor, EveryRowIsStoredAndShownFromTheStore) {
 TEST_F(PlaylistEditor, CloudSwitchNeedsAnAccountAndStaysLinkedWhenOff) {
     QSignalSpy refused(model.get(), &PlaylistEditorViewModel::cloudRefused);
     model->setCloudSync(true);
-    ASSERT_TRUE(refused.wait(10000));
+    ASSERT_TRUE(!refused.isEmpty() || refused.wait(10000)); // a ready answer may arrive at once
     EXPECT_EQ(dialogs.openCount(), 1);
     EXPECT_TRUE(std::holds_alternative<CloudSyncOff>(stored().cloudSync)) << "nothing saved";
 
