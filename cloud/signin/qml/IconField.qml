@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.Ui
+
+// A one-line text field with an icon in front and its label as placeholder.
+TextField {
+    id: field
+    required property url icon
+    required property string placeholder
+    property int hints: Qt.ImhNone
+    property int echo: TextInput.Normal
+
+    placeholderText: placeholder
+    inputMethodHints: hints
+    echoMode: echo
+    passwordCharacter: "•"
+    leftPadding: 40
+    color: Theme.onSurface
+    Image {
+        anchors.left: parent.left
+        anchors.leftMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        source: field.icon
+        sourceSize: Qt.size(20, 20)
+        opacity: 0.8
+    }
+}
