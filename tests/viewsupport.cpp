@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -79,6 +81,26 @@ void QmlWarningCapture::handle(QtMsgType type, const QMessageLogContext& context
         capture->m_warnings.append(text);
     }
     if (capture && capture->m_previous) capture->m_previous(type, context, text);
+}
+
+QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error) {
+    QQmlComponent component(&engine);
+    component.setData(QStringLiteral(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Vireo.App.Root
+        ApplicationWindow {
+            width: %1; height: %2; visible: true
+            MainApp { anchors.fill: parent }
+        })")
+                          .arg(width)
+                          .arg(height)
+                          .toUtf8(),
+                      QUrl(QStringLiteral("qrc:/mainappwindow.qml")));
+    auto* window = qobject_cast<QQuickWindow*>(component.create());
+    if (!window && error)
+        *error = component.errorString();
+    return window;
 }
 
 } // namespace vireo::test

@@ -7,6 +7,7 @@
 #include <QtGlobal>
 
 class QObject;
+class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
 
@@ -20,6 +21,10 @@ QList<QObject*> findAll(QQuickWindow* window, const QString& objectName);
 QQuickItem* findItem(QQuickWindow* window, const QString& objectName);
 // A left click in the middle of the item.
 void click(QQuickWindow* window, QQuickItem* item);
+// A shown window of the given size holding the application's root view (MainApp), made by an
+// engine already set up for the app's modules; null, with the component's error in `error`, when
+// it cannot be made. The caller owns the window.
+QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error);
 // Saves what the window shows as a PNG at path (its folder is made); false when it cannot.
 bool saveScreenshot(QQuickWindow* window, const QString& path);
 

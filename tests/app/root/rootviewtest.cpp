@@ -9,7 +9,6 @@
 #include "tests/viewsupport.h"
 
 #include <QFile>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -30,6 +29,7 @@ struct VersionOnly : PlatformInfo {
 
 using test::click;
 using test::findAll;
+using test::createMainAppWindow;
 using test::findItem;
 
 class RootView : public ::testing::Test {
@@ -51,18 +51,9 @@ protected:
 
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
-        QQmlComponent component(engine.get());
-        component.setData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import Vireo.App.Root
-            ApplicationWindow {
-                width: 1280; height: 720; visible: true
-                MainApp { anchors.fill: parent }
-            })",
-                          QUrl(QStringLiteral("qrc:/rootviewtest.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QString error;
+        window.reset(createMainAppWindow(*engine, 1280, 720, &error));
+        ASSERT_TRUE(window) << error.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         navigator = findItem(window.get(), QStringLiteral("appNavigator"));
         ASSERT_TRUE(navigator);

@@ -8,7 +8,6 @@
 #include "tests/screens/settings/settingsfixture.h"
 #include "tests/viewsupport.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -36,18 +35,9 @@ protected:
         root = AppRoot::install(std::move(setup));
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
-        QQmlComponent component(engine.get());
-        component.setData(R"(
-            import QtQuick
-            import QtQuick.Controls
-            import Vireo.App.Root
-            ApplicationWindow {
-                width: 640; height: 720; visible: true
-                MainApp { anchors.fill: parent }
-            })",
-                          QUrl(QStringLiteral("qrc:/settingsviewtest.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QString error;
+        window.reset(createMainAppWindow(*engine, 640, 720, &error));
+        ASSERT_TRUE(window) << error.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         hostPage = findItem(window.get(), QStringLiteral("testHome"));
         ASSERT_TRUE(hostPage);
