@@ -7,10 +7,12 @@
 #include "core/store/fileidentity.h"
 #include "core/store/storeworkers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QThread>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
 
@@ -229,8 +231,25 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
     rememberChecked(layout());
 }
 
+namespace {
+// Switching a new file to the write-ahead log needs the file to itself for a moment: a connection
+// opening it at the same time makes the switch fail at once, past the busy handler, so it is retried.
+void useWriteAheadLog(SQLite::Database& db) {
+    QDeadlineTimer deadline(kBusyTimeoutMs);
+    for (;;) {
+        try {
+            db.exec("PRAGMA journal_mode = WAL");
+            return;
+        } catch (const SQLite::Exception& e) {
+            if ((e.getErrorCode() & 0xff) != SQLITE_BUSY || deadline.hasExpired()) throw;
+        }
+        QThread::msleep(2);
+    }
+}
+} // namespace
+
 void Realm::setUpConnection() {
-    m_db->exec("PRAGMA journal_mode = WAL");
+    useWriteAheadLog(*m_db);
     m_db->exec("PRAGMA synchronous = NORMAL");
     m_db->exec("PRAGMA cache_size = -65536");
     m_db->exec("PRAGMA temp_store = MEMORY");

@@ -6,6 +6,11 @@
 
 #include <QThread>
 
+#include <atomic>
+#include <latch>
+#include <mutex>
+#include <thread>
+
 namespace vireo::test {
 namespace {
 
@@ -239,6 +244,36 @@ TEST_F(RealmTest, frozenResultsSurviveLaterWritesAndCannotBeWatched) {
     EXPECT_EQ(frozen.list().size(), 1);
     EXPECT_THROW(live.list(), StoreError);
     m_holder.close(); // closing twice does nothing
+}
+
+// Several connections opening one new file at the same moment (the store workers at start-up) each
+// get a usable connection and can write: none fails with a busy database.
+TEST_F(RealmTest, connectionsOpeningANewFileTogetherCanAllWrite) {
+    for (int round = 0; round < 40; ++round) {
+        StoreConfig config = dataStoreConfig();
+        config.path = m_dir.filePath(QStringLiteral("together/%1.realm").arg(round));
+        std::vector<std::thread> threads;
+        std::atomic<int> failures{0};
+        std::string firstError;
+        std::mutex errorMutex;
+        std::latch start(6);
+        for (int i = 0; i < 6; ++i) {
+            threads.emplace_back([&, i] {
+                start.arrive_and_wait();
+                try {
+                    auto r = Realm::open(config, i % 2 ? Realm::LayoutCheck::OncePerProcess : Realm::LayoutCheck::Always);
+                    r->write([&](Realm& w) { w.add(playlist(QStringLiteral("P%1").arg(i), QStringLiteral("n"))); });
+                    r->close();
+                } catch (const std::exception& e) {
+                    ++failures;
+                    std::lock_guard lock(errorMutex);
+                    if (firstError.empty()) firstError = e.what();
+                }
+            });
+        }
+        for (auto& t : threads) t.join();
+        ASSERT_EQ(failures.load(), 0) << "round " << round << ": " << firstError;
+    }
 }
 
 } // namespace
