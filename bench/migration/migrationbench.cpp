@@ -14,9 +14,11 @@
 #include <malloc.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 using namespace vireo;
 
@@ -296,19 +298,8 @@ Raw rawCost(const QString& barePath) {
     return raw;
 }
 
-} // namespace
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
-    const Size size = quick ? Size{6000, 2000, 2000, 10000, 500} : Size{60000, 20000, 20000, 100000, 5000};
-    QTemporaryDir dir;
-    overrideApplicationDirectory(dir.filePath(QStringLiteral("app")));
-    buildStore(size);
-
-    const Raw raw = rawCost(dir.filePath(QStringLiteral("bare.db")));
-    const double rawMs = raw.readMs + raw.insertMs;
-
+// One migration of the store built at the application directory; its time, or a negative value on failure.
+double migrate(double& peak) {
     resetPeak();
     QList<double> values;
     std::optional<AppError> error;
@@ -321,11 +312,44 @@ int main(int argc, char** argv) {
     };
     port.cancelled = [] { return false; };
     legacyMigrationWorker(port);
-    const double migrationMs = wall.nsecsElapsed() / 1e6;
-    const double peak = peakMb();
+    const double ms = wall.nsecsElapsed() / 1e6;
+    peak = std::max(peak, peakMb());
     if (error || values.size() != 10 || QFileInfo::exists(legacyStoreFile())) {
         std::fprintf(stderr, "migration failed: %s\n", error ? qPrintable(error->message()) : "incomplete");
-        return 1;
+        return -1;
+    }
+    return ms;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
+    const Size size = quick ? Size{6000, 2000, 2000, 10000, 500} : Size{60000, 20000, 20000, 100000, 5000};
+    // Three rounds, each on a store built anew in a folder of its own; the medians are reported, so
+    // one round disturbed by other work on the machine does not decide the figures.
+    constexpr int kRounds = 3;
+    QTemporaryDir dir;
+    std::vector<double> readMs, insertMs, rawMs, migrationMs, convertedMs;
+    double peak = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        overrideApplicationDirectory(dir.filePath(QStringLiteral("app%1").arg(round)));
+        buildStore(size);
+        convertMs = 0;
+        const Raw raw = rawCost(dir.filePath(QStringLiteral("bare%1.db").arg(round)));
+        readMs.push_back(raw.readMs);
+        insertMs.push_back(raw.insertMs);
+        rawMs.push_back(raw.readMs + raw.insertMs);
+        convertedMs.push_back(convertMs);
+        const double ms = migrate(peak);
+        if (ms < 0) return 1;
+        migrationMs.push_back(ms);
     }
 
     print("channels", size.channels);
@@ -333,12 +357,13 @@ int main(int argc, char** argv) {
     print("series", size.series);
     print("episodes", size.episodes);
     print("user_data", size.userData);
-    print("raw_read_s", raw.readMs / 1000);
-    print("raw_insert_s", raw.insertMs / 1000);
-    print("raw_s", rawMs / 1000);
-    print("convert_s", convertMs / 1000);
-    print("migration_s", migrationMs / 1000);
+    print("rounds", kRounds);
+    print("raw_read_s", median(readMs) / 1000);
+    print("raw_insert_s", median(insertMs) / 1000);
+    print("raw_s", median(rawMs) / 1000);
+    print("convert_s", median(convertedMs) / 1000);
+    print("migration_s", median(migrationMs) / 1000);
     print("peak_mb", peak);
-    print("ratio", migrationMs / rawMs);
+    print("ratio", median(migrationMs) / median(rawMs));
     return 0;
 }
