@@ -244,12 +244,12 @@ QFuture<ChannelGroup> RealmChannelRepository::updateGroup(const GroupChange& cha
 }
 
 QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) {
-    QList<RealmChannel> rows;
-    rows.reserve(channels.size());
-    for (const auto& channel : channels) rows.append(toRealmChannel(channel));
-    return RealmHolder::runOnWriter(m_store, [rows](Realm& realm) {
-        realm.write([&](Realm& r) { storeAllWithUpdate(r, rows); });
-        return static_cast<qint64>(rows.size());
+    // Each row is made just before it is stored, so the list is not held a second time.
+    return RealmHolder::runOnWriter(m_store, [channels](Realm& realm) {
+        realm.write([&](Realm& r) {
+            for (const auto& channel : channels) r.add(toRealmChannel(channel));
+        });
+        return static_cast<qint64>(channels.size());
     });
 }
 

@@ -267,10 +267,10 @@ QList<T> withoutDetails(const QList<typename VodTraits<T>::Row>& rows,
 template <typename T>
 QFuture<qint64> RealmVodRepository<T>::saveAll(const QList<T>& items) {
     return RealmHolder::runOnWriter(m_store, [items](Realm& realm) {
-        QList<typename VodTraits<T>::Row> rows;
-        rows.reserve(items.size());
-        for (const auto& item : items) rows.append(VodTraits<T>::toRealm(item));
-        realm.write([&](Realm& r) { storeAllWithUpdate(r, rows); });
+        // Each row is made just before it is stored, so the list is not held a second time.
+        realm.write([&](Realm& r) {
+            for (const auto& item : items) r.add(VodTraits<T>::toRealm(item));
+        });
         return qint64(items.size());
     });
 }

@@ -11,6 +11,7 @@
 #include <QPromise>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vireo {
@@ -34,76 +35,89 @@ QFuture<void> pauseOn(Clock& clock, std::chrono::milliseconds delay, QObject* co
 
 namespace {
 
-using Step = std::function<QFuture<void>()>;
+// What a finished fetch hands on: the store of what it fetched.
+using Store = std::function<QFuture<void>()>;
+
+// One kind of the catalogue: its log label, whether a pause comes before it, and its fetch.
+struct Kind {
+    QString label;
+    bool pausedBefore = true;
+    std::function<QFuture<Store>()> fetch;
+};
 
 QString playlistLabel(const QString& kind, const PlaylistInfo& playlist) {
     return QStringLiteral("Downloading %1 for playlist [%2] (%3)").arg(kind, playlist.name, playlist.id);
 }
 
-// Fetch then store one kind through the service looked up now; the service lives until its
-// store is done.
-template <typename Service, typename Fetch, typename Store>
-QFuture<void> fetchAndStore(std::shared_ptr<Service> service, const PlaylistInfo& playlist, QObject* context,
-                            Fetch fetch, Store store) {
+// Fetches one kind through the service looked up now; the service lives until its store is done.
+template <typename Service, typename Fetch, typename Save>
+QFuture<Store> fetchKind(std::shared_ptr<Service> service, const PlaylistInfo& playlist, Fetch fetch, Save save) {
     auto fetched = getOrThrow(std::invoke(fetch, *service, playlist));
-    return mapFuture(fetched, context, [service, store](const auto& items) {
-        return QFuture<void>(getOrThrow(std::invoke(store, *service, items)));
+    using Items = std::decay_t<decltype(fetched.result())>;
+    return mapFuture(fetched, [service, save](const Items& items) {
+        return Store([service, save, items] { return QFuture<void>(getOrThrow(std::invoke(save, *service, items))); });
     });
 }
 
-// The kind's log lines around its fetch and store.
-Step kindStep(const QString& kind, const PlaylistInfo& playlist, QObject* context,
-              std::function<QFuture<void>()> body) {
-    return [kind, playlist, context, body] {
-        const QString label = playlistLabel(kind, playlist);
-        appLogger().info(label);
-        return mapFuture(body(), context, [label] { appLogger().info(label + QStringLiteral(" is done ✅")); });
-    };
+template <typename Service, typename Fetch, typename Save>
+Kind kindOf(const QString& name, bool pausedBefore, const PlaylistInfo& p, Fetch fetch, Save save) {
+    return Kind{playlistLabel(name, p), pausedBefore,
+                [p, fetch, save] { return fetchKind(serviceLocator().get<Service>(), p, fetch, save); }};
 }
 
-std::vector<Step> stepsOf(const PlaylistInfo& p, QObject* ctx, const PlaylistImportOptions& options) {
-    std::vector<Step> steps;
-    steps.push_back(kindStep(QStringLiteral("categories"), p, ctx, [p, ctx] {
-        return fetchAndStore(serviceLocator().get<CategoryService>(), p, ctx, &CategoryService::fetchFromProvider,
-                             &CategoryService::storeAll);
-    }));
-    auto paused = [ctx, options](Step step) -> Step {
-        return [ctx, options, step] {
-            return mapFuture(pauseOn(*options.clock, options.pause, ctx), ctx, step);
-        };
-    };
+std::vector<Kind> kindsOf(const PlaylistInfo& p) {
+    std::vector<Kind> kinds;
+    kinds.push_back(kindOf<CategoryService>(QStringLiteral("categories"), false, p, &CategoryService::fetchFromProvider,
+                                            &CategoryService::storeAll));
     const RefreshPreferences& prefs = p.refreshPreferences;
-    if (prefs.live) {
-        steps.push_back(paused(kindStep(QStringLiteral("channels"), p, ctx, [p, ctx] {
-            return fetchAndStore(serviceLocator().get<ChannelService>(), p, ctx, &ChannelService::fetchFromProvider,
-                                 &ChannelService::storeAll);
-        })));
-    }
-    if (prefs.movies) {
-        steps.push_back(paused(kindStep(QStringLiteral("movies"), p, ctx, [p, ctx] {
-            return fetchAndStore(serviceLocator().get<MovieService>(), p, ctx, &MovieService::fetchFromProvider,
-                                 &MovieService::storeAll);
-        })));
-    }
-    if (prefs.series) {
-        steps.push_back(paused(kindStep(QStringLiteral("series"), p, ctx, [p, ctx] {
-            return fetchAndStore(serviceLocator().get<SeriesService>(), p, ctx, &SeriesService::fetchFromProvider,
-                                 &SeriesService::storeAll);
-        })));
-    }
-    return steps;
+    if (prefs.live)
+        kinds.push_back(kindOf<ChannelService>(QStringLiteral("channels"), true, p, &ChannelService::fetchFromProvider,
+                                               &ChannelService::storeAll));
+    if (prefs.movies)
+        kinds.push_back(kindOf<MovieService>(QStringLiteral("movies"), true, p, &MovieService::fetchFromProvider,
+                                             &MovieService::storeAll));
+    if (prefs.series)
+        kinds.push_back(kindOf<SeriesService>(QStringLiteral("series"), true, p, &SeriesService::fetchFromProvider,
+                                              &SeriesService::storeAll));
+    return kinds;
 }
 
-// Runs the steps from index i on, each after the one before; the first failure ends the run.
-QFuture<void> runFrom(std::shared_ptr<const std::vector<Step>> steps, size_t i, QObject* context) {
-    if (i >= steps->size()) return QtFuture::makeReadyFuture();
-    QFuture<void> step;
+struct Run {
+    std::vector<Kind> kinds;
+    PlaylistImportOptions options;
+    QObject* context = nullptr;
+};
+
+QFuture<Store> startFetch(const Run& run, size_t i) {
+    appLogger().info(run.kinds[i].label);
     try {
-        step = (*steps)[i]();
+        return run.kinds[i].fetch();
     } catch (...) {
-        return QtFuture::makeExceptionalFuture(std::current_exception());
+        return QtFuture::makeExceptionalFuture<Store>(std::current_exception());
     }
-    return mapFuture(step, context, [steps, i, context] { return runFrom(steps, i + 1, context); });
+}
+
+// Stores kind i once fetched (fetched: its fetch when already started), then runs the kinds after
+// it; the first failure ends the run. Stores run one after the other, in order. Without pauses,
+// the next kind's fetch starts as soon as this kind is fetched and runs while it is stored; with
+// pauses, each fetch waits for the pause after the step before.
+QFuture<void> runFrom(std::shared_ptr<const Run> run, size_t i, std::optional<QFuture<Store>> fetched) {
+    if (i >= run->kinds.size()) return QtFuture::makeReadyFuture();
+    QObject* context = run->context;
+    if (!fetched) {
+        const bool pause = run->kinds[i].pausedBefore && run->options.pause.count() > 0;
+        fetched = pause ? mapFuture(pauseOn(*run->options.clock, run->options.pause, context), context,
+                                    [run, i] { return startFetch(*run, i); })
+                        : startFetch(*run, i);
+    }
+    return mapFuture(*fetched, context, [run, i, context](const Store& store) {
+        std::optional<QFuture<Store>> next;
+        if (i + 1 < run->kinds.size() && run->options.pause.count() <= 0) next = startFetch(*run, i + 1);
+        return mapFuture(store(), context, [run, i, next] {
+            appLogger().info(run->kinds[i].label + QStringLiteral(" is done ✅"));
+            return runFrom(run, i + 1, next);
+        });
+    });
 }
 
 } // namespace
@@ -113,8 +127,8 @@ QFuture<void> runPlaylistImport(const QString& playlistId, PlaylistImportOptions
     auto playlists = serviceLocator().get<PlaylistService>();
     return mapFuture(getOrThrow(playlists->findById(playlistId)), context,
                      [playlists, context, options](const PlaylistInfo& playlist) {
-                         auto steps = std::make_shared<const std::vector<Step>>(stepsOf(playlist, context, options));
-                         return runFrom(steps, 0, context);
+                         auto run = std::make_shared<const Run>(Run{kindsOf(playlist), options, context});
+                         return runFrom(run, 0, std::nullopt);
                      });
 }
 

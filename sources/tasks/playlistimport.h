@@ -17,7 +17,8 @@ struct PlaylistImportOptions {
 
 // Downloads the catalogue of one playlist from its provider and stores it: the categories
 // always, then the channels, movies and series as the playlist's refresh preferences say, one
-// kind after the other, each fetched as one list and stored in one transaction. Nothing is
+// kind after the other, each fetched as one list and stored in one transaction (without pauses, a
+// kind's fetch runs while the kind before it is stored; the stores stay in order). Nothing is
 // deleted, so a step that fails leaves what the earlier ones (and earlier imports) stored.
 // Runs on the calling thread, which must run an event loop and hold a filled registry; the
 // waits never block it. Fails with the AppError of the first failing step.

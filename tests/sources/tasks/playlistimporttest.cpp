@@ -119,6 +119,22 @@ TEST_F(ImmediateImportTest, AFailingKindEndsTheImportAndKeepsWhatWasStored) {
     EXPECT_EQ(storedCounts(), (StoredCounts{12, 20, 10, 0}));
 }
 
+TEST_F(ImmediateImportTest, WithoutPausesTheNextKindIsFetchedWhileTheOneBeforeIsStored) {
+    LogCapture log;
+    savePlaylist(playlistOnServer());
+    ASSERT_TRUE(waitFor(import(), 20s));
+    QStringList lines;
+    for (const auto& line : log.lines(LogLevel::Info))
+        if (line.text.startsWith(QStringLiteral("Downloading"))) lines << line.text;
+    const QString label = QStringLiteral(" for playlist [Fake TV] (XC_1)");
+    EXPECT_EQ(lines, (QStringList{
+                         "Downloading categories" + label, "Downloading channels" + label,
+                         "Downloading categories" + label + " is done ✅", "Downloading movies" + label,
+                         "Downloading channels" + label + " is done ✅", "Downloading series" + label,
+                         "Downloading movies" + label + " is done ✅", "Downloading series" + label + " is done ✅"}));
+    EXPECT_EQ(storedCounts(), (StoredCounts{12, 20, 10, 6}));
+}
+
 TEST_F(ImmediateImportTest, AFailingCategoryDownloadAsksForNoChannel) {
     savePlaylist(playlistOnServer());
     server.setResponse(QStringLiteral("get_vod_categories"), FakeResponse{404, ""});
