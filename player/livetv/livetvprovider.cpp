@@ -2,6 +2,7 @@
 
 #include "core/epg/epgservice.h"
 #include "core/epg/recordid.h"
+#include "player/prefs/playerpreferences.h"
 #include "sources/xmltv/epgguideservice.h"
 
 namespace vireo {
@@ -31,6 +32,7 @@ LiveTvScreenViewModel* LiveTvProvider::screen() {
         LiveTvScreenViewModel::Deps deps;
         deps.controller = controller();
         deps.player = m_setup.player;
+        deps.preferences = m_setup.preferences ? m_setup.preferences : PlayerPreferences::instance();
         deps.channels = m_registry.get<ChannelService>();
         deps.resolveStream = m_setup.resolveStream;
         deps.guide.guide = m_registry.get<EpgService>();

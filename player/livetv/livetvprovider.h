@@ -15,6 +15,8 @@ namespace vireo {
 // the pages it opens.
 struct LiveTvSetup {
     std::shared_ptr<PlayerController> player;
+    // The player's preferences; the process's own (PlayerPreferences::instance) when not given.
+    PlayerPreferences* preferences = nullptr;
     LiveTvTexts texts;
     QString languageCode = QStringLiteral("en");
     std::function<std::optional<PlaylistInfo>()> currentPlaylist;

@@ -10,6 +10,8 @@ namespace vireo {
 LiveTvScreenViewModel::LiveTvScreenViewModel(Deps deps, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_channels(m_deps.guide.now, m_deps.texts.noProgramFound, this),
       m_programmes(new ChannelProgrammesViewModel(m_deps.guide, m_deps.texts.noDescription, this)) {
+    if (m_deps.player && m_deps.preferences)
+        m_playerView = new PlayerViewModel(m_deps.player.get(), *m_deps.preferences, DisplayKeepAwake::instance(), this);
     LiveTvController* c = m_deps.controller;
     auto syncItems = [this] { m_channels.setItems(m_deps.controller->items()); };
     auto syncCurrent = [this] {

@@ -8,6 +8,7 @@
 #include "player/livetv/channellistmodel.h"
 #include "player/livetv/livetvcontroller.h"
 #include "player/livetv/livetvtexts.h"
+#include "player/view/playerviewmodel.h"
 
 #include <QObject>
 #include <QStringList>
@@ -32,11 +33,14 @@ class LiveTvScreenViewModel : public QObject {
     Q_PROPERTY(QString currentChannelName READ currentChannelName NOTIFY currentItemChanged FINAL)
     Q_PROPERTY(vireo::ChannelProgrammesViewModel* programmes READ programmes CONSTANT FINAL)
     Q_PROPERTY(QVariantMap texts READ texts CONSTANT FINAL)
+    Q_PROPERTY(vireo::PlayerViewModel* playerView READ playerView CONSTANT FINAL)
 
 public:
     struct Deps {
         LiveTvController* controller = nullptr;
         std::shared_ptr<PlayerController> player;
+        // The player's preferences (its subtitles); without them the player area shows no picture.
+        PlayerPreferences* preferences = nullptr;
         std::shared_ptr<ChannelService> channels;
         // The stream address of a channel (resolveStreamUrl).
         std::function<FutureResult<QUrl>(const Channel&)> resolveStream;
@@ -58,6 +62,8 @@ public:
     QString currentChannelName() const;
     ChannelProgrammesViewModel* programmes() { return m_programmes; }
     QVariantMap texts() const { return m_deps.texts.toMap(); }
+    // The picture of the player in the player area; null without a player.
+    PlayerViewModel* playerView() const { return m_playerView; }
 
     // The section was shown: plays the channel picked on the home screen, once.
     Q_INVOKABLE void startSection();
@@ -99,6 +105,7 @@ private:
     Deps m_deps;
     ChannelListModel m_channels;
     ChannelProgrammesViewModel* m_programmes;
+    PlayerViewModel* m_playerView = nullptr;
     quint64 m_playGeneration = 0;
 };
 

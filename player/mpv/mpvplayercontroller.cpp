@@ -75,6 +75,20 @@ MpvPlayerController::MpvPlayerController(QString userAgent, PlayerPreferences& p
     });
     connect(output.get(), &MpvVideoOutput::attachedChanged, this, [this](bool attached) {
         if (!attached || !m_ready) return;
+        // The engine drops the video of a stream whose render target went; the next target (a
+        // picture of the same player on another page) takes it up again.
+        if (m_opened) {
+            m_engine->run<Unit>([](MpvHandle& h) {
+                if (h.getString(QStringLiteral("vid")) != QLatin1String("no")) return Unit{};
+                for (const QVariant& track : h.getNode(QStringLiteral("track-list")).toList()) {
+                    const QVariantMap m = track.toMap();
+                    if (m.value(QStringLiteral("type")).toString() != QLatin1String("video")) continue;
+                    h.setPropertyString(QStringLiteral("vid"), m.value(QStringLiteral("id")).toString());
+                    break;
+                }
+                return Unit{};
+            });
+        }
         for (auto& step : std::exchange(m_waitingForOutput, {})) step();
     });
     m_engine->start();

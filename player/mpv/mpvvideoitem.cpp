@@ -41,7 +41,7 @@ public:
         // Freed here, on the render thread, while the handle is still held.
         if (m_context) {
             mpv_render_context_free(m_context);
-            if (m_output) m_output->setAttached(false);
+            m_output->release();
         }
     }
 
@@ -76,6 +76,7 @@ public:
 
 private:
     void createContext() {
+        if (!m_output->claim()) return; // another item shows the picture; this one waits for it to go
         mpv_opengl_init_params gl{&procAddress, nullptr};
         int advanced = 1;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
@@ -86,6 +87,7 @@ private:
             itemLog().error(QStringLiteral("Cannot render the video: ") + QString::fromUtf8(mpv_error_string(code)));
             m_context = nullptr;
             m_failed = true;
+            m_output->release();
             return;
         }
         mpv_render_context_set_update_callback(
@@ -117,7 +119,13 @@ void MpvVideoItem::setPlayer(MpvPlayerController* player) {
     if (m_player == player) return;
     if (m_player) disconnect(m_player, nullptr, this, nullptr);
     m_player = player;
-    if (player) connect(player, &MpvPlayerController::ready, this, &QQuickItem::update);
+    if (m_output) disconnect(m_output.get(), nullptr, this, nullptr);
+    m_output = player ? player->engine().videoOutput() : nullptr;
+    if (player) {
+        connect(player, &MpvPlayerController::ready, this, &QQuickItem::update);
+        // The item that showed the picture went: this one may take it over.
+        connect(m_output.get(), &MpvVideoOutput::released, this, &QQuickItem::update, Qt::QueuedConnection);
+    }
     emit playerChanged();
     update();
 }

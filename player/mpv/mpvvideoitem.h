@@ -8,10 +8,12 @@
 
 namespace vireo {
 
-
+class MpvVideoOutput;
 
 // Shows the pictures of the libmpv player. The render context is made and freed on the
-// render thread; the engine's update callback only schedules a repaint.
+// render thread; the engine's update callback only schedules a repaint. While another item shows
+// the player's picture (one render context per player), this one waits and takes it over when
+// that one goes.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     Q_PROPERTY(vireo::MpvPlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)
@@ -32,6 +34,7 @@ signals:
 
 private:
     QPointer<MpvPlayerController> m_player;
+    std::shared_ptr<MpvVideoOutput> m_output;
     std::shared_ptr<UpdateTarget> m_target;
 };
 

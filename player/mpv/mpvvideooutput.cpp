@@ -12,8 +12,29 @@ void MpvVideoOutput::setAttached(bool attached) {
         QMutexLocker lock(&m_mutex);
         if (m_attached == attached) return;
         m_attached = attached;
+        m_claimed = attached;
     }
     emit attachedChanged(attached);
+    if (!attached) emit released();
+}
+
+bool MpvVideoOutput::claim() {
+    QMutexLocker lock(&m_mutex);
+    if (m_claimed) return false;
+    m_claimed = true;
+    return true;
+}
+
+void MpvVideoOutput::release() {
+    bool wasAttached;
+    {
+        QMutexLocker lock(&m_mutex);
+        wasAttached = m_attached;
+        m_attached = false;
+        m_claimed = false;
+    }
+    if (wasAttached) emit attachedChanged(false);
+    emit released();
 }
 
 void MpvVideoOutput::arm(quint64 generation) {

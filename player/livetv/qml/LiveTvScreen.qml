@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
+import Vireo.Player.View
 
 // The channels of the selected filter on the left; the playing channel and its programmes on the
 // right. The drawer lists the filters; the header opens the guide and makes groups.
@@ -102,9 +103,15 @@ Page {
                 Layout.fillWidth: true
                 Layout.preferredHeight: width * 9 / 16
                 color: Theme.videoBackground
+                // The player has one picture: the area holds it only while it is on screen, so
+                // that the full-screen page over it can take it.
                 Loader {
+                    objectName: "liveTvPicture"
                     anchors.fill: parent
-                    sourceComponent: screen.playerView
+                    active: playerArea.visible && screen.viewModel.playerView !== null
+                    sourceComponent: PlayerView {
+                        viewModel: screen.viewModel.playerView
+                    }
                 }
                 TapHandler {
                     onDoubleTapped: screen.viewModel.openFullScreen()
@@ -131,9 +138,6 @@ Page {
             }
         }
     }
-
-    // The picture of the playing channel; the wiring sets the player's view.
-    property Component playerView: null
 
     ChannelMenu {
         id: tileMenu

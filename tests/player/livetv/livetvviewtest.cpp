@@ -45,6 +45,21 @@ QString shotPath(const QString& name) {
     return QDir(QStringLiteral(VIREO_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
 }
 
+// The share of the item's area, sampled on a 10 × 10 grid, that is not near black.
+double litShare(QQuickWindow* window, QQuickItem* item) {
+    const QImage shot = window->grabWindow();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const double ratio = shot.width() / double(window->width());
+    int lit = 0;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const QColor c = shot.pixelColor(int((area.x() + (i + 0.5) * area.width() / 10) * ratio),
+                                             int((area.y() + (j + 0.5) * area.height() / 10) * ratio));
+            lit += c.red() + c.green() + c.blue() > 120;
+        }
+    return lit / 100.0;
+}
+
 template <typename T>
 T valueOf(FutureResult<T> future) {
     EXPECT_TRUE(waitFor(future, 30s));
@@ -55,6 +70,7 @@ T valueOf(FutureResult<T> future) {
 class LiveTvView : public ::testing::Test {
 protected:
     void SetUp() override {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // the player's picture is drawn with OpenGL
         texts = std::make_unique<AppTexts>(QStringList{QStringLiteral("en")}); // the views' texts, as the root makes them
         overrideApplicationDirectory(dir.filePath("app/Vireo"));
         QString error;
@@ -75,12 +91,12 @@ protected:
         prefs = std::make_unique<PlayerPreferences>(*prefsStore);
         MpvEngineOptions options;
         options.extraProperties = {{"ao", "null"}};
-        options.renderOutput = false; // the picture is the player view's; here the stream is what counts
         player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
         ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
 
         LiveTvSetup setup;
         setup.player = player;
+        setup.preferences = prefs.get();
         setup.currentPlaylist = [this] { return std::optional<PlaylistInfo>(playlist); };
         setup.takePickedChannel = [] { return std::optional<ChannelListItem>(); };
         setup.resolveStream = [](const Channel& c) {
@@ -255,6 +271,10 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     }, 30s));
     ASSERT_TRUE(waitUntil([&] { return !screen->programmes()->loading() && !screen->programmes()->days().isEmpty(); }, 30s));
     ASSERT_TRUE(shows("programmeList"));
+    // The player area shows the channel's picture.
+    QQuickItem* area = item("liveTvPlayerArea");
+    ASSERT_NE(area, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return litShare(window.get(), area) > 0.5; }, 20s)) << "the player area stays dark";
     awaitFrame();
     EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvPlaying")));
 
