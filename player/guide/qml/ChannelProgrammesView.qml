@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Player.Guide
 
@@ -46,8 +45,8 @@ Page {
         spacing: 1
         model: view.viewModel.programmes
         delegate: ProgrammeCard {
-            width: list.width
-            texts: view.texts
+            width: ListView.view.width
+            texts: view.texts // qmllint disable unqualified
             onOpened: (index) => view.programmeOpened(view.viewModel.details(index))
         }
         ScrollBar.vertical: ScrollBar {}

@@ -31,9 +31,9 @@ Page {
             required property int index
             required property string modelData
             objectName: "filterEntry" + index
-            width: list.width
+            width: ListView.view.width
             text: modelData
-            onClicked: page.picked(page.viewModel.filterAt(index))
+            onClicked: page.picked(page.viewModel.filterAt(index)) // qmllint disable unqualified
         }
     }
 }

@@ -25,12 +25,6 @@ Item {
         }
     }
 
-    TextMetrics {
-        id: labelWidth
-        font.pixelSize: 12
-        text: "00:00"
-    }
-
     ListView {
         id: slots
         objectName: "guideRuler"
@@ -44,14 +38,14 @@ Item {
         delegate: Item {
             required property var modelData
             width: modelData.width
-            height: slots.height
+            height: ListView.view.height
             Rectangle {
                 width: 1
                 height: parent.height
                 color: Theme.outline
             }
             Label {
-                x: -labelWidth.width / 2
+                x: -width / 2
                 anchors.verticalCenter: parent.verticalCenter
                 text: parent.modelData.label
                 font.pixelSize: 12

@@ -18,7 +18,6 @@ Rectangle {
     required property string endText
     required property real progress
     required property bool isCurrent
-    required property var texts
     signal tapped(int index)
     signal menuRequested(int index)
 

@@ -9,6 +9,7 @@ Drawer {
     id: drawer
     objectName: "liveTvDrawer"
     required property LiveTvScreenViewModel viewModel
+    readonly property var texts: viewModel.texts
     width: 320
     edge: Qt.LeftEdge
     y: (parent ? parent.height - height : 0) / 2
@@ -21,7 +22,7 @@ Drawer {
             Layout.fillWidth: true
             Layout.margins: 8
             Label {
-                text: drawer.viewModel.texts.categories
+                text: drawer.texts.categories
                 font.bold: true
                 font.pixelSize: 18
                 Layout.fillWidth: true
@@ -43,11 +44,11 @@ Drawer {
                 required property int index
                 required property string modelData
                 objectName: "liveTvFilter" + index
-                width: list.width
+                width: ListView.view.width
                 text: modelData
                 onClicked: {
-                    drawer.viewModel.selectFilter(index)
-                    drawer.close()
+                    drawer.viewModel.selectFilter(index) // qmllint disable unqualified
+                    drawer.close() // qmllint disable unqualified
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom

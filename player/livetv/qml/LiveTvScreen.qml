@@ -81,11 +81,12 @@ Page {
                 clip: true
                 reuseItems: true
                 model: screen.viewModel.channels
+                // The delegates reach the screen's ids (qmllint of Qt 6.4 cannot follow ids into delegates).
                 delegate: ChannelTile {
-                    width: channelList.width
-                    texts: screen.texts
-                    onTapped: (index) => screen.viewModel.playItem(index)
-                    onMenuRequested: (index) => tileMenu.openFor(index, this)
+                    id: tile
+                    width: ListView.view.width
+                    onTapped: (index) => screen.viewModel.playItem(index) // qmllint disable unqualified
+                    onMenuRequested: (index) => tileMenu.openFor(index, tile) // qmllint disable unqualified
                 }
                 ScrollBar.vertical: ScrollBar {}
             }
@@ -110,7 +111,7 @@ Page {
                     anchors.fill: parent
                     active: playerArea.visible && screen.viewModel.playerView !== null
                     sourceComponent: PlayerView {
-                        viewModel: screen.viewModel.playerView
+                        viewModel: screen.viewModel.playerView // qmllint disable unqualified
                     }
                 }
                 TapHandler {
@@ -159,11 +160,18 @@ Page {
         onClosed: stack.clear()
 
         function openGuide(guide) {
-            stack.push(guideComponent, { viewModel: guide })
+            const page = stack.push(guideComponent, { viewModel: guide })
+            page.closeRequested.connect(guideDialog.close)
+            page.programmeOpened.connect(guideDialog.openDetails)
+            guide.failed.connect(message => {
+                failure.closesGuide = true
+                failure.show(message)
+            })
             open()
         }
         function openDetails(details) {
-            stack.push(detailsComponent, { viewModel: details, texts: screen.texts })
+            const sheet = stack.push(detailsComponent, { viewModel: details, texts: screen.texts })
+            sheet.closeRequested.connect(() => stack.depth > 1 ? stack.pop() : guideDialog.close())
             open()
         }
 
@@ -175,23 +183,11 @@ Page {
         }
         Component {
             id: guideComponent
-            EpgGuideView {
-                onCloseRequested: guideDialog.close()
-                onProgrammeOpened: (details) => stack.push(detailsComponent, { viewModel: details, texts: screen.texts })
-                Connections {
-                    target: viewModel
-                    function onFailed(message) {
-                        failure.closesGuide = true
-                        failure.show(message)
-                    }
-                }
-            }
+            EpgGuideView {}
         }
         Component {
             id: detailsComponent
-            ProgrammeDetailsSheet {
-                onCloseRequested: stack.depth > 1 ? stack.pop() : guideDialog.close()
-            }
+            ProgrammeDetailsSheet {}
         }
     }
 
@@ -205,23 +201,31 @@ Page {
         modal: true
         padding: 0
         property int row: -1
+        property Item page: null
         function openFor(r) {
             row = r
-            pickerLoader.active = true
+            page = pickerComponent.createObject(pickerHolder, {
+                viewModel: screen.viewModel.createGroupPicker(),
+                heading: screen.texts.selectGroup
+            })
+            page.picked.connect(filter => {
+                screen.viewModel.addToGroup(groupPicker.row, filter)
+                groupPicker.close()
+            })
             open()
         }
-        onClosed: pickerLoader.active = false
-        Loader {
-            id: pickerLoader
+        onClosed: {
+            if (page) page.destroy()
+            page = null
+        }
+        Item {
+            id: pickerHolder
             anchors.fill: parent
-            active: false
-            sourceComponent: FilterListPage {
-                viewModel: screen.viewModel.createGroupPicker()
-                heading: screen.texts.selectGroup
-                onPicked: (filter) => {
-                    screen.viewModel.addToGroup(groupPicker.row, filter)
-                    groupPicker.close()
-                }
+        }
+        Component {
+            id: pickerComponent
+            FilterListPage {
+                anchors.fill: parent
             }
         }
     }

@@ -7,5 +7,10 @@ LiveTvScreen {
     id: section
     objectName: "liveTvSection"
 
-    Component.onCompleted: Qt.callLater(() => section.viewModel.startSection())
+    Component.onCompleted: afterFirstFrame.start()
+    Timer {
+        id: afterFirstFrame
+        interval: 0
+        onTriggered: section.viewModel.startSection()
+    }
 }

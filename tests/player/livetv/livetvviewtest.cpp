@@ -278,6 +278,21 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     awaitFrame();
     EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvPlaying")));
 
+    // A right click opens the tile's menu; "Add to group" opens the group picker, and a special
+    // list picked there adds nothing and closes it.
+    QQuickItem* tile = item("channelTile1");
+    ASSERT_NE(tile, nullptr);
+    QTest::mouseClick(window.get(), Qt::RightButton, {}, tile->mapToScene(QPointF(tile->width() / 2, tile->height() / 2)).toPoint());
+    ASSERT_TRUE(shows("channelMenu_addToGroup"));
+    auto* menu = window->findChild<QObject*>(QStringLiteral("channelMenu"));
+    ASSERT_TRUE(menu && waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
+    click(window.get(), item("channelMenu_addToGroup"));
+    ASSERT_TRUE(shows("filterEntry0"));
+    auto* picker = window->findChild<QObject*>(QStringLiteral("liveTvGroupPicker"));
+    ASSERT_TRUE(picker && waitUntil([&] { return picker->property("opened").toBool(); }, 20s));
+    click(window.get(), item("filterEntry0"));
+    EXPECT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }, 20s));
+
     QStringList other = warnings.warnings();
     other.removeIf([](const QString& w) { return w.contains("/images/channel-"); }); // the fake serves no logos
     EXPECT_TRUE(other.isEmpty()) << other.join("\n").toStdString();
