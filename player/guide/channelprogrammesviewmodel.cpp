@@ -74,10 +74,10 @@ void ChannelProgrammesViewModel::setChannel(const Channel& channel) {
     getOrNull(m_context.channelProgrammes(channel.id)).then(this, [this, generation](const std::optional<QList<EpgProgram>>& list) {
         if (generation != m_generation) return; // another channel is shown now
         std::tie(m_dayKeys, m_dayLists) = groupByDay(list.value_or(QList<EpgProgram>()), m_dayFormat);
-        m_selectedDay = m_dayKeys.isEmpty() ? -1 : 0;
+        m_selectedDay = airingDay();
         m_loading = false;
+        emit loadingChanged(); // the list is shown before it is filled, so that it can be positioned
         showDay();
-        emit loadingChanged();
         emit daysChanged();
         emit selectedDayChanged();
     });
@@ -90,9 +90,36 @@ void ChannelProgrammesViewModel::setSelectedDay(int day) {
     emit selectedDayChanged();
 }
 
+namespace {
+// The programme on air in the list, else the first that has not ended; -1 for none.
+qsizetype airingIndex(const QList<EpgProgram>& list, qint64 now) {
+    qsizetype next = -1;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (list[i].start <= now && now < list[i].end) return i;
+        if (next < 0 && list[i].end > now) next = i;
+    }
+    return next;
+}
+} // namespace
+
+int ChannelProgrammesViewModel::airingDay() const {
+    if (m_dayKeys.isEmpty()) return -1;
+    const qint64 now = m_context.now();
+    int next = -1;
+    for (int day = 0; day < m_dayLists.size(); ++day) {
+        for (const EpgProgram& p : m_dayLists[day]) {
+            if (p.start <= now && now < p.end) return day;
+            if (next < 0 && p.end > now) next = day;
+        }
+    }
+    return next >= 0 ? next : 0;
+}
+
 void ChannelProgrammesViewModel::showDay() {
     const QList<EpgProgram> list = m_selectedDay >= 0 ? m_dayLists[m_selectedDay] : QList<EpgProgram>();
+    m_airingRow = m_loading ? -1 : int(airingIndex(list, m_context.now()));
     m_list.set(m_channel.value_or(Channel{}), list, m_context.now, m_noDescription);
+    emit listShown();
 }
 
 ProgrammeDetailsViewModel* ChannelProgrammesViewModel::details(int row) {

@@ -31,8 +31,9 @@ private:
 };
 
 // The programmes of one channel, one day at a time: days keyed by the UTC date of each start in
-// the "MMMEd" form of the interface language, in the order they first occur. An answer for a
-// channel the view no longer shows is dropped.
+// the "MMMEd" form of the interface language, in the order they first occur. The list opens at
+// the programme on air: its day is selected and its row is the one the view shows first. An
+// answer for a channel the view no longer shows is dropped.
 class ChannelProgrammesViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -41,6 +42,7 @@ class ChannelProgrammesViewModel : public QObject {
     Q_PROPERTY(QStringList days READ days NOTIFY daysChanged FINAL)
     Q_PROPERTY(int selectedDay READ selectedDay WRITE setSelectedDay NOTIFY selectedDayChanged FINAL)
     Q_PROPERTY(QAbstractListModel* programmes READ programmes CONSTANT FINAL)
+    Q_PROPERTY(int airingRow READ airingRow NOTIFY listShown FINAL)
 
 public:
     ChannelProgrammesViewModel(GuideContext context, QString noDescription, QObject* parent = nullptr);
@@ -54,6 +56,9 @@ public:
     int selectedDay() const { return m_selectedDay; }
     void setSelectedDay(int day);
     QAbstractListModel* programmes() { return &m_list; }
+    // The row of the selected day to show first: the programme on air, else the first that has
+    // not ended; -1 when the day has none of them.
+    int airingRow() const { return m_airingRow; }
 
     // The details of a programme of the selected day; owned by the caller.
     Q_INVOKABLE vireo::ProgrammeDetailsViewModel* details(int row);
@@ -62,9 +67,13 @@ signals:
     void loadingChanged();
     void daysChanged();
     void selectedDayChanged();
+    // The list of the selected day was (re)filled.
+    void listShown();
 
 private:
     void showDay();
+    // The day of the programme on air, else of the first that has not ended, else the first day.
+    int airingDay() const;
 
     GuideContext m_context;
     QString m_noDescription;
@@ -75,6 +84,7 @@ private:
     QStringList m_dayKeys;
     QList<QList<EpgProgram>> m_dayLists;
     int m_selectedDay = -1;
+    int m_airingRow = -1;
     ProgrammeListModel m_list;
 };
 

@@ -51,4 +51,9 @@ Page {
         }
         ScrollBar.vertical: ScrollBar {}
     }
+    // Each list opens at the programme on air (the top of a day without one).
+    Connections {
+        target: view.viewModel
+        function onListShown() { list.positionViewAtIndex(Math.max(view.viewModel.airingRow, 0), ListView.Beginning) }
+    }
 }

@@ -14,6 +14,7 @@ Drawer {
     edge: Qt.LeftEdge
     y: (parent ? parent.height - height : 0) / 2
     background: Rectangle { color: Theme.surface }
+    Overlay.modal: Barrier {}
 
     ColumnLayout {
         anchors.fill: parent

@@ -149,6 +149,7 @@ Page {
     // The guide and the programme sheets open in a card with a navigator of its own.
     Popup {
         id: guideDialog
+        Overlay.modal: Barrier {}
         objectName: "liveTvGuideDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -193,6 +194,7 @@ Page {
 
     Popup {
         id: groupPicker
+        Overlay.modal: Barrier {}
         objectName: "liveTvGroupPicker"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -232,6 +234,7 @@ Page {
 
     Dialog {
         id: newGroup
+        Overlay.modal: Barrier {}
         objectName: "liveTvNewGroupDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
@@ -251,6 +254,7 @@ Page {
 
     Dialog {
         id: failure
+        Overlay.modal: Barrier {}
         objectName: "liveTvFailure"
         parent: Overlay.overlay
         anchors.centerIn: parent

@@ -124,6 +124,42 @@ TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
     EXPECT_EQ(vm.programmes()->rowCount(), 0);
 }
 
+// The list opens on the day of the programme on air, at its row; in a gap, at the next programme;
+// another day opens at its top; a guide that has ended opens at its first day.
+TEST(ProgrammeList, OpensAtTheProgrammeOnAir) {
+    QList<EpgProgram> answer;
+    GuideContext context;
+    context.channelProgrammes = [&](const ContentId&) { return QtFuture::makeReadyFuture(Success(answer)); };
+    qint64 now = kNow;
+    context.now = [&] { return now; };
+    ChannelProgrammesViewModel vm(context, "No description");
+    const qint64 hour = 60 * kMin;
+    for (qint64 h = -30; h < 20; ++h) // hourly from yesterday 06:00 to tomorrow 08:00 (UTC), with a gap at 15:00
+        if (h != 3) answer.append(prog(kNow + h * hour, kNow + (h + 1) * hour, QStringLiteral("H%1").arg(h)));
+    struct Case {
+        qint64 at;
+        int day;
+        QString title;
+    } cases[] = {{kNow + 30 * kMin, 1, "H0"}, {kNow + 3 * hour + kMin, 1, "H4"}, {kNow - 20 * hour, 0, "H-20"},
+                 {kNow + 14 * hour, 2, "H14"}, {kNow + 40 * hour, 0, ""}};
+    int channel = 1;
+    for (const Case& c : cases) {
+        now = c.at;
+        Channel ch = withArchive(0ms);
+        ch.id.externalId = IntExternalId{channel++};
+        QSignalSpy shown(&vm, &ChannelProgrammesViewModel::listShown);
+        vm.setChannel(ch);
+        ASSERT_TRUE(test::arrived(shown, 2)); // emptied, then filled
+        ASSERT_EQ(vm.days().size(), 3);
+        EXPECT_EQ(vm.selectedDay(), c.day) << c.title.toStdString();
+        const int row = vm.airingRow();
+        EXPECT_EQ(row < 0 ? QString() : vm.programmes()->index(row).data(ProgrammeListModel::Title).toString(), c.title);
+    }
+    now = kNow;
+    vm.setSelectedDay(2);
+    EXPECT_EQ(vm.airingRow(), 0);
+}
+
 TEST(ProgrammeFilterList, ListsTheAnswerByNameAndHandsBackAFilter) {
     auto channels = std::make_shared<test::ScriptedChannels>();
     FilterListPageViewModel vm(channels, FilterNames{});
