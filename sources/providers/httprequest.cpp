@@ -80,6 +80,23 @@ QNetworkReply* startReply(const HttpRequest& request) {
     return network.sendCustomRequest(outgoing, method, request.body);
 }
 
+// What is left of the body, with room behind its end for parsers that read up to 64 bytes past
+// it (so a large answer is parsed where it lies instead of copied).
+QByteArray readBody(QNetworkReply* reply) {
+    constexpr qint64 kReadPastEnd = 64;
+    QByteArray body;
+    body.reserve(reply->bytesAvailable() + kReadPastEnd);
+    for (qint64 n = reply->bytesAvailable(); n > 0; n = reply->bytesAvailable()) {
+        const qsizetype at = body.size();
+        if (body.capacity() - at < n + kReadPastEnd) body.reserve(at + n + kReadPastEnd);
+        body.resize(at + n);
+        const qint64 got = reply->read(body.data() + at, n);
+        body.resize(at + std::max<qint64>(got, 0));
+        if (got <= 0) break;
+    }
+    return body;
+}
+
 // On the network thread.
 void start(const HttpRequest& request, const Promise& promise) {
     QNetworkReply* reply = startReply(request);
@@ -119,7 +136,7 @@ void start(const HttpRequest& request, const Promise& promise) {
         HttpResponse response;
         response.status = status.toInt();
         response.headers = reply->rawHeaderPairs();
-        response.body = reply->readAll();
+        response.body = readBody(reply);
         promise->addResult(std::move(response));
         promise->finish();
     });

@@ -79,8 +79,12 @@ AppError typeError(const QString& expected, JsonElement value) {
 
 std::shared_ptr<JsonDocument> JsonDocument::parse(const QByteArray& utf8) {
     std::shared_ptr<JsonDocument> doc(new JsonDocument());
-    doc->m_text = simdjson::padded_string(utf8.constData(), size_t(utf8.size()));
-    auto result = doc->m_parser.parse(doc->m_text);
+    // A text with room for the parser's reads past its end is parsed where it lies (the parsed
+    // document keeps copies of its strings); any other is copied once.
+    const bool padded = utf8.capacity() - utf8.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    if (!padded) doc->m_text = simdjson::padded_string(utf8.constData(), size_t(utf8.size()));
+    auto result = padded ? doc->m_parser.parse(utf8.constData(), size_t(utf8.size()), false)
+                         : doc->m_parser.parse(doc->m_text);
     if (result.error()) {
         throw AppError(QStringLiteral("FormatException: invalid JSON (%1)")
                            .arg(QString::fromUtf8(simdjson::error_message(result.error()))));
