@@ -5,7 +5,8 @@
 //                bare indexed probe per channel (raw_on_air_ms)
 //   list_first_frame_ms, list_scroll_max_frame_ms
 //                the live-TV screen from the tap on a filter of 20,000 channels to the first frame
-//                showing them, then the list scrolled end to end a page per frame
+//                showing them (list_items_in_ms: until the controller holds them), then the list
+//                scrolled end to end a page per frame
 //   guide_scroll_max_frame_ms
 //                the guide of 500 channels × 7 days scrolled across a whole day
 // Frames are timed from the window's frame swaps, rendered in software (run under Xvfb).
@@ -354,6 +355,10 @@ int main(int argc, char** argv) {
             firstFrame = ms(tap);
         }
     });
+    double itemsAt = 0; // the channel load's share of the first frame
+    auto probe = QObject::connect(&controller, &LiveTvController::itemsChanged, &controller, [&] {
+        if (controller.items().size() == listChannels) itemsAt = ms(tap);
+    });
     tap.start();
     controller.selectFilter(big);
     spin([&] {
@@ -362,6 +367,8 @@ int main(int argc, char** argv) {
     });
     QObject::disconnect(conn);
     print("list_first_frame_ms", firstFrame);
+    print("list_items_in_ms", itemsAt);
+    QObject::disconnect(probe);
 
     auto* list = root->findChild<QQuickItem*>("liveTvChannels");
     const double pageHeight = list->height();
