@@ -44,6 +44,7 @@ class Theme : public QObject {
     Q_PROPERTY(int headlineMediumSize READ headlineMediumSize CONSTANT FINAL)
     Q_PROPERTY(int titleLargeSize READ titleLargeSize CONSTANT FINAL)
     Q_PROPERTY(int bodyLargeSize READ bodyLargeSize CONSTANT FINAL)
+    Q_PROPERTY(QColor menuItemFill READ menuItemFill CONSTANT FINAL)
 
 public:
     using QObject::QObject;
@@ -76,6 +77,8 @@ public:
     int headlineMediumSize() const { return 28; }
     int titleLargeSize() const { return 22; }
     int bodyLargeSize() const { return 16; }
+    // The light fill of a pop-up menu's entries.
+    QColor menuItemFill() const { return QColor::fromRgba(0x3D767680); }
 };
 
 } // namespace vireo

@@ -9,12 +9,15 @@
 #include "core/epg/epgprograms.h"
 #include "core/registration.h"
 #include "core/threading/threadcontext.h"
+#include "screens/category/categorypages.h"
 #include "screens/home/homestateimpl.h"
+#include "screens/menus/itemmenus.h"
 #include "screens/registration.h"
 #include "screens/search/searchviewmodel.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/registration.h"
 #include "sources/tasks/taskmanagerclient.h"
+#include "sources/xmltv/epgguideservice.h"
 
 #include <QFuture>
 
@@ -30,6 +33,19 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
+    r.registerLazySingleton<CategoryPages>([] { return std::make_shared<CategoryPages>(CategoryPages::servicesFromRegistry()); });
+    r.registerLazySingleton<ItemMenus>([] {
+        ServiceLocator& l = serviceLocator();
+        GuideContext guide;
+        guide.guide = l.get<EpgService>();
+        guide.channelProgrammes = [programmes = l.get<EpgGuideService>()](const ContentId& id) {
+            return programmes->findChannelProgrammes(id);
+        };
+        const AppLocalizations& texts = AppLocalizations::of();
+        guide.names = FilterNames{texts.recentlyAdded(), texts.recentlyWatched(), texts.myList()};
+        return std::make_shared<ItemMenus>(ItemMenus::Services{l.get<ChannelService>(), l.get<MovieService>(),
+                                                               l.get<SeriesService>(), guide, ItemMenuTexts::current()});
+    });
     registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
     r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     registerCatalogueServices(r);

@@ -1,5 +1,6 @@
 #include "player/livetv/livetvscreenviewmodel.h"
 
+#include "core/channels/channelmenu.h"
 #include "core/util.h"
 #include "player/guide/channelprogrammesviewmodel.h"
 #include "player/guide/epgguideviewmodel.h"
@@ -87,46 +88,66 @@ QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {
     });
 }
 
+namespace {
+
+struct MenuEntry {
+    ChannelMenuAction action;
+    const char* name;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {ChannelMenuAction::removeFromGroup, "removeFromGroup"}, {ChannelMenuAction::addToGroup, "addToGroup"},
+    {ChannelMenuAction::addToMyList, "addToMyList"},         {ChannelMenuAction::removeFromMyList, "removeFromMyList"},
+    {ChannelMenuAction::removeFromHistory, "removeFromHistory"}, {ChannelMenuAction::hide, "hide"},
+};
+
+const char* menuName(ChannelMenuAction action) {
+    for (const MenuEntry& e : kMenuEntries)
+        if (e.action == action) return e.name;
+    return "";
+}
+
+std::optional<ChannelMenuAction> menuAction(const QString& name) {
+    for (const MenuEntry& e : kMenuEntries)
+        if (name == QLatin1String(e.name)) return e.action;
+    return std::nullopt;
+}
+
+} // namespace
+
 QVariantList LiveTvScreenViewModel::menuEntries(int row) const {
     const ChannelListItem* item = itemAt(row);
     if (!item) return {};
     const LiveTvTexts& t = m_deps.texts;
-    auto entry = [](const char* action, const QString& text) {
-        return QVariantMap{{QStringLiteral("action"), QString::fromLatin1(action)}, {QStringLiteral("text"), text}};
+    auto text = [&t](ChannelMenuAction action) {
+        switch (action) {
+        case ChannelMenuAction::removeFromGroup: return t.removeFromGroup;
+        case ChannelMenuAction::addToGroup: return t.addToGroup;
+        case ChannelMenuAction::addToMyList: return t.addToMyList;
+        case ChannelMenuAction::removeFromMyList: return t.removeFromMyList;
+        case ChannelMenuAction::removeFromHistory: return t.removeFromHistory;
+        case ChannelMenuAction::hide: return t.hide;
+        case ChannelMenuAction::epg: break;
+        }
+        return QString();
     };
     QVariantList out;
-    if (std::holds_alternative<ChannelGroup>(item->filter)) out.append(entry("removeFromGroup", t.removeFromGroup));
-    out.append(entry("addToGroup", t.addToGroup));
-    const bool favourite = item->channel.favorite && item->channel.favorite->isFavorite;
-    out.append(favourite ? entry("removeFromMyList", t.removeFromMyList) : entry("addToMyList", t.addToMyList));
-    if (item->channel.playback) out.append(entry("removeFromHistory", t.removeFromHistory));
-    out.append(entry("hide", t.hide));
+    for (ChannelMenuAction action : channelMenuActions(*item, false))
+        out.append(QVariantMap{{QStringLiteral("action"), QString::fromLatin1(menuName(action))},
+                               {QStringLiteral("text"), text(action)}});
     return out;
 }
 
 void LiveTvScreenViewModel::runMenuEntry(int row, const QString& action) {
     const ChannelListItem* item = itemAt(row);
-    if (!item) return;
-    const ContentId id = item->channel.id;
-    const qint64 now = m_deps.guide.now();
-    ChannelService& channels = *m_deps.channels;
-    if (action == QLatin1String("removeFromGroup")) {
-        if (const auto* group = std::get_if<ChannelGroup>(&item->filter)) channels.updateGroup(RemoveFromGroup{group->id, id});
-    } else if (action == QLatin1String("addToMyList") || action == QLatin1String("removeFromMyList")) {
-        channels.updateUserData(id, FavoriteChange{FavoriteData{action == QLatin1String("addToMyList"), now}});
-    } else if (action == QLatin1String("removeFromHistory")) {
-        channels.updateUserData(id, HistoryRemoval{});
-    } else if (action == QLatin1String("hide")) {
-        channels.updateUserData(id, VisibilityChange{VisibilityData{false, now}});
-    }
+    const auto picked = menuAction(action);
+    if (!item || !picked) return;
+    runChannelMenuAction(*m_deps.channels, *item, *picked, m_deps.guide.now());
 }
 
 void LiveTvScreenViewModel::addToGroup(int row, const QVariant& filter) {
     const ChannelListItem* item = itemAt(row);
     if (!item || !filter.canConvert<ChannelFilter>()) return;
-    const ChannelFilter picked = filter.value<ChannelFilter>();
-    if (const auto* group = std::get_if<ChannelGroup>(&picked))
-        m_deps.channels->updateGroup(AddToGroup{group->id, item->channel.id});
+    addChannelToGroup(*m_deps.channels, *item, filter.value<ChannelFilter>());
 }
 
 void LiveTvScreenViewModel::createGroup(const QString& name) {

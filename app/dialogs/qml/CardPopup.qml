@@ -56,7 +56,8 @@ Popup {
     ShaderEffectSource {
         id: appImage
         anchors.fill: parent
-        sourceItem: popup.blurSource
+        // Only while shown: the source keeps a reference on the window of the item it draws.
+        sourceItem: popup.visible ? popup.blurSource : null
         visible: false
     }
     GaussianBlur {
@@ -76,14 +77,23 @@ Popup {
         onClicked: popup.close()
     }
 
+    // The card, clipped to its rounded corners by a layer effect, so that it stays visible and
+    // its content takes presses (a hidden item drawn through a mask receives none); presses on
+    // the card never reach the dismissing area behind it.
     Item {
         id: card
         objectName: "card"
         width: popup.cardWidth
         height: popup.cardHeight
         anchors.centerIn: parent
-        visible: false
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: cardShape // qmllint disable unqualified
+        }
 
+        MouseArea {
+            anchors.fill: parent
+        }
         Loader {
             id: loader
             anchors.fill: parent
@@ -92,20 +102,11 @@ Popup {
     }
     Rectangle {
         id: cardShape
-        anchors.fill: card
+        width: card.width
+        height: card.height
         radius: 8
         antialiasing: true
         visible: false
-    }
-    // The card, clipped to its rounded corners; presses reach the content through it.
-    OpacityMask {
-        anchors.fill: card
-        source: card
-        maskSource: cardShape
-    }
-    MouseArea {
-        anchors.fill: card
-        acceptedButtons: Qt.NoButton
     }
 
     Connections {

@@ -6,7 +6,7 @@ import Vireo.App.Root
 import Vireo.Ui
 
 // The application: one navigator starting on the home frame, in the dark theme, with the dialog
-// layer of the application above it.
+// layer and the pop-up menus of the application above it.
 Item {
     id: app
     objectName: "mainApp"
@@ -53,5 +53,9 @@ Item {
     DialogLayer {
         anchors.fill: parent
         blurSource: navigator
+    }
+
+    ContextMenu {
+        anchors.fill: parent
     }
 }

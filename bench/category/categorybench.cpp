@@ -1,0 +1,222 @@
+// The category page over 5,000 stored movies, against the raw cost of the same work:
+//   category_first_frame_ms   from building the page to the first frame that shows its tiles,
+//                             beside the store's read of the category alone (raw_category_read_ms)
+//   category_scroll_max_frame_ms, category_jump_max_frame_ms
+//                             the grid scrolled 120 px per frame over its first 300 rows, then a
+//                             page per frame from end to end
+// Frames are timed from the window's frame swaps, rendered in software (run under Xvfb).
+//   vireo_bench_category [--quick]
+#include "core/home/homestate.h"
+#include "core/paths.h"
+#include "core/registry/servicelocator.h"
+#include "core/store/realmholder.h"
+#include "core/vod/vodrepository.h"
+#include "core/vod/vodservice.h"
+#include "screens/category/categoryvodpageviewmodel.h"
+#include "screens/home/homestateimpl.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace vireo;
+
+namespace {
+
+void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
+double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
+
+void spin(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+}
+
+template <typename T>
+T await(QFuture<T> f) {
+    spin([&] { return f.isFinished(); });
+    return f.result();
+}
+
+// Frame-swap intervals while step() moves the view once per frame until it answers false.
+double maxFrameMs(QQuickWindow& window, const std::function<bool()>& step) {
+    QElapsedTimer t;
+    double worst = 0;
+    bool done = false;
+    qint64 last = -1;
+    auto conn = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        const qint64 now = t.nsecsElapsed();
+        if (last >= 0) worst = std::max(worst, (now - last) / 1e6);
+        last = now;
+        if (!step()) done = true;
+        else window.update();
+    });
+    t.start();
+    window.update();
+    spin([&] { return done; });
+    QObject::disconnect(conn);
+    return worst;
+}
+
+// Posters as the provider gives them: a few hundred pixels of picture each, 24 of them shared.
+QStringList writeCovers(const QString& folder) {
+    QDir().mkpath(folder);
+    QStringList out;
+    for (int i = 0; i < 24; ++i) {
+        QImage image(300, 450, QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 15, 160, 140));
+        QPainter p(&image);
+        p.setPen(Qt::white);
+        p.drawText(image.rect(), Qt::AlignCenter, QString::number(i));
+        p.end();
+        const QString path = QDir(folder).filePath(QStringLiteral("cover%1.png").arg(i));
+        image.save(path);
+        out << QUrl::fromLocalFile(path).toString();
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QGuiApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    const bool quick = app.arguments().contains("--quick");
+    const int count = 5000;
+    QTemporaryDir dir;
+    overrideApplicationDirectory(dir.filePath("app"));
+    auto& r = serviceLocator();
+    r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
+    r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>());
+    r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
+    r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
+
+    const ContentId categoryId{QStringLiteral("XC_bench"), IntExternalId{7}};
+    {
+        const QStringList covers = writeCovers(dir.filePath("covers"));
+        QList<Movie> list;
+        for (int i = 0; i < count; ++i) {
+            Movie m;
+            m.identifier = ContentId{QStringLiteral("XC_bench"), IntExternalId{100000 + i}};
+            m.name.raw = QStringLiteral("A film of some length, number %1 (2004)").arg(i);
+            m.categories = {categoryId};
+            m.lastModificationDate = 1700000000 + i;
+            m.visual.cover = covers[i % covers.size()];
+            m.containerExtensions = {QStringLiteral("mkv")};
+            list.append(m);
+        }
+        // Other categories share the table, as in a real catalogue.
+        for (int i = 0; i < count; ++i) {
+            Movie m = list[i];
+            m.identifier = ContentId{QStringLiteral("XC_bench"), IntExternalId{200000 + i}};
+            m.categories = {ContentId{QStringLiteral("XC_bench"), IntExternalId{8 + i % 5}}};
+            list.append(m);
+        }
+        await(RealmMovieRepository().saveAll(list));
+    }
+    std::printf("category_items: %d\n", count);
+
+    auto movies = std::make_shared<MovieServiceImpl>();
+    auto series = std::make_shared<SeriesServiceImpl>();
+    // The bare read: the same query through the repository, no view.
+    double raw = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto read = await(RealmMovieRepository().byCategory(categoryId));
+        raw = std::min(raw, ms(t));
+        if (read->length() != count) {
+            std::fprintf(stderr, "the category holds %lld items, not %d\n", static_cast<long long>(read->length()), count);
+            return 1;
+        }
+    }
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Vireo.Screens.Category\n"
+                      "ApplicationWindow { id: w; width: 1280; height: 720; visible: true\n"
+                      "  property CategoryVodPageViewModel viewModel\n"
+                      "  Loader { objectName: \"benchLoader\"; anchors.fill: parent; active: false\n"
+                      "    sourceComponent: CategoryVodPage { viewModel: w.viewModel } } }",
+                      QUrl(QStringLiteral("qrc:/bench/category.qml")));
+    if (!component.isReady()) {
+        std::fprintf(stderr, "the category page did not load: %s\n", qPrintable(component.errorString()));
+        return 1;
+    }
+    Category category{CategoryType::movies, categoryId, QStringLiteral("Everything"), 0, {}};
+    double firstFrame = 1e9;
+    QScopedPointer<QObject> root;
+    QQuickWindow* window = nullptr;
+    std::unique_ptr<CategoryVodPageViewModel> model;
+    for (int round = 0; round < (quick ? 2 : 5); ++round) {
+        root.reset();
+        model = std::make_unique<CategoryVodPageViewModel>(category, CategoryVodPageViewModel::Services{movies, series, {}});
+        root.reset(component.createWithInitialProperties({{"viewModel", QVariant::fromValue(model.get())}}));
+        window = qobject_cast<QQuickWindow*>(root.get());
+        if (!window) {
+            std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+            return 1;
+        }
+        spin([&] { return window->isExposed(); });
+        QElapsedTimer t;
+        bool shown = false;
+        double at = 0;
+        auto conn = QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+            if (shown) return;
+            if (model->items()->count() == count) {
+                shown = true;
+                at = ms(t);
+            } else {
+                window->update();
+            }
+        });
+        t.start();
+        root->setProperty("viewModel", QVariant::fromValue(model.get()));
+        window->contentItem()->findChild<QQuickItem*>(QStringLiteral("benchLoader"))->setProperty("active", true);
+        spin([&] { return shown; });
+        QObject::disconnect(conn);
+        firstFrame = std::min(firstFrame, at);
+    }
+    print("category_first_frame_ms", firstFrame);
+    print("raw_category_read_ms", raw);
+    print("ratio", firstFrame / raw);
+
+    auto* grid = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("categoryVodGrid"));
+    if (!grid) {
+        std::fprintf(stderr, "no grid\n");
+        return 1;
+    }
+    const double rowHeight = grid->property("cellHeight").toDouble();
+    const double smoothEnd = std::min(rowHeight * (quick ? 60 : 300), grid->property("contentHeight").toDouble());
+    const double scroll = maxFrameMs(*window, [&] {
+        const double y = grid->property("contentY").toDouble() + 120;
+        grid->setProperty("contentY", std::min(y, smoothEnd));
+        return y < smoothEnd;
+    });
+    print("category_scroll_max_frame_ms", scroll);
+    grid->setProperty("contentY", 0.0);
+    const double end = grid->property("contentHeight").toDouble() - grid->height();
+    const double jump = maxFrameMs(*window, [&] {
+        const double y = grid->property("contentY").toDouble() + grid->height();
+        grid->setProperty("contentY", std::min(y, end));
+        return y < end;
+    });
+    print("category_jump_max_frame_ms", jump);
+
+    root.reset();
+    model.reset();
+    serviceLocator().reset();
+    overrideApplicationDirectory(std::nullopt);
+    return 0;
+}

@@ -1,0 +1,30 @@
+#include "screens/category/categorypages.h"
+
+#include <QQmlEngine>
+
+namespace vireo {
+
+CategoryPages::CategoryPages(CategoryVodPageViewModel::Services services, QObject* parent)
+    : QObject(parent), m_services(std::move(services)) {}
+
+CategoryVodPageViewModel::Services CategoryPages::servicesFromRegistry(ServiceLocator& registry) {
+    return {registry.get<MovieService>(), registry.get<SeriesService>(), {}};
+}
+
+CategoryVodPageViewModel* CategoryPages::page(int type, const QString& key, const QString& name, QObject* owner) {
+    Category category;
+    category.type = type == int(CategoryType::series) ? CategoryType::series
+                    : type == int(CategoryType::movies) ? CategoryType::movies
+                                                        : CategoryType::live;
+    try {
+        category.id = ContentId::parse(key);
+    } catch (const AppError& error) {
+        appLogger().error(error.toString()); // an empty id: the page shows nothing
+    }
+    category.name = name;
+    auto* page = new CategoryVodPageViewModel(std::move(category), m_services, owner);
+    QQmlEngine::setObjectOwnership(page, QQmlEngine::CppOwnership);
+    return page;
+}
+
+} // namespace vireo

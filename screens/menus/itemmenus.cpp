@@ -1,0 +1,153 @@
+#include "screens/menus/itemmenus.h"
+
+#include "app/l10n/applocalizations.h"
+
+#include <QQmlEngine>
+
+namespace vireo {
+
+namespace {
+
+constexpr struct {
+    ChannelMenuAction action;
+    const char* name;
+} kChannelEntries[] = {
+    {ChannelMenuAction::epg, "epg"},
+    {ChannelMenuAction::removeFromGroup, "removeFromGroup"},
+    {ChannelMenuAction::addToGroup, "addToGroup"},
+    {ChannelMenuAction::addToMyList, "addToMyList"},
+    {ChannelMenuAction::removeFromMyList, "removeFromMyList"},
+    {ChannelMenuAction::removeFromHistory, "removeFromHistory"},
+    {ChannelMenuAction::hide, "hide"},
+};
+
+QString textOf(ChannelMenuAction action, const ItemMenuTexts& t) {
+    switch (action) {
+    case ChannelMenuAction::epg: return t.epg;
+    case ChannelMenuAction::removeFromGroup: return t.removeFromGroup;
+    case ChannelMenuAction::addToGroup: return t.addToGroup;
+    case ChannelMenuAction::addToMyList: return t.addToMyList;
+    case ChannelMenuAction::removeFromMyList: return t.removeFromMyList;
+    case ChannelMenuAction::removeFromHistory: return t.removeFromHistory;
+    case ChannelMenuAction::hide: return t.hide;
+    }
+    return {};
+}
+
+QVariantMap entry(const char* action, const QString& text) {
+    return {{QStringLiteral("action"), QString::fromLatin1(action)}, {QStringLiteral("text"), text}};
+}
+
+template <typename T>
+T* adopted(T* object, QObject* owner) {
+    if (owner) object->setParent(owner);
+    QQmlEngine::setObjectOwnership(object, owner ? QQmlEngine::CppOwnership : QQmlEngine::JavaScriptOwnership);
+    return object;
+}
+
+} // namespace
+
+ItemMenuTexts ItemMenuTexts::current() {
+    const AppLocalizations& l = AppLocalizations::of();
+    return {l.epg(),    l.removeFromGroup(), l.addToGroup(),  l.addToMyList(),   l.removeFromMyList(),
+            l.removeFromHistory(), l.hide(), l.selectGroup(), l.noDescription()};
+}
+
+// The channel menu.
+
+ChannelMenuViewModel::ChannelMenuViewModel(ChannelListItem item, Services services, QObject* parent)
+    : QObject(parent), m_item(std::move(item)), m_services(std::move(services)) {}
+
+QVariantList ChannelMenuViewModel::entries() const {
+    QVariantList out;
+    for (ChannelMenuAction action : channelMenuActions(m_item, true))
+        for (const auto& e : kChannelEntries)
+            if (e.action == action) out.append(entry(e.name, textOf(action, m_services.texts)));
+    return out;
+}
+
+void ChannelMenuViewModel::run(const QString& action) {
+    for (const auto& e : kChannelEntries) {
+        if (action != QLatin1String(e.name)) continue;
+        QFuture<void> done = runChannelMenuAction(*m_services.channels, m_item, e.action, m_services.guide.now());
+        // Removing from a group is not awaited; the others close the card once stored.
+        if (e.action == ChannelMenuAction::removeFromGroup) emit finished();
+        else done.then(this, [this] { emit finished(); });
+        return;
+    }
+}
+
+void ChannelMenuViewModel::addToGroup(const QVariant& filter) {
+    if (filter.canConvert<ChannelFilter>()) addChannelToGroup(*m_services.channels, m_item, filter.value<ChannelFilter>());
+    emit finished();
+}
+
+// The movie and series menu.
+
+VodMenuViewModel::VodMenuViewModel(CategoryType type, ContentId id, Services services, QObject* parent)
+    : QObject(parent), m_type(type), m_id(std::move(id)), m_services(std::move(services)) {}
+
+template <typename T>
+void VodMenuViewModel::take(const Result<T>& result) {
+    if (result.isFailure()) {
+        emit failed();
+        return;
+    }
+    const auto& favourite = result.value().favoriteData;
+    const bool isFavourite = favourite && favourite->isFavorite;
+    m_entries = {isFavourite ? entry("removeFromMyList", m_services.texts.removeFromMyList)
+                             : entry("addToMyList", m_services.texts.addToMyList)};
+    emit ready();
+}
+
+void VodMenuViewModel::load() {
+    if (m_type == CategoryType::movies)
+        m_services.movies->details(m_id, Source::local).then(this, [this](const Result<Movie>& r) { take(r); });
+    else
+        m_services.series->details(m_id, Source::local).then(this, [this](const Result<Series>& r) { take(r); });
+}
+
+void VodMenuViewModel::run(const QString& action) {
+    const bool add = action == QLatin1String("addToMyList");
+    if (!add && action != QLatin1String("removeFromMyList")) return;
+    const UserDataChange change = FavoriteChange{FavoriteData{add, m_services.now()}};
+    if (m_type == CategoryType::movies) m_services.movies->updateUserData(m_id, change);
+    else m_services.series->updateUserData(m_id, change);
+}
+
+// The factory of the views.
+
+ItemMenus::ItemMenus(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
+
+ChannelMenuViewModel* ItemMenus::channelMenu(const QVariant& item, QObject* owner) {
+    if (!item.canConvert<ChannelListItem>()) return nullptr;
+    return adopted(new ChannelMenuViewModel(item.value<ChannelListItem>(), {m_services.channels, m_services.guide, m_services.texts}),
+                   owner);
+}
+
+ChannelProgrammesViewModel* ItemMenus::programmes(const QVariant& item, QObject* owner) {
+    if (!item.canConvert<ChannelListItem>()) return nullptr;
+    auto* programmes = adopted(new ChannelProgrammesViewModel(m_services.guide, m_services.texts.noDescription), owner);
+    programmes->setChannel(item.value<ChannelListItem>().channel);
+    return programmes;
+}
+
+VodMenuViewModel* ItemMenus::vodMenu(int type, const QString& key, QObject* owner) {
+    if (type != int(CategoryType::movies) && type != int(CategoryType::series)) return nullptr;
+    ContentId id;
+    try {
+        id = ContentId::parse(key);
+    } catch (const AppError& error) {
+        appLogger().error(error.toString());
+        return nullptr;
+    }
+    return adopted(new VodMenuViewModel(CategoryType(type), id,
+                                        {m_services.movies, m_services.series, m_services.guide.now, m_services.texts}),
+                   owner);
+}
+
+FilterListPageViewModel* ItemMenus::groupPicker(QObject* owner) {
+    return adopted(new FilterListPageViewModel(m_services.channels, m_services.guide.names), owner);
+}
+
+} // namespace vireo

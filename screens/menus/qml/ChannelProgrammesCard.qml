@@ -1,0 +1,10 @@
+import QtQuick
+import Vireo.App.L10n
+import Vireo.Player.Guide
+
+// The programme list of one channel, on its own card.
+ChannelProgrammesView {
+    objectName: "channelProgrammesCard"
+    signal done(var result)
+    texts: ({ noProgramFound: AppLocalizations.noProgramFound })
+}
