@@ -1,9 +1,11 @@
 // The category page over 5,000 stored movies, against the raw cost of the same work:
 //   category_first_frame_ms   from building the page to the first frame that shows its tiles,
 //                             beside the store's read of the category alone (raw_category_read_ms)
-//   category_scroll_max_frame_ms, category_jump_max_frame_ms
-//                             the grid scrolled 120 px per frame over its first 300 rows, then a
-//                             page per frame from end to end
+//   category_scroll_*, category_jump_*
+//                             frame times (max, 95th percentile, median, frames of 33 ms or more)
+//                             with the grid scrolled 120 px per frame over its first 300 rows,
+//                             then a page per frame from end to end, beside frames drawn with
+//                             nothing moved (category_still_*)
 // Frames are timed from the window's frame swaps, rendered in software (run under Xvfb).
 //   vireo_bench_category [--quick]
 #include "core/home/homestate.h"
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace vireo;
 
@@ -47,15 +50,20 @@ T await(QFuture<T> f) {
     return f.result();
 }
 
+struct Frames {
+    double median = 0, p95 = 0, worst = 0;
+    int over33 = 0, count = 0;
+};
+
 // Frame-swap intervals while step() moves the view once per frame until it answers false.
-double maxFrameMs(QQuickWindow& window, const std::function<bool()>& step) {
+Frames frameTimes(QQuickWindow& window, const std::function<bool()>& step) {
     QElapsedTimer t;
-    double worst = 0;
+    std::vector<double> frames;
     bool done = false;
     qint64 last = -1;
     auto conn = QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
         const qint64 now = t.nsecsElapsed();
-        if (last >= 0) worst = std::max(worst, (now - last) / 1e6);
+        if (last >= 0) frames.push_back((now - last) / 1e6);
         last = now;
         if (!step()) done = true;
         else window.update();
@@ -64,7 +72,20 @@ double maxFrameMs(QQuickWindow& window, const std::function<bool()>& step) {
     window.update();
     spin([&] { return done; });
     QObject::disconnect(conn);
-    return worst;
+    Frames out;
+    if (frames.empty()) return out;
+    out.count = int(frames.size());
+    out.over33 = int(std::count_if(frames.begin(), frames.end(), [](double f) { return f >= 33; }));
+    std::sort(frames.begin(), frames.end());
+    out.median = frames[frames.size() / 2];
+    out.p95 = frames[frames.size() * 95 / 100];
+    out.worst = frames.back();
+    return out;
+}
+
+void print(const char* name, const Frames& f) {
+    std::printf("%s_max_frame_ms: %.3f\n%s_p95_frame_ms: %.3f\n%s_median_frame_ms: %.3f\n%s_frames_over_33ms: %d of %d\n", name,
+                f.worst, name, f.p95, name, f.median, name, f.over33, f.count);
 }
 
 // Posters as the provider gives them: a few hundred pixels of picture each, 24 of them shared.
@@ -183,7 +204,7 @@ int main(int argc, char** argv) {
         });
         t.start();
         root->setProperty("viewModel", QVariant::fromValue(model.get()));
-        window->contentItem()->findChild<QQuickItem*>(QStringLiteral("benchLoader"))->setProperty("active", true);
+        root->findChild<QQuickItem*>(QStringLiteral("benchLoader"))->setProperty("active", true);
         spin([&] { return shown; });
         QObject::disconnect(conn);
         firstFrame = std::min(firstFrame, at);
@@ -192,27 +213,30 @@ int main(int argc, char** argv) {
     print("raw_category_read_ms", raw);
     print("ratio", firstFrame / raw);
 
-    auto* grid = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("categoryVodGrid"));
+    auto* grid = root->findChild<QQuickItem*>(QStringLiteral("categoryVodGrid"));
     if (!grid) {
         std::fprintf(stderr, "no grid\n");
         return 1;
     }
     const double rowHeight = grid->property("cellHeight").toDouble();
     const double smoothEnd = std::min(rowHeight * (quick ? 60 : 300), grid->property("contentHeight").toDouble());
-    const double scroll = maxFrameMs(*window, [&] {
+    // The raw cost of a frame: the same window drawn again with nothing moved.
+    int still = 0;
+    print("category_still", frameTimes(*window, [&] { return ++still < 120; }));
+    const Frames scroll = frameTimes(*window, [&] {
         const double y = grid->property("contentY").toDouble() + 120;
         grid->setProperty("contentY", std::min(y, smoothEnd));
         return y < smoothEnd;
     });
-    print("category_scroll_max_frame_ms", scroll);
+    print("category_scroll", scroll);
     grid->setProperty("contentY", 0.0);
     const double end = grid->property("contentHeight").toDouble() - grid->height();
-    const double jump = maxFrameMs(*window, [&] {
+    const Frames jump = frameTimes(*window, [&] {
         const double y = grid->property("contentY").toDouble() + grid->height();
         grid->setProperty("contentY", std::min(y, end));
         return y < end;
     });
-    print("category_jump_max_frame_ms", jump);
+    print("category_jump", jump);
 
     root.reset();
     model.reset();

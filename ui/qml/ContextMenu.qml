@@ -49,11 +49,11 @@ Item {
                     required property int index
                     required property var modelData
                     objectName: "contextMenuItem" + index
-                    width: card.availableWidth
+                    width: card.availableWidth // qmllint disable unqualified
                     text: modelData.text
                     iconSource: modelData.icon || ""
                     onClicked: {
-                        card.close();
+                        card.close(); // qmllint disable unqualified
                         modelData.action();
                     }
                 }

@@ -5,9 +5,9 @@ import Vireo.Ui
 // One entry of a pop-up menu: its icon in white when it has one and its label (at most 2 lines).
 AbstractButton {
     id: entry
-    property url iconSource
+    property string iconSource
 
-    implicitHeight: Math.max(44, row.implicitHeight + 16)
+    implicitHeight: Math.max(44, implicitContentHeight + 16)
     opacity: pressed ? 0.4 : 1
     hoverEnabled: true
 
@@ -15,22 +15,22 @@ AbstractButton {
         radius: 8
         color: Theme.menuItemFill
     }
+    leftPadding: 10
+    rightPadding: 10
     contentItem: Row {
-        id: row
-        leftPadding: 10
-        rightPadding: 10
         spacing: 6
         Image {
-            visible: entry.iconSource.toString() !== ""
+            visible: entry.iconSource !== ""
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             height: 20
             source: entry.iconSource
-            sourceSize: Qt.size(20, 20)
+            sourceSize.width: 20
+            sourceSize.height: 20
         }
         Label {
             anchors.verticalCenter: parent.verticalCenter
-            width: entry.width - row.leftPadding - row.rightPadding - (entry.iconSource.toString() !== "" ? 26 : 0)
+            width: entry.availableWidth - (entry.iconSource !== "" ? 26 : 0)
             text: entry.text
             color: Theme.onSurface
             wrapMode: Text.Wrap

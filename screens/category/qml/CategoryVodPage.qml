@@ -51,57 +51,64 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
+        // Light on purpose: a row of new tiles comes into view every few frames while scrolling.
         delegate: Item {
             id: cell
             required property int index
             required property string title
             required property string image
-            width: grid.cellWidth
-            height: grid.cellHeight
+            width: grid.cellWidth // qmllint disable unqualified
+            height: grid.cellHeight // qmllint disable unqualified
 
-            AbstractButton {
+            Rectangle {
                 id: tile
                 objectName: "categoryVodTile" + cell.index
                 anchors.fill: parent
-                anchors.margins: grid.gap / 2
-                hoverEnabled: true
-                onClicked: page.viewModel.open(cell.index)
+                anchors.margins: 12 // half the gap between cells
+                radius: 5
+                color: Theme.surface
+                clip: true
 
-                background: Rectangle {
+                Text {
+                    anchors.fill: parent
+                    anchors.margins: 8
+                    text: cell.title
+                    color: Theme.onSurface
+                    font.pixelSize: 14
+                    wrapMode: Text.Wrap
+                    maximumLineCount: 4
+                    elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                Image {
+                    anchors.fill: parent
+                    asynchronous: true
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize.width: width
+                    sourceSize.height: height
+                    source: cell.image
+                    visible: status === Image.Ready
+                }
+                Rectangle {
+                    anchors.fill: parent
                     radius: 5
-                    color: Theme.surface
-                    clip: true
-                    Label {
-                        anchors.fill: parent
-                        anchors.margins: 8
-                        text: cell.title
-                        wrapMode: Text.Wrap
-                        maximumLineCount: 4
-                        elide: Text.ElideRight
-                        horizontalAlignment: Text.AlignHCenter
-                        verticalAlignment: Text.AlignVCenter
-                    }
-                    Image {
-                        anchors.fill: parent
-                        asynchronous: true
-                        fillMode: Image.PreserveAspectCrop
-                        sourceSize: Qt.size(width, height)
-                        source: cell.image
-                        visible: status === Image.Ready
-                    }
-                    Rectangle {
-                        anchors.fill: parent
-                        radius: 5
-                        color: Theme.playerBackground
-                        opacity: tile.hovered ? 0.5 : 0
-                        Behavior on opacity {
-                            NumberAnimation {
-                                duration: 100
-                            }
+                    color: Theme.playerBackground
+                    visible: opacity > 0
+                    opacity: hover.hovered ? 0.5 : 0
+                    Behavior on opacity {
+                        NumberAnimation {
+                            duration: 100
                         }
                     }
                 }
-                contentItem: Item {}
+                HoverHandler {
+                    id: hover
+                    cursorShape: Qt.PointingHandCursor
+                }
+                TapHandler {
+                    onTapped: page.viewModel.open(cell.index) // qmllint disable unqualified
+                }
             }
         }
     }

@@ -61,9 +61,9 @@ Page {
             required property int index
             required property var modelData
             objectName: "channelMenuEntry_" + modelData.action
-            width: list.width
+            width: ListView.view.width
             text: modelData.text
-            onClicked: card.choose(modelData.action)
+            onClicked: card.choose(modelData.action) // qmllint disable unqualified
         }
     }
 }

@@ -9,7 +9,10 @@ Loader {
     property var inputs: null
     signal done(var result)
 
-    Component.onCompleted: setSource(Qt.resolvedUrl(page), inputs ? inputs(loader) : {})
+    Component.onCompleted: {
+        const make = inputs;
+        setSource(Qt.resolvedUrl(page), make ? make(loader) : {});
+    }
     Connections {
         target: loader.item
         ignoreUnknownSignals: true
