@@ -29,6 +29,8 @@ const BuildSettings& BuildSettings::fromBuild() {
         .releaseWebHost = QStringLiteral(VIREO_RELEASE_WEB_HOST),
         .releaseOrganisation = QStringLiteral(VIREO_RELEASE_ORGANISATION),
         .demoHost = QStringLiteral(VIREO_DEMO_HOST),
+        .legalHost = QStringLiteral(VIREO_LEGAL_HOST),
+        .legalAccount = QStringLiteral(VIREO_LEGAL_ACCOUNT),
     };
     return settings;
 }

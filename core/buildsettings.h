@@ -42,6 +42,9 @@ struct BuildSettings {
     QString releaseOrganisation;
     // The maker's demonstration server: its playlists get no movie-database details.
     QString demoHost;
+    // The legal pages: the terms service's host and the maker's path segment there.
+    QString legalHost;
+    QString legalAccount;
 
     // The values compiled into this build.
     static const BuildSettings& fromBuild();

@@ -1,51 +1,25 @@
 #include "screens/settings/historyviewmodel.h"
 
 #include "core/records/changes.h"
+#include "core/records/displayname.h"
 
 namespace vireo {
 
 namespace {
 
-QString nameOf(const Vod& item) {
-    if (item.name.title && !item.name.title->isEmpty()) return *item.name.title;
-    return item.name.raw;
-}
-
 template <typename T>
 QList<HistoryEntry> entriesOf(const QList<T>& items) {
     QList<HistoryEntry> entries;
     entries.reserve(items.size());
-    for (const T& item : items) entries.append({item.identifier, nameOf(item)});
+    for (const T& item : items) entries.append({item.identifier, displayName(item.name)});
     return entries;
 }
 
 } // namespace
 
 QVariant HistoryListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= m_entries.size() || role != NameRole) return {};
-    return m_entries.at(index.row()).name;
-}
-
-void HistoryListModel::replace(const QList<HistoryEntry>& entries) {
-    // Keep the rows both lists start and end with; replace the middle.
-    qsizetype prefix = 0;
-    while (prefix < m_entries.size() && prefix < entries.size() && m_entries[prefix] == entries[prefix]) ++prefix;
-    qsizetype suffix = 0;
-    while (suffix < m_entries.size() - prefix && suffix < entries.size() - prefix &&
-           m_entries[m_entries.size() - 1 - suffix] == entries[entries.size() - 1 - suffix])
-        ++suffix;
-    const qsizetype oldMiddle = m_entries.size() - prefix - suffix;
-    const qsizetype newMiddle = entries.size() - prefix - suffix;
-    if (oldMiddle > 0) {
-        beginRemoveRows({}, int(prefix), int(prefix + oldMiddle - 1));
-        m_entries.remove(prefix, oldMiddle);
-        endRemoveRows();
-    }
-    if (newMiddle > 0) {
-        beginInsertRows({}, int(prefix), int(prefix + newMiddle - 1));
-        for (qsizetype i = 0; i < newMiddle; ++i) m_entries.insert(prefix + i, entries[prefix + i]);
-        endInsertRows();
-    }
+    const HistoryEntry* entry = rowAt(m_entries, index);
+    return entry && role == NameRole ? QVariant(entry->name) : QVariant();
 }
 
 HistoryViewModel::HistoryViewModel(std::shared_ptr<ChannelService> channels, std::shared_ptr<MovieService> movies,

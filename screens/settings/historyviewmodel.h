@@ -5,8 +5,8 @@
 #include "core/reactive/subscription.h"
 #include "core/records/ids.h"
 #include "core/vod/vodservice.h"
+#include "screens/settings/rowlistmodel.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -22,20 +22,19 @@ struct HistoryEntry {
 };
 
 // The rows shown; a new list replaces the old one with row moves, not a reset.
-class HistoryListModel : public QAbstractListModel {
+class HistoryListModel : public vireo::RowListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its view model")
 public:
     enum Role { NameRole = Qt::UserRole + 1 };
-    using QAbstractListModel::QAbstractListModel;
+    using RowListModel::RowListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return {{NameRole, "name"}}; }
-
     const QList<HistoryEntry>& entries() const { return m_entries; }
-    void replace(const QList<HistoryEntry>& entries);
+    void replace(const QList<HistoryEntry>& entries) { replaceRows(*this, m_entries, entries); }
 
 private:
     QList<HistoryEntry> m_entries;

@@ -3,9 +3,9 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 
-// A colour picker: a saturation-and-value area over a hue slider, an opacity slider and the
-// colour in RGB, HSV and HSL. Moving in it changes only `color`.
-ColumnLayout {
+// A colour picker: a saturation-and-value area, beside it a hue slider, an opacity slider and
+// the colour in RGB, HSV and HSL. Moving in it changes only `color`.
+RowLayout {
     id: picker
     property color initialColor
     property real hue: 0
@@ -14,8 +14,7 @@ ColumnLayout {
     property real alpha: 1
     readonly property color color: Qt.hsva(hue, saturation, value, alpha)
 
-    width: 300
-    spacing: 8
+    spacing: 24
 
     Component.onCompleted: {
         hue = Math.max(0, initialColor.hsvHue);
@@ -65,39 +64,74 @@ ColumnLayout {
             onPositionChanged: mouse => pick(mouse)
         }
     }
-    Slider {
-        objectName: "hueSlider"
-        Layout.preferredWidth: 300
-        from: 0
-        to: 1
-        value: picker.hue
-        onMoved: picker.hue = value
-    }
-    RowLayout {
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        Layout.preferredWidth: 220
+        spacing: 4
+
+        Label {
+            text: "Hue"
+            font.pixelSize: 12
+        }
         Slider {
-            objectName: "alphaSlider"
+            id: hueSlider
+            objectName: "hueSlider"
             Layout.fillWidth: true
             from: 0
             to: 1
-            value: picker.alpha
-            onMoved: picker.alpha = value
+            value: picker.hue
+            onMoved: picker.hue = value
+            background: Rectangle {
+                x: hueSlider.leftPadding
+                y: hueSlider.topPadding + (hueSlider.availableHeight - height) / 2
+                width: hueSlider.availableWidth
+                height: 8
+                radius: 4
+                gradient: Gradient {
+                    orientation: Gradient.Horizontal
+                    GradientStop { position: 0 / 6; color: Qt.hsva(0 / 6, 1, 1, 1) }
+                    GradientStop { position: 1 / 6; color: Qt.hsva(1 / 6, 1, 1, 1) }
+                    GradientStop { position: 2 / 6; color: Qt.hsva(2 / 6, 1, 1, 1) }
+                    GradientStop { position: 3 / 6; color: Qt.hsva(3 / 6, 1, 1, 1) }
+                    GradientStop { position: 4 / 6; color: Qt.hsva(4 / 6, 1, 1, 1) }
+                    GradientStop { position: 5 / 6; color: Qt.hsva(5 / 6, 1, 1, 1) }
+                    GradientStop { position: 1; color: Qt.hsva(0, 1, 1, 1) }
+                }
+            }
         }
-        Rectangle {
-            objectName: "colorPreview"
-            width: 24
-            height: 24
-            color: picker.color
-            border.width: 1
-            border.color: Theme.outline
+        Label {
+            text: "Opacity"
+            font.pixelSize: 12
         }
-    }
-    Label {
-        objectName: "colorValues"
-        font.pixelSize: 12
-        text: "RGB " + Math.round(picker.color.r * 255) + ", " + Math.round(picker.color.g * 255) + ", "
-              + Math.round(picker.color.b * 255) + "   HSV " + Math.round(picker.hue * 360) + "°, "
-              + Math.round(picker.saturation * 100) + "%, " + Math.round(picker.value * 100) + "%   HSL "
-              + Math.round(Math.max(0, picker.color.hslHue) * 360) + "°, " + Math.round(picker.color.hslSaturation * 100)
-              + "%, " + Math.round(picker.color.hslLightness * 100) + "%   A " + Math.round(picker.alpha * 100) + "%"
+        RowLayout {
+            Slider {
+                objectName: "alphaSlider"
+                Layout.fillWidth: true
+                from: 0
+                to: 1
+                value: picker.alpha
+                onMoved: picker.alpha = value
+            }
+            Rectangle {
+                objectName: "colorPreview"
+                width: 24
+                height: 24
+                color: picker.color
+                border.width: 1
+                border.color: Theme.outline
+            }
+        }
+        Label {
+            objectName: "colorValues"
+            Layout.topMargin: 8
+            font.pixelSize: 12
+            lineHeight: 1.3
+            text: "RGB  " + Math.round(picker.color.r * 255) + ", " + Math.round(picker.color.g * 255) + ", "
+                  + Math.round(picker.color.b * 255) + "\nHSV  " + Math.round(picker.hue * 360) + "°, "
+                  + Math.round(picker.saturation * 100) + "%, " + Math.round(picker.value * 100) + "%\nHSL  "
+                  + Math.round(Math.max(0, picker.color.hslHue) * 360) + "°, "
+                  + Math.round(picker.color.hslSaturation * 100) + "%, " + Math.round(picker.color.hslLightness * 100)
+                  + "%\nA  " + Math.round(picker.alpha * 100) + "%"
+        }
     }
 }

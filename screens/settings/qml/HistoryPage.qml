@@ -52,7 +52,6 @@ Page {
             Button {
                 objectName: "historyRemove" + row.index
                 text: AppLocalizations.removeFromHistory
-                highlighted: true
                 font.capitalization: Font.MixedCase
                 onClicked: page.viewModel.remove(row.index) // qmllint disable unqualified
             }

@@ -9,11 +9,15 @@ Item {
     property string title
     property bool tappable: false
     property bool firstRow: false
+    // A long title may take more lines; it is cut with an ellipsis after the last.
+    property int titleLines: 1
+    property real titleOpacity: 1
+    readonly property alias titleLabel: titleLabel
     default property alias trailing: trailingRow.data
     signal tapped
 
     width: parent ? parent.width : 0
-    height: Math.max(48, trailingRow.height + 16)
+    height: Math.max(48, trailingRow.height + 16, titleLabel.implicitHeight + 16)
 
     Rectangle {
         anchors.fill: parent
@@ -36,6 +40,7 @@ Item {
         onClicked: tile.tapped()
     }
     Label {
+        id: titleLabel
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.right: trailingRow.left
@@ -43,6 +48,9 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         text: tile.title
         elide: Text.ElideRight
+        opacity: tile.titleOpacity
+        maximumLineCount: tile.titleLines
+        wrapMode: tile.titleLines > 1 ? Text.WrapAnywhere : Text.NoWrap
     }
     Row {
         id: trailingRow

@@ -67,7 +67,7 @@ TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
     movies = held;
     auto model = makeModel();
     QSignalSpy loaded(model.get(), &HistoryViewModel::loaded);
-    ASSERT_TRUE(loaded.wait(10000)); // the live segment, empty
+    ASSERT_TRUE(loaded.count() > 0 || loaded.wait(10000)); // the live segment, empty (it may come at once)
 
     model->setSegment(HistoryViewModel::Movies);
     EXPECT_EQ(held->calls, 1);

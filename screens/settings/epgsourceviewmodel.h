@@ -1,0 +1,134 @@
+#pragma once
+
+#include "core/epg/epgservice.h"
+#include "core/reactive/subscription.h"
+#include "core/records/playlist.h"
+#include "sources/tasks/taskmanager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+namespace vireo {
+
+class DialogHost;
+
+// The text of a guide offset: "-" when negative, then hours and minutes as two digits each
+// ("00:00", "01:30", "-00:30"); no plus sign.
+QString formatOffset(std::chrono::microseconds offset);
+// A guide address the user may store: http or https with a host.
+bool isGuideSourceUrl(const QString& text);
+// The days offered for a source's refresh interval and history.
+QList<int> guideSourceDayChoices();
+
+// The page that adds a guide source from a name and an address.
+class AddEpgSourceViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the wiring")
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed FINAL)
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY changed FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
+
+public:
+    AddEpgSourceViewModel(std::shared_ptr<EpgService> sources, DialogHost* dialogs, QObject* parent = nullptr);
+
+    QString name() const { return m_name; }
+    QString url() const { return m_url; }
+    bool busy() const { return m_busy; }
+    // A name that is not empty and an address that isGuideSourceUrl accepts (neither trimmed).
+    bool canSave() const;
+    void setName(const QString& name);
+    void setUrl(const QString& url);
+
+    // Stores a new source (history 5 days, refresh every 2 days, no offset, never refreshed);
+    // emits saved() on success, shows the failure dialog otherwise.
+    Q_INVOKABLE void save();
+
+signals:
+    void changed();
+    void saved();
+    // The failure dialog was asked for (tests).
+    void failed(const QString& message);
+
+private:
+    std::shared_ptr<EpgService> m_sources;
+    QPointer<DialogHost> m_dialogs;
+    QString m_name;
+    QString m_url;
+    bool m_busy = false;
+    QStringList m_takenIds;
+    SubscriptionList m_subscriptions;
+};
+
+// The page of one guide source: its fields, edits, a download on demand with its outcome, and
+// deletion. Follows the stored source and the source's download task.
+class EpgSourceViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the wiring")
+    Q_PROPERTY(bool found READ found NOTIFY changed FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY changed FINAL)
+    Q_PROPERTY(QString url READ url NOTIFY changed FINAL)
+    Q_PROPERTY(int refreshIntervalDays READ refreshIntervalDays NOTIFY changed FINAL)
+    Q_PROPERTY(int historyDays READ historyDays NOTIFY changed FINAL)
+    Q_PROPERTY(QString offsetText READ offsetText NOTIFY changed FINAL)
+    Q_PROPERTY(QString lastRefreshText READ lastRefreshText NOTIFY changed FINAL)
+    Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed FINAL)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
+    Q_PROPERTY(QList<int> dayChoices READ dayChoices CONSTANT FINAL)
+
+public:
+    EpgSourceViewModel(QString sourceId, std::shared_ptr<EpgService> sources, std::shared_ptr<TaskManager> tasks,
+                       QObject* parent = nullptr);
+
+    bool found() const { return m_source.has_value(); }
+    QString name() const { return m_source ? m_source->name : QString(); }
+    QString url() const { return m_source ? m_source->url : QString(); }
+    int refreshIntervalDays() const;
+    int historyDays() const;
+    QString offsetText() const;
+    // The date and time of the last download in local time, in the current locale.
+    QString lastRefreshText() const;
+    QString failureReason() const { return m_failureReason; }
+    bool refreshing() const { return m_refreshing; }
+    static QList<int> dayChoices() { return guideSourceDayChoices(); }
+
+    // Edits store a copy with one field replaced; the page follows the stored list. Empty texts
+    // and addresses that isGuideSourceUrl rejects change nothing (false).
+    Q_INVOKABLE bool setName(const QString& name);
+    Q_INVOKABLE bool setUrl(const QString& url);
+    Q_INVOKABLE void setRefreshIntervalDays(int days);
+    Q_INVOKABLE void setHistoryDays(int days);
+    Q_INVOKABLE void decreaseOffset();
+    Q_INVOKABLE void increaseOffset();
+    // Starts a download of the source; nothing while one runs.
+    Q_INVOKABLE void refreshNow();
+    // Deletes the source (not awaited) and emits closeRequested.
+    Q_INVOKABLE void remove();
+
+signals:
+    void changed();
+    void refreshingChanged();
+    void closeRequested();
+
+private:
+    void onSources(const QList<EpgSource>& sources);
+    void onProgress(const QList<TaskState>& states);
+    void store(EpgSource source);
+
+    QString m_sourceId;
+    std::shared_ptr<EpgService> m_sources;
+    std::shared_ptr<TaskManager> m_tasks;
+    std::optional<EpgSource> m_source;
+    bool m_refreshing = false;
+    QString m_failureReason;
+    SubscriptionList m_subscriptions;
+};
+
+} // namespace vireo

@@ -1,0 +1,190 @@
+#include "screens/settings/playlisteditorviewmodel.h"
+
+#include "app/dialogs/dialoghost.h"
+#include "sources/providers/queryencoding.h"
+
+#include <QUrl>
+
+namespace vireo {
+
+using namespace std::chrono;
+using days = duration<qint64, std::ratio<86400>>;
+
+QString withQueryParameter(const QString& text, const QString& name, const QString& value) {
+    QUrl url(text);
+    QueryParameters parameters;
+    bool replaced = false;
+    for (const auto& [key, current] : decodeQuery(url.query(QUrl::FullyEncoded).toUtf8())) {
+        if (key == name && !replaced) {
+            parameters.append({key, value});
+            replaced = true;
+        } else {
+            parameters.append({key, current});
+        }
+    }
+    if (!replaced) parameters.append({name, value});
+    url.setQuery(QString::fromLatin1(encodeQuery(parameters)), QUrl::StrictMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+PlaylistEditorViewModel::PlaylistEditorViewModel(PlaylistInfo playlist, std::shared_ptr<PlaylistService> playlists,
+                                                 std::shared_ptr<EpgService> sources, std::shared_ptr<AuthService> auth,
+                                                 std::shared_ptr<TaskManager> tasks, DialogHost* dialogs,
+                                                 QObject* parent)
+    : QObject(parent), m_playlists(std::move(playlists)), m_sources(std::move(sources)), m_auth(std::move(auth)),
+      m_tasks(std::move(tasks)), m_dialogs(dialogs), m_title(playlist.name), m_playlist(std::move(playlist)) {
+    m_subscriptions += m_playlists->watchById(m_playlist.id)->subscribe(this, [this](const PlaylistInfo& stored) {
+        m_playlist = stored;
+        emit changed();
+    });
+    m_subscriptions += m_tasks->progress()->subscribe(this, [this](const QList<TaskState>& states) {
+        bool running = false;
+        for (const TaskState& s : states) {
+            const auto* task = std::get_if<RefreshPlaylist>(&s.task);
+            if (task && task->playlistId == m_playlist.id && s.isRunning()) running = true;
+        }
+        if (running == m_refreshing) return;
+        m_refreshing = running;
+        emit refreshingChanged();
+    });
+    m_subscriptions += m_sources->watchSources()->subscribe(this, [this](const QList<EpgSource>& list) {
+        m_allSources = list;
+        emit sourceChoicesChanged();
+    });
+}
+
+bool PlaylistEditorViewModel::cloudSync() const {
+    const auto* linked = std::get_if<CloudSyncLinked>(&m_playlist.cloudSync);
+    return linked && linked->enabled;
+}
+
+QString PlaylistEditorViewModel::host() const { return QUrl(m_playlist.providerData.url).host(); }
+
+QString PlaylistEditorViewModel::port() const {
+    const int port = QUrl(m_playlist.providerData.url).port();
+    return port < 0 ? QString() : QString::number(port);
+}
+
+QString PlaylistEditorViewModel::username() const {
+    return queryParameter(QUrl(m_playlist.providerData.url), QStringLiteral("username")).value_or(QString());
+}
+
+QString PlaylistEditorViewModel::password() const {
+    return queryParameter(QUrl(m_playlist.providerData.url), QStringLiteral("password")).value_or(QString());
+}
+
+QStringList PlaylistEditorViewModel::sourceNames() const {
+    QStringList names;
+    for (const EpgSource& s : m_playlist.epgSources) names.append(s.name);
+    return names;
+}
+
+QStringList PlaylistEditorViewModel::sourceChoices() const {
+    QStringList names;
+    for (const EpgSource& s : m_allSources) names.append(s.name);
+    return names;
+}
+
+int PlaylistEditorViewModel::intervalDays() const {
+    return int(duration_cast<days>(m_playlist.refreshPreferences.interval).count());
+}
+
+QFuture<Result<PlaylistInfo>> PlaylistEditorViewModel::savePlaylist(const PlaylistInfo& playlist) {
+    return m_playlists->save(playlist.id, UpdatePlaylist{playlist});
+}
+
+void PlaylistEditorViewModel::setCloudSync(bool enabled) {
+    m_auth->currentAccount().then(this, [this, enabled](const std::optional<Account>& account) {
+        if (!account) {
+            emit changed(); // the switch shows the stored state again
+            emit cloudRefused();
+            if (m_dialogs) showFailureDialog(*m_dialogs, AppError(QStringLiteral("You must be logged to use Vireo cloud")));
+            return;
+        }
+        PlaylistInfo p = m_playlist;
+        p.cloudSync = CloudSyncLinked{account->uid, 0, enabled};
+        savePlaylist(p);
+    });
+}
+
+void PlaylistEditorViewModel::setName(const QString& name) {
+    PlaylistInfo p = m_playlist;
+    p.name = name;
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::saveProvider(const QString& url) {
+    PlaylistInfo p = m_playlist;
+    p.providerData.url = url;
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::setHost(const QString& host) {
+    QUrl url(m_playlist.providerData.url);
+    url.setHost(host);
+    if (!url.isValid()) return;
+    saveProvider(url.toString(QUrl::FullyEncoded));
+}
+
+void PlaylistEditorViewModel::setPort(const QString& text) {
+    bool ok = false;
+    const int port = text.toInt(&ok);
+    if (!ok || port < 0 || port > 65535) return;
+    QUrl url(m_playlist.providerData.url);
+    url.setPort(port);
+    saveProvider(url.toString(QUrl::FullyEncoded));
+}
+
+void PlaylistEditorViewModel::setUsername(const QString& username) {
+    saveProvider(withQueryParameter(m_playlist.providerData.url, QStringLiteral("username"), username));
+}
+
+void PlaylistEditorViewModel::setPassword(const QString& password) {
+    saveProvider(withQueryParameter(m_playlist.providerData.url, QStringLiteral("password"), password));
+}
+
+void PlaylistEditorViewModel::removeSource() { m_playlists->save(m_playlist.id, ClearPlaylistEpgSource{}); }
+
+void PlaylistEditorViewModel::addSource(int choice) {
+    if (choice < 0 || choice >= m_allSources.size()) return;
+    PlaylistInfo p = m_playlist;
+    p.epgSources = {m_allSources.at(choice)};
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::setIntervalDays(int value) {
+    if (value < 1 || value > 7) return;
+    PlaylistInfo p = m_playlist;
+    p.refreshPreferences.interval = days(value);
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::setLive(bool on) {
+    PlaylistInfo p = m_playlist;
+    p.refreshPreferences.live = on;
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::setMovies(bool on) {
+    PlaylistInfo p = m_playlist;
+    p.refreshPreferences.movies = on;
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::setSeries(bool on) {
+    PlaylistInfo p = m_playlist;
+    p.refreshPreferences.series = on;
+    savePlaylist(p);
+}
+
+void PlaylistEditorViewModel::refreshNow() {
+    if (m_refreshing) return;
+    m_tasks->enqueue(RefreshPlaylist::of(m_playlist.id, microseconds(0)));
+}
+
+void PlaylistEditorViewModel::deletePlaylist() {
+    m_playlists->remove(m_playlist.id, true);
+    emit closeRequested();
+}
+
+} // namespace vireo

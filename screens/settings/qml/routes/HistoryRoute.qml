@@ -1,0 +1,7 @@
+import Vireo.Screens.Settings
+
+// The route "/history".
+HistoryPage {
+    id: route
+    viewModel: SettingsModels.history(route)
+}

@@ -1,0 +1,123 @@
+#include "screens/settings/settingsmodels.h"
+
+#include "app/dialogs/dialoghost.h"
+#include "app/useragent/useragent.h"
+#include "core/registry/servicelocator.h"
+#include "player/prefs/playerpreferences.h"
+#include "screens/settings/epgsourceviewmodel.h"
+#include "screens/settings/historyviewmodel.h"
+#include "screens/settings/playersettingsviewmodel.h"
+#include "screens/settings/playlisteditorviewmodel.h"
+#include "screens/settings/visibilityviewmodel.h"
+#include "screens/settings/settingsviewmodel.h"
+
+#include <QDesktopServices>
+#include <QJSEngine>
+
+namespace vireo {
+
+namespace {
+QUrl settingsPage(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Vireo/Screens/Settings/qml/routes/") + QLatin1String(file));
+}
+} // namespace
+
+QHash<QString, QUrl> SettingsModels::settingsRoutes() {
+    return {
+        {QString::fromLatin1(kSettingsRootRoute), settingsPage("SettingsRoute.qml")},
+        {QString::fromLatin1(kHistoryRoute), settingsPage("HistoryRoute.qml")},
+        {QString::fromLatin1(kPlayerSettingsRoute), settingsPage("PlayerSettingsRoute.qml")},
+        {QString::fromLatin1(kAddEpgSourceRoute), settingsPage("AddEpgSourceRoute.qml")},
+        {QString::fromLatin1(kCategoryVisibilityRoute), settingsPage("CategoryVisibilityRoute.qml")},
+        {QString::fromLatin1(kContentVisibilityRoute), settingsPage("ContentVisibilityRoute.qml")},
+    };
+}
+
+SettingsModels::SettingsModels(QObject* parent) : QObject(parent), m_routes(settingsRoutes()) {}
+
+SettingsModels& SettingsModels::instance() {
+    static SettingsModels* models = new SettingsModels(nullptr); // lives as long as the process
+    return *models;
+}
+
+SettingsModels* SettingsModels::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void SettingsModels::registerRoute(const QString& route, const QUrl& page) {
+    m_routes.insert(route, page);
+    ++m_revision;
+    emit routesChanged();
+}
+
+void SettingsModels::setAddPlaylistAction(std::function<void()> action) {
+    m_addPlaylist = std::move(action);
+    ++m_revision;
+    emit routesChanged();
+}
+
+bool SettingsModels::closePanel() const {
+    if (!m_closePanel) return false;
+    m_closePanel();
+    return true;
+}
+
+void SettingsModels::showAddPlaylistWizard() const {
+    if (m_addPlaylist) m_addPlaylist();
+}
+
+SettingsViewModel* SettingsModels::settings(QObject* page) const {
+    auto& r = serviceLocator();
+    return new SettingsViewModel(r.get<PlaylistService>(), r.get<EpgService>(), r.get<AuthService>(),
+                                 appVersionText(systemPlatformInfo()), LegalPages::fromBuild(),
+                                 [](const QUrl& url) { return QDesktopServices::openUrl(url); }, page);
+}
+
+HistoryViewModel* SettingsModels::history(QObject* page) const {
+    auto& r = serviceLocator();
+    return new HistoryViewModel(r.get<ChannelService>(), r.get<MovieService>(), r.get<SeriesService>(),
+                                *r.get<HomeState>(), page);
+}
+
+PlayerSettingsViewModel* SettingsModels::playerSettings(QObject* page) const {
+    return new PlayerSettingsViewModel(PlayerPreferences::instance(), page);
+}
+
+AddEpgSourceViewModel* SettingsModels::addEpgSource(QObject* page) const {
+    auto& r = serviceLocator();
+    return new AddEpgSourceViewModel(r.get<EpgService>(), r.get<DialogHost>().get(), page);
+}
+
+EpgSourceViewModel* SettingsModels::epgSource(const QString& sourceId, QObject* page) const {
+    auto& r = serviceLocator();
+    return new EpgSourceViewModel(sourceId, r.get<EpgService>(), r.get<TaskManager>(), page);
+}
+
+namespace {
+CategoryType kindOf(int kind) { return kind == 1 ? CategoryType::movies : kind == 2 ? CategoryType::series : CategoryType::live; }
+} // namespace
+
+PlaylistEditorViewModel* SettingsModels::playlistEditor(const QString& playlistId, const QString& name,
+                                                        QObject* page) const {
+    auto& r = serviceLocator();
+    PlaylistInfo opened;
+    opened.id = playlistId;
+    opened.name = name;
+    return new PlaylistEditorViewModel(opened, r.get<PlaylistService>(), r.get<EpgService>(), r.get<AuthService>(),
+                                       r.get<TaskManager>(), r.get<DialogHost>().get(), page);
+}
+
+CategoryVisibilityViewModel* SettingsModels::categoryVisibility(const QString& playlistId, int kind,
+                                                                QObject* page) const {
+    auto& r = serviceLocator();
+    return new CategoryVisibilityViewModel(playlistId, kindOf(kind), r.get<CategoryService>(), *r.get<HomeState>(), page);
+}
+
+ContentVisibilityViewModel* SettingsModels::contentVisibility(const QString& playlistId, int kind, QObject* page) const {
+    auto& r = serviceLocator();
+    return new ContentVisibilityViewModel(playlistId, kindOf(kind), r.get<CategoryService>(), r.get<ChannelService>(),
+                                          r.get<MovieService>(), r.get<SeriesService>(), *r.get<HomeState>(), page);
+}
+
+} // namespace vireo

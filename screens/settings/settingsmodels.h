@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace vireo {
+
+class AddEpgSourceViewModel;
+class CategoryVisibilityViewModel;
+class ContentVisibilityViewModel;
+class PlaylistEditorViewModel;
+class EpgSourceViewModel;
+class HistoryViewModel;
+class PlayerSettingsViewModel;
+class SettingsViewModel;
+
+// The view models' full types, for the meta-object code.
+Q_MOC_INCLUDE("screens/settings/epgsourceviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/historyviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/playersettingsviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/playlisteditorviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/settingsviewmodel.h")
+Q_MOC_INCLUDE("screens/settings/visibilityviewmodel.h")
+
+// Route names of the side panel.
+inline constexpr const char* kSettingsRootRoute = "/";
+inline constexpr const char* kAccountRoute = "/my_account";
+inline constexpr const char* kAddEpgSourceRoute = "/add_epg_source";
+inline constexpr const char* kHistoryRoute = "/history";
+inline constexpr const char* kPlayerSettingsRoute = "/player_settings";
+inline constexpr const char* kCreditsRoute = "/credits";
+inline constexpr const char* kPlaylistRoute = "/playlist"; // given "playlistId", "playlistName"
+inline constexpr const char* kEpgSourceRoute = "/epg_source"; // given "sourceId"
+// Given "playlistId" and "kind" (0 live, 1 movies, 2 series).
+inline constexpr const char* kCategoryVisibilityRoute = "/category_visibility";
+inline constexpr const char* kContentVisibilityRoute = "/content_visibility";
+
+// The wiring of the side-panel pages. Each route names a page (a QML file) that asks here for
+// its view model when it is made, with itself as the parent; the view model is built from the
+// interface thread's registry. Areas outside the settings add their pages with registerRoute
+// (the account page, for instance); a route without a page is not offered by the menu.
+class SettingsModels : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool canAddPlaylist READ canAddPlaylist NOTIFY routesChanged FINAL)
+    // Grows with every change of the routes, so bindings on hasRoute follow them.
+    Q_PROPERTY(int revision READ revision NOTIFY routesChanged FINAL)
+
+public:
+    // Not default-constructible on purpose: QML takes the one instance from create().
+    explicit SettingsModels(QObject* parent);
+    static SettingsModels* create(QQmlEngine*, QJSEngine*);
+    static SettingsModels& instance();
+
+    // The pages of the settings area, by route name.
+    static QHash<QString, QUrl> settingsRoutes();
+    void registerRoute(const QString& route, const QUrl& page);
+    Q_INVOKABLE QUrl pageFor(const QString& route) const { return m_routes.value(route); }
+    Q_INVOKABLE bool hasRoute(const QString& route) const { return m_routes.contains(route); }
+    int revision() const { return m_revision; }
+
+    // What "Add a playlist" does (the home frame opens its wizard).
+    void setAddPlaylistAction(std::function<void()> action);
+    bool canAddPlaylist() const { return bool(m_addPlaylist); }
+    Q_INVOKABLE void showAddPlaylistWizard() const;
+    // What the settings menu's close button does (the home frame closes its side panel); false
+    // when nothing was set.
+    void setClosePanelAction(std::function<void()> action) { m_closePanel = std::move(action); }
+    Q_INVOKABLE bool closePanel() const;
+
+    Q_INVOKABLE vireo::SettingsViewModel* settings(QObject* page) const;
+    Q_INVOKABLE vireo::HistoryViewModel* history(QObject* page) const;
+    Q_INVOKABLE vireo::PlayerSettingsViewModel* playerSettings(QObject* page) const;
+    Q_INVOKABLE vireo::AddEpgSourceViewModel* addEpgSource(QObject* page) const;
+    Q_INVOKABLE vireo::EpgSourceViewModel* epgSource(const QString& sourceId, QObject* page) const;
+    Q_INVOKABLE vireo::PlaylistEditorViewModel* playlistEditor(const QString& playlistId, const QString& name,
+                                                               QObject* page) const;
+    Q_INVOKABLE vireo::CategoryVisibilityViewModel* categoryVisibility(const QString& playlistId, int kind,
+                                                                       QObject* page) const;
+    Q_INVOKABLE vireo::ContentVisibilityViewModel* contentVisibility(const QString& playlistId, int kind,
+                                                                     QObject* page) const;
+
+signals:
+    void routesChanged();
+
+private:
+    QHash<QString, QUrl> m_routes;
+    std::function<void()> m_addPlaylist;
+    std::function<void()> m_closePanel;
+    int m_revision = 0;
+};
+
+} // namespace vireo
