@@ -27,7 +27,6 @@ Page {
                 objectName: "addEpgSourceSubmit"
                 Layout.rightMargin: 8
                 text: AppLocalizations.submit
-                highlighted: true
                 font.capitalization: Font.MixedCase
                 enabled: !page.viewModel.busy && page.viewModel.canSave
                 onClicked: page.viewModel.save()
