@@ -10,7 +10,7 @@ void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore>
                             std::function<void(HomeStateImpl*)> homeMade) {
     r.registerLazySingleton<HomePreferences>([p = std::move(preferences)] { return std::make_shared<HomePreferences>(p); });
     r.registerLazySingleton<HomeState>([homeMade = std::move(homeMade)] {
-        auto home = std::make_shared<HomeStateImpl>();
+        auto home = std::make_shared<HomeStateImpl>(HomeStateServices::fromRegistry());
         if (homeMade) homeMade(home.get());
         return home;
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/reactive/subject.h"
+#include "core/records/channellistitem.h"
 #include "core/records/enums.h"
 #include "core/records/playlist.h"
 
@@ -39,6 +40,11 @@ public:
     // Notifies only when the section changes.
     virtual void setSection(HomeScreenEnum section) = 0;
 
+    // The channel a home channel card picked, with the filter of its row; the live-TV section
+    // plays it when it opens and then clears it (none).
+    const std::optional<ChannelListItem>& pendingLiveChannel() const { return m_pendingLiveChannel; }
+    void setPendingLiveChannel(std::optional<ChannelListItem> item);
+
     virtual WindowSize windowSize() const = 0;
     // Applies the size after a quiet period; only the last of a burst of calls is applied.
     virtual void setWindowSize(WindowSize size) = 0;
@@ -55,10 +61,12 @@ public:
 signals:
     void sectionChanged();
     void windowSizeChanged();
+    void pendingLiveChannelChanged();
     // Any notification of the home state.
     void changed();
 
 private:
+    std::optional<ChannelListItem> m_pendingLiveChannel;
     QSizeF windowSizeF() const {
         const WindowSize size = windowSize();
         return QSizeF(size.width, size.height);

@@ -1,8 +1,117 @@
 #include "screens/home/homestateimpl.h"
 
+#include "core/registry/servicelocator.h"
+#include "core/reactive/operators.h"
+
+#include <QJSEngine>
+#include <algorithm>
+
 namespace vireo {
 
-HomeStateImpl::HomeStateImpl(Clock& clock, QObject* parent) : HomeState(parent), m_clock(clock) {}
+namespace {
+template <typename T, typename Key>
+QList<T> newestFirst(QList<T> items, Key key) {
+    std::stable_sort(items.begin(), items.end(), [&](const T& a, const T& b) { return key(b) < key(a); });
+    return items;
+}
+
+template <typename T>
+qint64 historyDate(const T& item) {
+    const auto playback = latestPlayback(VodRef(item));
+    return playback ? playback->date : 0;
+}
+
+// Waits for every future, on any thread; the values are read by the caller afterwards.
+template <typename T>
+QFuture<void> allDone(const QList<QFuture<T>>& futures) {
+    if (futures.isEmpty()) return QtFuture::makeReadyFuture();
+    return QtFuture::whenAll(futures.begin(), futures.end()).then([](const QList<QFuture<T>>&) {});
+}
+} // namespace
+
+HomeStateServices HomeStateServices::fromRegistry() {
+    ServiceLocator& r = serviceLocator();
+    HomeStateServices s;
+    s.preferences = r.get<HomePreferences>();
+    s.series = r.get<SeriesService>();
+    s.movies = r.get<MovieService>();
+    s.channels = r.get<ChannelService>();
+    s.categories = r.get<CategoryService>();
+    s.playlists = r.get<PlaylistService>();
+    if (r.isRegistered<AuthService>()) s.auth = r.get<AuthService>();
+    return s;
+}
+
+HomeStateImpl* HomeStateImpl::create(QQmlEngine*, QJSEngine*) {
+    auto* state = dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get());
+    if (!state) throw AppError(QStringLiteral("The registry's home state is not the application's"));
+    QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
+    return state;
+}
+
+HomeStateImpl::HomeStateImpl(Clock& clock, QObject* parent) : HomeStateImpl(HomeStateServices{}, clock, parent) {}
+
+HomeStateImpl::HomeStateImpl(HomeStateServices services, Clock& clock, QObject* parent)
+    : HomeState(parent), m_clock(clock), m_services(std::move(services)) {
+    start();
+}
+
+HomeStateImpl::~HomeStateImpl() = default;
+
+void HomeStateImpl::start() {
+    // The subjects first: the playlist stream may answer at once, and its first selection must
+    // already reload the lists.
+    m_subscriptions += m_visibilityChanged.subscribe(this, [this](CategoryType) {
+        loadCategories();
+        loadChannelRows();
+    });
+    m_subscriptions += m_playlistChanged.subscribe(this, [this](const std::optional<PlaylistInfo>&) { reloadEverything(); });
+    m_subscriptions += m_favouritesChanged.subscribe(this, [this](CategoryType) {
+        loadSeriesLists({.favourites = true});
+        loadMovieLists({.favourites = true});
+        loadChannelRows();
+    });
+    m_subscriptions += m_playbackChanged.subscribe(this, [this](CategoryType) {
+        loadSeriesLists({.history = true});
+        loadMovieLists({.history = true});
+        loadChannelRows();
+    });
+    m_subscriptions += m_refreshTick.subscribe(this, [this](qint64) { reloadEverything(); });
+    if (m_services.auth) {
+        m_accountDebounced = debounce(m_services.auth->accountChanges(), kAccountDebounce, m_clock);
+        m_subscriptions += m_accountDebounced->subscribe(this, [this](const std::optional<Account>& account) {
+            if (m_services.onAccount) m_services.onAccount(account);
+        });
+    }
+    if (!m_services.playlists) return;
+    m_playlistStream = m_services.playlists->watchAll();
+    if (m_playlistStream)
+        m_subscriptions += m_playlistStream->subscribe(this, [this](const QList<PlaylistInfo>& all) { onPlaylists(all); });
+    fold(m_services.playlists->findAll()
+             .then([](const QList<PlaylistInfo>& all) { return Success(all); })
+             .onFailed([](const std::exception& e) { return Failure<QList<PlaylistInfo>>(AppError(QString::fromUtf8(e.what()))); }),
+         this,
+         [](const AppError& error) { appLogger().error(QStringLiteral("HomeState: no playlists: ") + error.message()); },
+         [this](const QList<PlaylistInfo>& all) {
+             if (!m_playlistsKnown) {
+                 m_playlists = all;
+                 m_playlistsKnown = true;
+                 notifyChanged(&HomeStateImpl::playlistsChanged);
+             }
+             if (!m_currentPlaylist) selectPlaylist(initialChoice(all));
+         });
+}
+
+QFuture<void> HomeStateImpl::reloadEverything() {
+    const QList<QFuture<void>> loads = {loadCategories(), loadSeriesLists(VodListFlags::all()),
+                                        loadMovieLists(VodListFlags::all()), loadChannelRows()};
+    return allDone(loads);
+}
+
+void HomeStateImpl::notifyChanged(void (HomeStateImpl::*signal)()) {
+    emit(this->*signal)();
+    emit changed();
+}
 
 void HomeStateImpl::setSection(HomeScreenEnum section) {
     if (section == m_section) return;
@@ -18,6 +127,133 @@ void HomeStateImpl::setWindowSize(WindowSize size) {
         emit windowSizeChanged();
         emit changed();
     });
+}
+
+std::optional<PlaylistInfo> HomeStateImpl::initialChoice(const QList<PlaylistInfo>& playlists) const {
+    const auto stored = m_services.preferences ? m_services.preferences->latestSelectedPlaylist() : std::nullopt;
+    if (stored) {
+        for (const auto& playlist : playlists)
+            if (playlist.id == *stored) return playlist;
+    }
+    if (!playlists.isEmpty()) return playlists.first();
+    return std::nullopt;
+}
+
+void HomeStateImpl::onPlaylists(const QList<PlaylistInfo>& playlists) {
+    m_playlists = playlists;
+    m_playlistsKnown = true;
+    if (!m_currentPlaylist) {
+        selectPlaylist(initialChoice(playlists));
+    } else {
+        const bool stillThere = std::any_of(playlists.begin(), playlists.end(),
+                                            [&](const PlaylistInfo& p) { return p.id == m_currentPlaylist->id; });
+        if (!stillThere) selectPlaylist(playlists.isEmpty() ? std::nullopt : std::optional(playlists.first()));
+    }
+    notifyChanged(&HomeStateImpl::playlistsChanged);
+}
+
+void HomeStateImpl::selectPlaylist(const std::optional<PlaylistInfo>& playlist) {
+    const auto idOf = [](const std::optional<PlaylistInfo>& p) { return p ? std::optional(p->id) : std::nullopt; };
+    if (idOf(m_currentPlaylist) == idOf(playlist)) return;
+    m_currentPlaylist = playlist;
+    notifyChanged(&HomeStateImpl::currentPlaylistChanged);
+    m_refreshTick.push(m_clock.nowMs());
+    if (m_services.preferences) m_services.preferences->saveLatestPlaylist(idOf(playlist));
+}
+
+void HomeStateImpl::selectPlaylistById(const QString& playlistId) {
+    for (const auto& playlist : m_playlists)
+        if (playlist.id == playlistId) return selectPlaylist(playlist);
+}
+
+QFuture<void> HomeStateImpl::loadCategories() {
+    const quint64 generation = nextGeneration(Categories);
+    if (!m_currentPlaylist || !m_services.categories) {
+        m_categories.clear();
+        notifyChanged(&HomeStateImpl::categoriesChanged);
+        return QtFuture::makeReadyFuture();
+    }
+    QList<FutureResult<QList<Category>>> reads;
+    for (CategoryType type : {CategoryType::live, CategoryType::movies, CategoryType::series})
+        reads << m_services.categories->categories(m_currentPlaylist->id, type);
+    return mapFuture(allDone(reads), this, [this, reads, generation] {
+        if (!isCurrent(Categories, generation)) return;
+        QList<Category> visible;
+        for (const auto& read : reads) {
+            const auto result = read.result();
+            if (result.isFailure()) continue;
+            for (const Category& category : result.value())
+                if (!category.visibility || category.visibility->isVisible) visible << category;
+        }
+        m_categories = visible;
+        notifyChanged(&HomeStateImpl::categoriesChanged);
+    });
+}
+
+QFuture<void> HomeStateImpl::loadChannelRows() {
+    const quint64 generation = nextGeneration(ChannelRows);
+    if (!m_currentPlaylist || !m_services.channels) {
+        m_channelRows.clear();
+        notifyChanged(&HomeStateImpl::channelRowsChanged);
+        return QtFuture::makeReadyFuture();
+    }
+    return fold(m_services.channels->liveFilters(m_currentPlaylist->id), this,
+                [this, generation](const AppError&) {
+                    if (!isCurrent(ChannelRows, generation)) return;
+                    m_channelRows.clear();
+                    notifyChanged(&HomeStateImpl::channelRowsChanged);
+                },
+                [this, generation](const QList<ChannelFilter>& filters) {
+                    if (!isCurrent(ChannelRows, generation)) return;
+                    QList<std::shared_ptr<ChannelsRow>> rows;
+                    for (const auto& filter : filters)
+                        if (!std::holds_alternative<Category>(filter)) rows << ChannelsRow::of(*m_services.channels, filter);
+                    m_channelRows = rows;
+                    notifyChanged(&HomeStateImpl::channelRowsChanged);
+                });
+}
+
+template <typename T>
+QFuture<void> HomeStateImpl::loadVodLists(VodService<T>* service, VodLists<T>& lists, VodListFlags flags,
+                                          ListSlot first, void (HomeStateImpl::*notify)()) {
+    const ListSlot trendingSlot = first, favouritesSlot = ListSlot(first + 1), historySlot = ListSlot(first + 2),
+                   recentSlot = ListSlot(first + 3);
+    if (!m_currentPlaylist || !service) {
+        for (ListSlot slot : {trendingSlot, favouritesSlot, historySlot, recentSlot}) nextGeneration(slot);
+        lists = VodLists<T>{};
+        notifyChanged(notify);
+        return QtFuture::makeReadyFuture();
+    }
+    // The lists load side by side; each is applied as it arrives, unless a newer load of it began.
+    QList<QFuture<void>> steps;
+    auto step = [&](bool wanted, ListSlot slot, FutureResult<QList<T>> read, QList<T> VodLists<T>::*list,
+                    std::function<QList<T>(QList<T>)> order) {
+        if (!wanted) return;
+        const quint64 generation = nextGeneration(slot);
+        steps << mapFuture(read, this, [this, &lists, slot, generation, list, order, notify](const Result<QList<T>>& r) {
+            if (!isCurrent(slot, generation)) return;
+            lists.*list = order(r.getOrElse([] { return QList<T>(); }));
+            notifyChanged(notify);
+        });
+    };
+    step(flags.recentlyAdded, recentSlot, service->recentlyAdded(), &VodLists<T>::recent,
+         [](QList<T> items) { return newestFirst(std::move(items), [](const T& v) { return v.lastModificationDate; }); });
+    step(flags.trending, trendingSlot, service->trending(), &VodLists<T>::trending, [](QList<T> items) { return items; });
+    step(flags.favourites, favouritesSlot, service->favorites(), &VodLists<T>::favourites, [](QList<T> items) {
+        return newestFirst(std::move(items), [](const T& v) { return v.favoriteData ? v.favoriteData->date : 0; });
+    });
+    step(flags.history, historySlot, service->history(), &VodLists<T>::history,
+         [](QList<T> items) { return newestFirst(std::move(items), historyDate<T>); });
+    return allDone(steps);
+}
+
+QFuture<void> HomeStateImpl::loadMovieLists(VodListFlags flags) {
+    return loadVodLists<Movie>(m_services.movies.get(), m_movies, flags, MovieTrending, &HomeStateImpl::movieListsChanged);
+}
+
+QFuture<void> HomeStateImpl::loadSeriesLists(VodListFlags flags) {
+    return loadVodLists<Series>(m_services.series.get(), m_series, flags, SeriesTrending,
+                                &HomeStateImpl::seriesListsChanged);
 }
 
 } // namespace vireo

@@ -1,5 +1,8 @@
 #include "tests/fakes/xtream/fakextreamserver.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
@@ -220,7 +223,42 @@ void FakeXtreamServer::missingHandler(const QHttpServerRequest&, QTcpSocket* soc
     writeRaw(socket, 404, "text/plain", "Not found");
 }
 
+QByteArray FakeXtreamServer::artwork(const QString& name) {
+    QMutexLocker lock(&m_mutex);
+    if (const auto it = m_artwork.constFind(name); it != m_artwork.constEnd()) return *it;
+    lock.unlock();
+    // Posters upright, backdrops and logos wide; each in a colour of its own, in two tones so
+    // that a cropped or squeezed picture shows.
+    const bool wide = name.startsWith(QLatin1String("channel")) || name.contains(QLatin1String("backdrop")) ||
+                      name.startsWith(QLatin1String("episode"));
+    const QSize size = name.startsWith(QLatin1String("channel")) ? QSize(160, 90) : wide ? QSize(640, 360) : QSize(300, 450);
+    const uint hash = qHash(name);
+    QImage image(size, QImage::Format_RGB32);
+    const QColor base = QColor::fromHsv(int(hash % 360), 140, 200);
+    image.fill(base);
+    const QRgb band = base.darker(160).rgb();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if ((x + y) % 96 < 24) image.setPixel(x, y, band);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    lock.relock();
+    m_artwork.insert(name, png);
+    return png;
+}
+
 bool FakeXtreamServer::serveMedia(const RecordedRequest& r, const QHttpServerRequest& request, QTcpSocket* socket) {
+    if (r.path.startsWith(QLatin1String("/images/")) && !r.path.contains(QLatin1String(".."))) {
+        const QString name = r.path.mid(8).section(QLatin1Char('.'), 0, 0);
+        if (name.isEmpty() || m_brokenArtwork.contains(name)) {
+            writeRaw(socket, 404, "text/plain", "No such picture");
+            return true;
+        }
+        writeRaw(socket, 200, "image/png", artwork(name));
+        return true;
+    }
     QString file;
     QByteArray type = "video/mp2t";
     bool live = false;

@@ -70,6 +70,10 @@ public:
         m_clipSeconds = std::max(1, clipSeconds);
     }
 
+    // Pictures under /images/ (the catalogue's artwork) are generated PNGs; a name given here
+    // ("movie-3") answers 404 instead.
+    void setBrokenArtwork(const QStringList& names) { m_brokenArtwork = names; }
+
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& action) const; // player_api.php only
     void clearRequests();
@@ -85,12 +89,15 @@ private:
     FakeResponse playerApi(const RecordedRequest& r);
     bool serveMedia(const RecordedRequest& r, const QHttpServerRequest& request, QTcpSocket* socket);
     QByteArray cached(const QString& action);
+    QByteArray artwork(const QString& name);
 
     FakeXtreamCatalogue m_catalogue;
     QString m_user = QStringLiteral("user");
     QString m_password = QStringLiteral("pass");
     QHash<QString, FakeResponse> m_overrides;
     QHash<QString, QByteArray> m_cache;
+    QHash<QString, QByteArray> m_artwork;
+    QStringList m_brokenArtwork;
     QByteArray m_jsonType = "application/json";
     QString m_mediaDir;
     bool m_liveLoop = false;

@@ -1,0 +1,267 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.Ui
+import Vireo.L10n
+import Vireo.App.Dialogs
+import Vireo.App.Updater
+import Vireo.App.Home
+import Vireo.Screens.Home
+import Vireo.Screens.Wizard
+import Vireo.Screens.Dialogs
+
+// The home frame: the top bar (current playlist, section tabs, search, settings, update chip)
+// over the body of the current section, which cross-fades in 500 ms; settings and management
+// pages open in the side panel on the right.
+Page {
+    id: shell
+    objectName: "homeShell"
+
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    function openPlaylistPicker() {
+        DialogHost.showCardDialog(pickerDialog);
+    }
+    function showAddPlaylistWizard() {
+        DialogHost.showCardDialog(wizardDialog);
+    }
+    function openSettingPage(path, properties) {
+        sidePanel.openOn(path, properties || {});
+    }
+    function openItem(item) {
+        DialogHost.showCardDialog(itemSummary, null);
+        itemSummaryData = item;
+    }
+    property var itemSummaryData: ({})
+    property var categoryItems: null
+    property string categoryTitle
+    function openCategory(page, key, title) {
+        categoryItems = page.categoryItems(key);
+        categoryTitle = title;
+        if (categoryItems)
+            DialogHost.showCardDialog(categoryDialog);
+    }
+
+    Component {
+        id: pickerDialog
+        PlaylistPicker {
+            onAddPlaylistRequested: {
+                done(null);
+                shell.showAddPlaylistWizard();
+            }
+        }
+    }
+    Component {
+        id: wizardDialog
+        AddPlaylistWizard {}
+    }
+    Component {
+        id: itemSummary
+        ItemSummary {
+            item: shell.itemSummaryData
+        }
+    }
+    Component {
+        id: categoryDialog
+        CategoryItemsPage {
+            items: shell.categoryItems
+            title: shell.categoryTitle
+            onOpenItem: item => {
+                done(null);
+                shell.openItem(item);
+            }
+        }
+    }
+
+    // Top bar: 84 px over a gradient from black to transparent.
+    Rectangle {
+        id: topBar
+        objectName: "homeTopBar"
+        z: 5
+        width: parent.width
+        height: 84
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.shade }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 12
+            spacing: 16
+            CurrentPlaylistBadge {
+                onClicked: shell.openPlaylistPicker()
+            }
+            HomeSectionTabs {}
+            Item {
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "searchButton"
+                text: AppLocalizations.search
+                font.capitalization: Font.MixedCase
+                onClicked: HomeState.section = HomeState.search
+            }
+            ToolButton {
+                objectName: "settingsButton"
+                text: AppLocalizations.settings
+                font.capitalization: Font.MixedCase
+                onClicked: shell.openSettingPage(SettingPages.pathOf(0))
+            }
+            UpdateChip {}
+        }
+    }
+
+    // The bodies, made at their first showing and kept, so a section keeps its place.
+    Item {
+        id: body
+        objectName: "homeBody"
+        anchors.fill: parent
+
+        Repeater {
+            model: [
+                { section: HomeState.home, name: "home" },
+                { section: HomeState.liveTv, name: "liveTv" },
+                { section: HomeState.catchup, name: "catchup" },
+                { section: HomeState.movies, name: "movies" },
+                { section: HomeState.series, name: "series" },
+                { section: HomeState.search, name: "search" },
+                { section: HomeState.settings, name: "settings" }
+            ]
+            delegate: Loader {
+                id: sectionBody
+                required property var modelData
+                readonly property bool current: HomeState.section === modelData.section
+                objectName: "section_" + modelData.name
+                anchors.fill: parent
+                active: current || opacity > 0 || item !== null
+                opacity: current ? 1 : 0
+                visible: opacity > 0
+                Behavior on opacity {
+                    NumberAnimation {
+                        duration: 500
+                        easing.type: Easing.Linear
+                    }
+                }
+                sourceComponent: {
+                    switch (modelData.section) {
+                    case HomeState.home: return homePage;
+                    case HomeState.movies: return moviesPage;
+                    case HomeState.series: return seriesPage;
+                    case HomeState.liveTv: return liveTvBody;
+                    case HomeState.search: return searchBody;
+                    default: return emptyBody;
+                    }
+                }
+            }
+        }
+    }
+
+    PlaylistRefreshBanner {
+        z: 6
+        visible: opacity > 0 && HomeState.section !== HomeState.search && HomeState.section !== HomeState.settings
+        anchors.top: parent.top
+        anchors.topMargin: 96
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Component {
+        id: homePage
+        HomeContentSection {
+            page: HomeRowsModel.HomePage
+            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            onSignInRequested: shell.openSettingPage("/register")
+            onOpenItem: item => shell.openItem(item)
+        }
+    }
+    Component {
+        id: moviesPage
+        HomeContentSection {
+            id: movies
+            page: HomeRowsModel.MoviesPage
+            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            onSignInRequested: shell.openSettingPage("/register")
+            onOpenItem: item => shell.openItem(item)
+            onOpenCategory: (key, title) => shell.openCategory(movies.rows, key, title)
+        }
+    }
+    Component {
+        id: seriesPage
+        HomeContentSection {
+            id: series
+            page: HomeRowsModel.SeriesPage
+            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            onSignInRequested: shell.openSettingPage("/register")
+            onOpenItem: item => shell.openItem(item)
+            onOpenCategory: (key, title) => shell.openCategory(series.rows, key, title)
+        }
+    }
+    // The live-TV and search sections show their screens once those are registered.
+    Component {
+        id: liveTvBody
+        SectionBody {
+            path: "section/liveTv"
+        }
+    }
+    Component {
+        id: searchBody
+        SectionBody {
+            path: "section/search"
+        }
+    }
+    Component {
+        id: emptyBody
+        Item {}
+    }
+
+    SidePanel {
+        id: sidePanel
+    }
+
+    Connections {
+        target: SettingPages
+        function onOpenRequested(path, properties) {
+            shell.openSettingPage(path, properties);
+        }
+    }
+
+    HomeFrameHooks {
+        id: hooks
+    }
+    RefreshReminder {
+        id: reminder
+        onReminderNeeded: (playlistId, playlistName, hours) => {
+            reminderDialog.playlistId = playlistId;
+            reminderDialog.message = AppLocalizations.playlistNotRefreshed(playlistName, hours);
+            DialogHost.showPlatformDialog(reminderDialog.content, "Confirm dialog", result => {
+                if (result === true)
+                    reminder.refresh(playlistId);
+            });
+        }
+    }
+    QtObject {
+        id: reminderDialog
+        property string playlistId
+        property string message
+        property Component content: Component {
+            ConfirmContent {
+                title: AppLocalizations.information
+                message: reminderDialog.message
+            }
+        }
+    }
+
+    // The hooks start after the frame's first frame has been drawn.
+    property bool hooksStarted: false
+    Connections {
+        target: shell.Window.window
+        enabled: !shell.hooksStarted
+        function onFrameSwapped() {
+            shell.hooksStarted = true;
+            hooks.start();
+            reminder.start();
+        }
+    }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.Ui
+import Vireo.L10n
+import Vireo.App.Home
+
+// The side panel's root menu: the settings entries whose pages exist, each pushed onto the
+// panel's navigator.
+Page {
+    id: root
+    objectName: "settingsRootPage"
+    background: Rectangle {
+        color: Theme.surface
+    }
+    header: ToolBar {
+        background: Rectangle {
+            color: Theme.surface
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: 16
+            text: AppLocalizations.settings
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+        }
+    }
+
+    readonly property var entries: [
+        { path: "/my_account", label: AppLocalizations.myAccount },
+        { path: "/history", label: AppLocalizations.history },
+        { path: "/player_settings", label: AppLocalizations.playerSettings },
+        { path: "/add_epg_source", label: AppLocalizations.addSource },
+        { path: "/app_info", label: AppLocalizations.appInfo },
+        { path: "/credits", label: AppLocalizations.credits }
+    ].filter(entry => SettingPages.hasPage(entry.path))
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 0
+        Repeater {
+            model: root.entries
+            delegate: ItemDelegate {
+                required property var modelData
+                objectName: "settingsEntry_" + modelData.path.substring(1)
+                Layout.fillWidth: true
+                text: modelData.label
+                font.capitalization: Font.MixedCase
+                onClicked: root.StackView.view.openPath(modelData.path)
+            }
+        }
+        Label {
+            objectName: "settingsNothingYet"
+            visible: root.entries.length === 0
+            Layout.fillWidth: true
+            Layout.margins: 16
+            text: AppLocalizations.preferences
+            color: Theme.mutedText
+        }
+        Item {
+            Layout.fillHeight: true
+        }
+    }
+}

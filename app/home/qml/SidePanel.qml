@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Vireo.Ui
+import Vireo.App.Home
+
+// The side panel: a third of the window wide, sliding in from the right in 300 ms over a 40 %
+// black barrier, with a navigator of its own that starts on the root menu. Pages inside push
+// onto that navigator (Pages.pushPage, or settingsNavigator.openPath).
+Drawer {
+    id: panel
+    objectName: "sidePanel"
+    edge: Qt.RightEdge
+    width: parent ? parent.width / 3 : 400
+    height: parent ? parent.height : 0
+    modal: true
+    interactive: opened
+    dim: true
+    Overlay.modal: Rectangle {
+        color: Theme.sideSheetBarrier
+        Accessible.name: "Side Sheet"
+    }
+    enter: Transition {
+        NumberAnimation {
+            property: "position"
+            to: 1
+            duration: 300
+        }
+    }
+    exit: Transition {
+        NumberAnimation {
+            property: "position"
+            to: 0
+            duration: 300
+        }
+    }
+    background: Rectangle {
+        color: Theme.surface
+    }
+
+    // Opens the panel on the root menu; another page goes on top of it.
+    function openOn(path, properties) {
+        navigator.clear();
+        navigator.push(SettingPages.pageFor("/"));
+        if (path !== "/")
+            navigator.openPath(path, properties);
+        open();
+    }
+
+    StackView {
+        id: navigator
+        objectName: "settingsNavigator"
+        anchors.fill: parent
+        clip: true
+        focus: true
+
+        function openPath(path, properties) {
+            const page = SettingPages.pageFor(path);
+            if (page.toString() === "")
+                return false;
+            push(page, properties || {});
+            return true;
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#include "app/home/settingpages.h"
+
+#include "app/root/appproviders.h"
+#include "core/registry/servicelocator.h"
+
+#include <QJSEngine>
+
+namespace vireo {
+
+QString settingPagePath(SimpleSettingPage page) {
+    switch (page) {
+    case SimpleSettingPage::root: return QStringLiteral("/");
+    case SimpleSettingPage::appInfo: return QStringLiteral("/app_info");
+    case SimpleSettingPage::myAccount: return QStringLiteral("/my_account");
+    case SimpleSettingPage::registerAccount: return QStringLiteral("/register");
+    case SimpleSettingPage::addEpgSource: return QStringLiteral("/add_epg_source");
+    case SimpleSettingPage::history: return QStringLiteral("/history");
+    case SimpleSettingPage::playerSettings: return QStringLiteral("/player_settings");
+    case SimpleSettingPage::credits: return QStringLiteral("/credits");
+    }
+    return {};
+}
+
+SettingPages::SettingPages(QObject* parent) : QObject(parent) {
+    // The root menu until the settings pages bring their own.
+    registerPage(settingPagePath(SimpleSettingPage::root),
+                 QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
+}
+
+SettingPages& SettingPages::instance() {
+    static SettingPages* pages = new SettingPages(); // lives as long as the process
+    return *pages;
+}
+
+SettingPages* SettingPages::create(QQmlEngine*, QJSEngine*) {
+    QJSEngine::setObjectOwnership(&instance(), QJSEngine::CppOwnership);
+    return &instance();
+}
+
+void SettingPages::registerPage(const QString& path, const QUrl& view) { m_pages.insert(path, view); }
+
+QUrl SettingPages::pageFor(const QString& path) const { return m_pages.value(path); }
+
+void SettingPages::open(const QString& path, const QVariantMap& properties) { emit openRequested(path, properties); }
+
+HomeFrameHooks::HomeFrameHooks(QObject* parent)
+    : HomeFrameHooks(serviceLocator().get<HomeState>().get(),
+                     [] {
+                         if (auto* providers = AppProviders::appInstance(); providers && providers->playerController())
+                             providers->playerController()->stop();
+                     },
+                     parent) {}
+
+HomeFrameHooks::HomeFrameHooks(HomeState* state, std::function<void()> stopPlayback, QObject* parent)
+    : QObject(parent), m_state(state), m_stopPlayback(std::move(stopPlayback)) {}
+
+void HomeFrameHooks::start() {
+    if (m_started || !m_state) return;
+    m_started = true;
+    m_lastSection = m_state->section();
+    connect(m_state, &HomeState::changed, this, [this] {
+        const HomeScreenEnum now = m_state->section();
+        if (m_lastSection == HomeScreenEnum::liveTv && now != HomeScreenEnum::liveTv && m_stopPlayback) m_stopPlayback();
+        m_lastSection = now;
+    });
+}
+
+} // namespace vireo

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls
+import Vireo.Ui
+
+// A list of values with a check mark on the current one; a tap closes with that value.
+Page {
+    id: picker
+    objectName: "valuePicker"
+    property var values: []
+    property var labelOf: value => String(value)
+    property var current: null
+    property var same: (a, b) => a === b
+    signal done(var result)
+
+    background: Rectangle {
+        color: Theme.surface
+    }
+    header: ToolBar {
+        background: Rectangle {
+            color: Theme.surface
+        }
+        Label {
+            anchors.verticalCenter: parent.verticalCenter
+            leftPadding: 16
+            text: picker.title
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+        }
+    }
+    ListView {
+        anchors.fill: parent
+        model: picker.values
+        delegate: ItemDelegate {
+            id: row
+            required property var modelData
+            required property int index
+            objectName: "valueRow_" + index
+            width: ListView.view.width
+            text: picker.labelOf(modelData)
+            onClicked: picker.done({ value: modelData })
+            Label {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: "✓"
+                opacity: picker.current !== null && picker.same(row.modelData, picker.current) ? 1 : 0
+            }
+        }
+    }
+}

@@ -1,0 +1,307 @@
+#include "screens/home/homerowsmodel.h"
+
+#include "core/registry/servicelocator.h"
+#include "screens/home/homestateimpl.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <QTimer>
+
+namespace vireo {
+
+namespace {
+QString displayTitle(const Vod& vod) {
+    if (vod.name.title && !vod.name.title->isEmpty()) return *vod.name.title;
+    return vod.name.raw;
+}
+
+bool samePaged(const PagedResultPtr<VodRef>& a, const PagedResultPtr<VodRef>& b) {
+    if (a == b) return true;
+    if (!a || !b || a->length() != b->length()) return false;
+    constexpr qsizetype kCompareAtMost = 500;
+    if (a->length() > kCompareAtMost) return false;
+    for (qsizetype i = 0; i < a->length(); ++i)
+        if (!(a->at(i) == b->at(i))) return false;
+    return true;
+}
+
+bool sameSource(const RowItemsModel::Source& a, const RowItemsModel::Source& b) {
+    if (a.index() != b.index()) return false;
+    if (const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&a)) return samePaged(*vods, std::get<PagedResultPtr<VodRef>>(b));
+    if (const auto* channels = std::get_if<PagedResultPtr<Channel>>(&a)) return *channels == std::get<PagedResultPtr<Channel>>(b);
+    if (const auto* categories = std::get_if<QList<Category>>(&a)) return *categories == std::get<QList<Category>>(b);
+    return true;
+}
+} // namespace
+
+RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)) {}
+
+int RowItemsModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    return std::visit(
+        [](const auto& s) -> int {
+            using S = std::decay_t<decltype(s)>;
+            if constexpr (std::is_same_v<S, std::monostate>) return 0;
+            else if constexpr (std::is_same_v<S, QList<Category>>) return int(s.size());
+            else return s ? int(s->length()) : 0;
+        },
+        m_source);
+}
+
+QHash<int, QByteArray> RowItemsModel::roleNames() const {
+    return {{TitleRole, "title"},       {ImageRole, "image"},       {SubtitleRole, "subtitle"},
+            {ProgressRole, "progress"}, {RatingRole, "rating"},     {NumberRole, "number"},
+            {ProgrammeRole, "programme"}, {StartRole, "startText"}, {EndRole, "endText"},
+            {ElapsedRole, "elapsed"},   {KeyRole, "key"},           {SeriesRole, "series"},
+            {OverviewRole, "overview"}};
+}
+
+QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const int row = index.row();
+    if (const auto* categories = std::get_if<QList<Category>>(&m_source)) {
+        const Category& c = categories->at(row);
+        if (role == TitleRole) return c.name;
+        if (role == KeyRole) return c.id.key();
+        return {};
+    }
+    if (const auto* channels = std::get_if<PagedResultPtr<Channel>>(&m_source)) {
+        const Channel channel = (*channels)->at(row);
+        switch (role) {
+        case TitleRole: return channel.name;
+        case ImageRole: return channel.icon.value_or(QString());
+        case KeyRole: return channel.id.key();
+        case ProgrammeRole: return channel.currentProgram && channel.currentProgram->title ? *channel.currentProgram->title : QString();
+        case StartRole: return ProgrammeTimes::of(channel.currentProgram, QDateTime::currentMSecsSinceEpoch()).start;
+        case EndRole: return ProgrammeTimes::of(channel.currentProgram, QDateTime::currentMSecsSinceEpoch()).end;
+        case ElapsedRole: return ProgrammeTimes::of(channel.currentProgram, QDateTime::currentMSecsSinceEpoch()).elapsed;
+        default: return {};
+        }
+    }
+    const auto& vods = std::get<PagedResultPtr<VodRef>>(m_source);
+    const VodRef item = vods->at(row);
+    const Vod& vod = vodOf(item);
+    switch (role) {
+    case TitleRole: return displayTitle(vod);
+    case ImageRole: return vod.visual.cover.value_or(vod.visual.backdrop.value_or(QString()));
+    case SubtitleRole: return resumeSubtitle(item, m_texts);
+    case ProgressRole: {
+        const auto playback = latestPlayback(item);
+        return playback ? std::clamp(playback->progress(), 0.0, 1.0) : 0.0;
+    }
+    case RatingRole: return vod.ratingOnTen ? ratingText(*vod.ratingOnTen) : QString();
+    case NumberRole: return row + 1;
+    case KeyRole: return vod.identifier.key();
+    case SeriesRole: return isSeries(item);
+    case OverviewRole: return vod.description.longText.value_or(vod.description.shortText.value_or(QString()));
+    default: return {};
+    }
+}
+
+void RowItemsModel::setSource(Source source, const std::optional<ChannelFilter>& filter) {
+    m_filter = filter;
+    const int before = rowCount();
+    if (!sameSource(source, m_source)) {
+        beginResetModel();
+        m_source = std::move(source);
+        endResetModel();
+    }
+    if (!m_loaded) {
+        m_loaded = true;
+        emit loadedChanged();
+    }
+    if (before != rowCount()) emit countChanged();
+}
+
+void RowItemsModel::ensureLoaded() {
+    if (!m_start) return;
+    auto start = std::move(m_start);
+    m_start = nullptr;
+    start();
+}
+
+void RowItemsModel::playChannel(int index) {
+    const auto* channels = std::get_if<PagedResultPtr<Channel>>(&m_source);
+    if (!channels || !m_filter || !m_state || index < 0 || index >= rowCount()) return;
+    m_state->setPendingLiveChannel(ChannelListItem{(*channels)->at(index), *m_filter});
+    m_state->setSection(HomeScreenEnum::liveTv);
+}
+
+QVariantMap RowItemsModel::item(int index) const {
+    if (index < 0 || index >= rowCount() || !std::holds_alternative<PagedResultPtr<VodRef>>(m_source)) return {};
+    const QModelIndex i = this->index(index);
+    return {{QStringLiteral("key"), data(i, KeyRole)},         {QStringLiteral("title"), data(i, TitleRole)},
+            {QStringLiteral("series"), data(i, SeriesRole)},   {QStringLiteral("image"), data(i, ImageRole)},
+            {QStringLiteral("overview"), data(i, OverviewRole)}, {QStringLiteral("rating"), data(i, RatingRole)}};
+}
+
+HomeRowsModel::HomeRowsModel(QObject* parent)
+    : HomeRowsModel(dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()), HomeRowTexts::current(), parent) {}
+
+HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)) {
+    if (m_state) connect(m_state, &HomeState::changed, this, &HomeRowsModel::scheduleRebuild);
+    rebuildNow();
+}
+
+void HomeRowsModel::setPage(Page page) {
+    if (page == m_page) return;
+    m_page = page;
+    emit pageChanged();
+    rebuildNow();
+}
+
+int HomeRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
+
+QHash<int, QByteArray> HomeRowsModel::roleNames() const {
+    return {{KindRole, "kind"}, {TitleRole, "title"}, {ItemsRole, "items"}, {CategoryKeyRole, "categoryKey"}};
+}
+
+QVariant HomeRowsModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_rows.size()) return {};
+    const Row& row = m_rows[index.row()];
+    switch (role) {
+    case KindRole: return row.kind;
+    case TitleRole: return row.title;
+    case ItemsRole: return QVariant::fromValue<QObject*>(row.items);
+    case CategoryKeyRole: return row.categoryKey;
+    default: return {};
+    }
+}
+
+RowItemsModel* HomeRowsModel::categoryItems(const QString& categoryKey) {
+    for (const Row& row : m_rows) {
+        if (row.categoryKey != categoryKey) continue;
+        row.items->ensureLoaded();
+        return row.items;
+    }
+    return nullptr;
+}
+
+void HomeRowsModel::scheduleRebuild() {
+    if (m_rebuildQueued) return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        rebuildNow();
+    });
+}
+
+std::shared_ptr<VodCategoryRow> HomeRowsModel::categoryRow(const Category& category) {
+    auto& row = m_categoryRows[category.id.key()];
+    if (!row || !(row->category() == category))
+        row = VodCategoryRow::of(category, m_state ? m_state->movieService() : nullptr,
+                                 m_state ? m_state->seriesService() : nullptr);
+    return row;
+}
+
+HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
+    Row row;
+    auto* items = new RowItemsModel(m_state, m_texts, this);
+    row.items = items;
+    std::visit(
+        [&](const auto& r) {
+            using R = std::decay_t<decltype(*r)>;
+            if constexpr (std::is_same_v<R, CategoriesRow>) {
+                row.kind = QStringLiteral("categories");
+                items->setSource(r->categories);
+            } else if constexpr (std::is_same_v<R, ChannelsRow>) {
+                row.kind = QStringLiteral("channels");
+                row.title = filterDisplayName(r->filter, m_texts);
+                row.key = toText(r->filter);
+                QPointer<RowItemsModel> target(items);
+                const ChannelFilter filter = r->filter;
+                r->request.then(items, [target, filter](const PagedResultPtr<Channel>& channels) {
+                    if (target) target->setSource(channels, filter);
+                });
+            } else if constexpr (std::is_same_v<R, VodCategoryRow>) {
+                row.kind = QStringLiteral("category");
+                row.title = r->category().name;
+                row.key = r->category().id.key();
+                row.categoryKey = row.key;
+                QPointer<RowItemsModel> target(items);
+                std::shared_ptr<VodCategoryRow> shared = r;
+                items->setPending([target, shared] {
+                    shared->items().then(target.data(), [target](const PagedResultPtr<VodRef>& vods) {
+                        if (target) target->setSource(vods);
+                    });
+                });
+            } else if constexpr (std::is_same_v<R, TrendingRow>) {
+                row.kind = QStringLiteral("trending");
+                row.title = r->title;
+                items->setSource(r->items);
+            } else if constexpr (std::is_same_v<R, VodRow>) {
+                row.kind = r->type == SimpleVodViewType::pendingVod ? QStringLiteral("resume") : QStringLiteral("vod");
+                row.title = r->title;
+                items->setSource(r->items);
+            } else {
+                row.kind = QStringLiteral("featured");
+                row.title = r->title;
+                items->setSource(r->items);
+            }
+        },
+        homeRow);
+    row.key = row.kind + QLatin1Char('|') + row.title + QLatin1Char('|') + row.key;
+    return row;
+}
+
+void HomeRowsModel::rebuildNow() {
+    QList<HomeRow> built;
+    if (m_state) {
+        switch (m_page) {
+        case HomePage: built = buildHomePageRows(*m_state, m_texts); break;
+        case MoviesPage:
+            built = buildMoviesPageRows(*m_state, m_texts, [this](const Category& c) { return categoryRow(c); });
+            break;
+        case SeriesPage:
+            built = buildSeriesPageRows(*m_state, m_texts, [this](const Category& c) { return categoryRow(c); });
+            break;
+        }
+    }
+    const int before = int(m_rows.size());
+    qsizetype at = 0;
+    for (const HomeRow& homeRow : built) {
+        Row fresh = makeRow(homeRow);
+        qsizetype found = -1;
+        for (qsizetype j = at; j < m_rows.size(); ++j)
+            if (m_rows[j].key == fresh.key) {
+                found = j;
+                break;
+            }
+        if (found < 0) {
+            beginInsertRows({}, int(at), int(at));
+            m_rows.insert(at, fresh);
+            endInsertRows();
+        } else {
+            if (found > at) {
+                beginRemoveRows({}, int(at), int(found - 1));
+                for (qsizetype j = at; j < found; ++j) m_rows[j].items->deleteLater();
+                m_rows.remove(at, found - at);
+                endRemoveRows();
+            }
+            // The row stays with its tile model; only a changed list reaches the tiles.
+            Row& kept = m_rows[at];
+            if (fresh.items->loaded()) kept.items->setSource(fresh.items->source());
+            else if (kept.kind == QLatin1String("channels")) {
+                QPointer<RowItemsModel> target(kept.items);
+                const auto& channelsRow = std::get<std::shared_ptr<ChannelsRow>>(homeRow);
+                const ChannelFilter filter = channelsRow->filter;
+                channelsRow->request.then(kept.items, [target, filter](const PagedResultPtr<Channel>& channels) {
+                    if (target) target->setSource(channels, filter);
+                });
+            }
+            fresh.items->deleteLater();
+        }
+        ++at;
+    }
+    if (at < m_rows.size()) {
+        beginRemoveRows({}, int(at), int(m_rows.size() - 1));
+        for (qsizetype j = at; j < m_rows.size(); ++j) m_rows[j].items->deleteLater();
+        m_rows.remove(at, m_rows.size() - at);
+        endRemoveRows();
+    }
+    if (before != int(m_rows.size())) emit countChanged();
+}
+
+} // namespace vireo

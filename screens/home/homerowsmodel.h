@@ -1,0 +1,118 @@
+#pragma once
+
+#include "screens/home/homerows.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+#include <variant>
+
+namespace vireo {
+
+class HomeStateImpl;
+
+// The tiles of one home row. Elements are read from the row's paged list only when a tile asks
+// for them, so a row of thousands of items costs only the tiles on screen.
+class RowItemsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by HomeRowsModel")
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged FINAL)
+
+public:
+    enum Role {
+        TitleRole = Qt::UserRole + 1, ImageRole, SubtitleRole, ProgressRole, RatingRole, NumberRole,
+        ProgrammeRole, StartRole, EndRole, ElapsedRole, KeyRole, SeriesRole, OverviewRole
+    };
+    using Source = std::variant<std::monostate, PagedResultPtr<VodRef>, PagedResultPtr<Channel>, QList<Category>>;
+
+    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    int count() const { return rowCount(); }
+    bool loaded() const { return m_loaded; }
+    void setSource(Source source, const std::optional<ChannelFilter>& filter = std::nullopt);
+    const Source& source() const { return m_source; }
+    // The source is requested at the row's first drawing.
+    void setPending(std::function<void()> start) { m_start = std::move(start); }
+    // Called by the row's view when it is first drawn: starts a lazy request.
+    Q_INVOKABLE void ensureLoaded();
+    // A tile's click on a channel: the live-TV section plays it.
+    Q_INVOKABLE void playChannel(int index);
+    // What a click on a movie or series tile shows: kind, key, title, overview, image, rating.
+    Q_INVOKABLE QVariantMap item(int index) const;
+
+signals:
+    void countChanged();
+    void loadedChanged();
+
+private:
+    HomeStateImpl* m_state;
+    HomeRowTexts m_texts;
+    Source m_source;
+    std::optional<ChannelFilter> m_filter;
+    std::function<void()> m_start;
+    bool m_loaded = false;
+};
+
+// The rows of the home, movies or series page, rebuilt from the home state whenever it notifies;
+// rows that stay keep their tile models, so a reload changes only what changed.
+class HomeRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Page page READ page WRITE setPage NOTIFY pageChanged FINAL)
+    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
+
+public:
+    enum Page { HomePage, MoviesPage, SeriesPage };
+    Q_ENUM(Page)
+    enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
+
+    explicit HomeRowsModel(QObject* parent = nullptr); // the registry's home state
+    HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr);
+
+    Page page() const { return m_page; }
+    void setPage(Page page);
+    int count() const { return int(m_rows.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // The tiles of the page's row of a category (loaded when asked), for its full page; null when
+    // the page has no row of it.
+    Q_INVOKABLE vireo::RowItemsModel* categoryItems(const QString& categoryKey);
+
+    // Rebuilds at once (tests); otherwise rebuilds run once per turn of the event loop.
+    void rebuildNow();
+
+signals:
+    void pageChanged();
+    void countChanged();
+
+private:
+    struct Row {
+        QString key;
+        QString kind;
+        QString title;
+        QString categoryKey;
+        RowItemsModel* items = nullptr;
+    };
+    void scheduleRebuild();
+    Row makeRow(const HomeRow& row);
+    std::shared_ptr<VodCategoryRow> categoryRow(const Category& category);
+
+    QPointer<HomeStateImpl> m_state;
+    HomeRowTexts m_texts;
+    Page m_page = HomePage;
+    QList<Row> m_rows;
+    QHash<QString, std::shared_ptr<VodCategoryRow>> m_categoryRows;
+    bool m_rebuildQueued = false;
+};
+
+} // namespace vireo

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import Vireo.Ui
+import Vireo.Screens.Home
+
+// The current playlist's round button: its colour and first letter, "+" when there is none.
+AbstractButton {
+    id: badge
+    objectName: "currentPlaylistBadge"
+    width: 32
+    height: 32
+
+    CurrentPlaylistBadgeModel {
+        id: model
+    }
+
+    background: Rectangle {
+        radius: 16
+        color: model.hasPlaylist ? model.color : Theme.surface
+        border.width: 2
+        border.color: Theme.outline
+    }
+    contentItem: Label {
+        objectName: "currentPlaylistBadgeText"
+        text: model.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        font.pixelSize: 16
+        font.weight: Font.Bold
+        lineHeight: 1.1
+        color: model.hasPlaylist ? Theme.onPlaylistColor : Theme.onSurface
+    }
+    HoverHandler {
+        cursorShape: Qt.PointingHandCursor
+    }
+}

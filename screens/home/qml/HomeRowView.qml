@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Vireo.Ui
+import Vireo.L10n
+import Vireo.Screens.Home
+
+// One row of a home page, drawn by its kind. Fixed heights (the base height x 1.5) keep the
+// page still while tiles and pictures load; the featured carousel is 3/7 of the page's width.
+Item {
+    id: row
+
+    required property string kind
+    required property string title
+    required property RowItemsModel items
+    required property string categoryKey
+    signal openItem(var item)
+    signal openCategory(string key, string title)
+
+    readonly property int titleHeight: 32
+    readonly property real bodyHeight: {
+        switch (kind) {
+        case "channels": return 195;
+        case "trending": return 450;
+        case "featured": return width * 3 / 7;
+        default: return 300;
+        }
+    }
+
+    objectName: "homeRow_" + kind
+    height: kind === "featured" ? bodyHeight : titleHeight + bodyHeight
+
+    Component.onCompleted: items.ensureLoaded()
+
+    Item {
+        id: titleLine
+        visible: row.kind !== "featured"
+        width: parent.width
+        height: row.titleHeight
+        Label {
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.kind === "categories" ? AppLocalizations.categories : row.title
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+        }
+        AbstractButton {
+            objectName: "seeAll"
+            visible: row.kind === "category"
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            hoverEnabled: true
+            contentItem: Label {
+                text: AppLocalizations.seeAll + "  →"
+                color: parent.hovered ? Theme.onSurface : Theme.accent
+            }
+            onClicked: row.openCategory(row.categoryKey, row.title)
+        }
+    }
+
+    Loader {
+        id: body
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: row.bodyHeight
+        sourceComponent: {
+            switch (row.kind) {
+            case "categories": return categoriesView;
+            case "trending": return trendingView;
+            case "featured": return featuredView;
+            default: return itemsView;
+            }
+        }
+    }
+
+    Component {
+        id: itemsView
+        HorizontalRow {
+            model: row.items
+            delegate: row.kind === "channels" ? channelCard : (row.kind === "resume" ? resumeTile : vodTile)
+        }
+    }
+    Component {
+        id: categoriesView
+        HorizontalGrid {
+            model: row.items
+            rows: 2
+            aspect: 1.5
+            delegate: categoryTile
+        }
+    }
+    Component {
+        id: trendingView
+        HorizontalGrid {
+            model: row.items
+            rows: 3
+            aspect: 4
+            delegate: trendingTile
+        }
+    }
+    Component {
+        id: featuredView
+        FeaturedCarousel {
+            model: row.items
+            title: row.title
+            onOpenItem: item => row.openItem(item)
+        }
+    }
+
+    Component {
+        id: vodTile
+        VodTile {
+            height: row.bodyHeight
+            onClicked: row.openItem(row.items.item(index))
+        }
+    }
+    Component {
+        id: resumeTile
+        ResumeTile {
+            height: row.bodyHeight
+            onClicked: row.openItem(row.items.item(index))
+        }
+    }
+    Component {
+        id: channelCard
+        ChannelCard {
+            height: row.bodyHeight
+            onClicked: row.items.playChannel(index)
+        }
+    }
+    Component {
+        id: categoryTile
+        CategoryTile {
+            onClicked: row.openCategory(key, title)
+        }
+    }
+    Component {
+        id: trendingTile
+        TrendingTile {
+            onClicked: row.openItem(row.items.item(index))
+        }
+    }
+}

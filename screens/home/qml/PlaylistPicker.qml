@@ -1,0 +1,112 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Vireo.Ui
+import Vireo.L10n
+import Vireo.Screens.Home
+
+// The dialog that switches the current playlist or adds one. Follows the stored playlists while
+// it is shown.
+Page {
+    id: picker
+    objectName: "playlistPicker"
+    signal done(var result)
+    signal addPlaylistRequested
+
+    background: Rectangle {
+        color: Theme.surface
+    }
+    header: ToolBar {
+        background: Rectangle {
+            color: Theme.surface
+        }
+        Label {
+            anchors.centerIn: parent
+            text: AppLocalizations.selectPlaylist
+            font.pixelSize: 20
+            font.weight: Font.DemiBold
+        }
+    }
+
+    PlaylistPickerViewModel {
+        id: playlists
+    }
+
+    ListView {
+        id: row
+        anchors.fill: parent
+        anchors.margins: 12
+        orientation: ListView.Horizontal
+        spacing: 12
+        header: PickerTile {
+            objectName: "pickerAddTile"
+            tileColor: Theme.accent
+            initial: "+"
+            name: AppLocalizations.addPlaylist
+            onClicked: picker.addPlaylistRequested()
+        }
+        model: playlists
+        delegate: PickerTile {
+            required property int index
+            required property string initial
+            required property string name
+            required property string host
+            required property color tileColor
+            objectName: "pickerTile_" + index
+            subtitle: host
+            onClicked: {
+                playlists.select(index);
+                picker.done(true);
+            }
+        }
+    }
+
+    component PickerTile: AbstractButton {
+        id: tile
+        property color tileColor
+        property string initial
+        property string name
+        property string subtitle
+        width: 140
+        height: 120 + 8 + 24 + 4 + 20 + 24
+        contentItem: ColumnLayout {
+            spacing: 0
+            Rectangle {
+                Layout.alignment: Qt.AlignHCenter
+                width: 120
+                height: 120
+                radius: 60
+                color: tile.tileColor
+                Label {
+                    anchors.centerIn: parent
+                    text: tile.initial
+                    font.pixelSize: 60
+                    font.weight: Font.Bold
+                    color: Theme.onPlaylistColor
+                }
+            }
+            Label {
+                Layout.topMargin: 8
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: tile.name
+                elide: Text.ElideRight
+            }
+            Label {
+                Layout.topMargin: 4
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                text: tile.subtitle
+                color: Theme.mutedText
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+        }
+        HoverHandler {
+            cursorShape: Qt.PointingHandCursor
+        }
+    }
+}

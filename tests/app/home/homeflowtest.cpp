@@ -1,0 +1,218 @@
+// The newcomer's road in a real window against the local fake provider: the welcome block, the
+// wizard (Xtream form and M3U address), the import with its banner, the filled rows with their
+// artwork, the playlist picker and the side panel.
+#include "app/qmlsetup.h"
+#include "app/registry/registerservices.h"
+#include "app/startup/startupgate.h"
+#include "app/window/quickwindowmanager.h"
+#include "core/paths.h"
+#include "core/registry/servicelocator.h"
+#include "screens/home/homestateimpl.h"
+#include "tests/fakes/xtream/fakextreamserver.h"
+#include "tests/testsupport.h"
+
+#include <QDir>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace vireo {
+namespace {
+
+using namespace std::chrono_literals;
+
+void collect(QObject* root, QList<QObject*>& out) {
+    if (!root || out.contains(root)) return;
+    out.append(root);
+    for (QObject* child : root->children()) collect(child, out);
+    if (auto* item = qobject_cast<QQuickItem*>(root))
+        for (QQuickItem* child : item->childItems()) collect(child, out);
+}
+
+// Shown: visible up to the window and not faded out.
+bool isShown(QQuickItem* item) {
+    for (QQuickItem* i = item; i; i = i->parentItem())
+        if (!i->isVisible() || i->opacity() <= 0.01) return false;
+    return true;
+}
+
+class HomeFlow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        serviceLocator().reset();
+        overrideApplicationDirectory(dir.filePath("app"));
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        server.setCatalogue({60, 40, 24, 3});
+        server.setBrokenArtwork({QStringLiteral("movie-2")});
+        ASSERT_NE(server.start(), 0);
+        setAppWindowManager(&windowManager);
+        const QString prefs = dir.filePath("prefs.ini");
+        InitAppSteps steps = appInitSteps(
+            &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
+        setAppStartupFunction([steps] { return initApp(steps, qApp); });
+        QDir().mkpath(VIREO_SCREENSHOT_DIR);
+    }
+    void TearDown() override {
+        engine.reset();
+        setAppStartupFunction(nullptr);
+        setAppWindowManager(nullptr);
+        serviceLocator().reset();
+        overrideApplicationDirectory(std::nullopt);
+    }
+
+    QQuickWindow* open() {
+        engine = std::make_unique<QQmlApplicationEngine>();
+        setUpQmlEngine(*engine);
+        QObject::connect(engine.get(), &QQmlEngine::warnings, engine.get(), [this](const QList<QQmlError>& list) {
+            for (const auto& w : list) warnings << w.toString();
+        });
+        engine->setInitialProperties({{QStringLiteral("needsMigration"), false}});
+        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
+        if (engine->rootObjects().isEmpty()) return nullptr;
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
+        windowManager.attach(window);
+        return window;
+    }
+
+    QQuickItem* find(const QString& name) {
+        QList<QObject*> all;
+        collect(window->contentItem(), all);
+        for (QObject* o : all)
+            if (auto* item = qobject_cast<QQuickItem*>(o); item && o->objectName() == name && isShown(item)) return item;
+        return nullptr;
+    }
+    QQuickItem* waitFor(const QString& name, std::chrono::milliseconds timeout = 20s) {
+        QQuickItem* item = nullptr;
+        test::waitUntil([&] { return (item = find(name)) != nullptr; }, timeout);
+        return item;
+    }
+    void click(const QString& name) {
+        QQuickItem* item = waitFor(name);
+        ASSERT_TRUE(item) << "no " << name.toStdString();
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+    }
+    void type(const QString& name, const QString& text) {
+        QQuickItem* field = waitFor(name + "Input");
+        ASSERT_TRUE(field) << "no field " << name.toStdString();
+        field->setProperty("text", text);
+    }
+    void shoot(const QString& step) {
+        const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
+        test::waitUntil([] { return false; }, 700ms); // cross-fades and pictures settle
+        const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1-%2.png").arg(name, step);
+        EXPECT_TRUE(window->grabWindow().save(path)) << path.toStdString();
+    }
+    HomeStateImpl* home() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
+    int rowCount() {
+        QQuickItem* rows = find("homeRows");
+        return rows ? rows->property("count").toInt() : 0;
+    }
+
+    QTemporaryDir dir;
+    test::FakeXtreamServer server;
+    QuickWindowManager windowManager;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+    QStringList warnings;
+};
+
+TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPicker) {
+    ASSERT_TRUE(open());
+    ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
+
+    // First start: the welcome block, nothing else.
+    ASSERT_TRUE(waitFor("welcomeBlock")) << "no welcome block";
+    EXPECT_FALSE(find("homeRows"));
+    shoot("welcome");
+
+    // The wizard, Xtream form.
+    click("welcomeAddPlaylist");
+    ASSERT_TRUE(waitFor("playlistSourceChooser"));
+    shoot("wizard-chooser");
+    click("chooseXtream");
+    ASSERT_TRUE(waitFor("providerCredentialsForm"));
+    type("playlistName", "Fake TV");
+    type("host", "127.0.0.1");
+    type("port", QString::number(server.port()));
+    type("username", server.user());
+    type("password", server.password());
+    shoot("wizard-xtream-form");
+    click("wizardAction");
+    ASSERT_TRUE(waitFor("playlistLoadPage")) << "the account check did not pass";
+    shoot("wizard-load-page");
+    click("wizardAction");
+    ASSERT_TRUE(test::waitUntil([&] { return !find("addPlaylistWizard"); }, 20s)) << "the wizard did not close";
+    ASSERT_TRUE(test::waitUntil([&] { return home()->currentPlaylist().has_value(); }));
+    const QString first = home()->currentPlaylistId();
+    EXPECT_EQ(home()->currentPlaylistName(), "Fake TV");
+
+    // The import runs under the banner, then the rows fill.
+    ASSERT_TRUE(waitFor("refreshBanner", 10s)) << "no refresh banner during the import";
+    shoot("importing");
+    ASSERT_TRUE(test::waitUntil([&] { return !home()->movies().recent.isEmpty() && !home()->series().recent.isEmpty(); }, 90s));
+    ASSERT_TRUE(test::waitUntil([&] { return !find("refreshBanner"); }, 60s));
+    ASSERT_TRUE(test::waitUntil([&] { return rowCount() >= 2; }));
+    ASSERT_TRUE(waitFor("vodTile"));
+    // Artwork arrives over HTTP; the broken picture of movie 2 leaves its title showing.
+    ASSERT_TRUE(test::waitUntil([&] {
+        QList<QObject*> all;
+        collect(window->contentItem(), all);
+        return std::count_if(all.begin(), all.end(), [](QObject* o) {
+                   return o->objectName() == "remoteImagePicture" && o->property("status").toInt() == 1;
+               }) >= 4;
+    }));
+    shoot("home-rows");
+
+    click("tab_movies");
+    ASSERT_TRUE(waitFor("homeRow_category"));
+    ASSERT_TRUE(waitFor("categoryTile"));
+    shoot("movies");
+    click("tab_series");
+    ASSERT_TRUE(waitFor("homeRow_category"));
+    shoot("series");
+    click("tab_home");
+
+    // A second playlist through the picker's add tile and the M3U address form.
+    click("currentPlaylistBadge");
+    ASSERT_TRUE(waitFor("playlistPicker"));
+    click("pickerAddTile");
+    click("chooseM3u");
+    ASSERT_TRUE(waitFor("m3uUrlForm"));
+    type("playlistName", "");
+    type("serverUrl", QStringLiteral("http://127.0.0.1:%1/get.php?username=%2&password=%3&type=m3u_plus")
+                          .arg(server.port())
+                          .arg(server.user(), server.password()));
+    shoot("wizard-m3u-form");
+    click("wizardAction");
+    ASSERT_TRUE(waitFor("playlistLoadPage"));
+    click("loadSeries");
+    click("wizardAction");
+    ASSERT_TRUE(test::waitUntil([&] { return !find("addPlaylistWizard"); }, 20s));
+    ASSERT_TRUE(test::waitUntil([&] { return home()->playlists().size() == 2; }));
+    EXPECT_EQ(home()->playlists().last().name, "127.0.0.1") << "a blank name becomes the host";
+    EXPECT_FALSE(home()->playlists().last().refreshPreferences.series);
+
+    // The picker shows both; choosing the other one switches the home.
+    click("currentPlaylistBadge");
+    ASSERT_TRUE(waitFor("pickerTile_1"));
+    shoot("PlaylistPicker");
+    const QString other = home()->playlists()[home()->playlists()[0].id == first ? 1 : 0].id;
+    click(home()->playlists()[0].id == other ? "pickerTile_0" : "pickerTile_1");
+    ASSERT_TRUE(test::waitUntil([&] { return home()->currentPlaylistId() == other; }));
+    ASSERT_TRUE(test::waitUntil([&] { return !find("playlistPicker"); }));
+
+    // The side panel opens on its root menu.
+    click("settingsButton");
+    ASSERT_TRUE(waitFor("settingsRootPage"));
+    shoot("side-panel");
+
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+}
+
+} // namespace
+} // namespace vireo

@@ -1,0 +1,113 @@
+// The rows model behind the home pages: in-place updates and a long row in a real view.
+#include "app/l10n/apptexts.h"
+#include "screens/home/homerowsmodel.h"
+#include "tests/screens/home/homefakes.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace vireo::test {
+namespace {
+
+HomeRowTexts plainTexts() {
+    HomeRowTexts t;
+    t.recentlyAdded = "Recently added";
+    t.recentlyWatched = "Recently Watched";
+    t.myList = "My list";
+    t.trendingMovies = "Trending movies";
+    t.trendingTvShows = "Trending tv shows";
+    t.resumeWatching = "Resume watching";
+    t.minutesRemaining = [](qint64 m) { return QString::number(m); };
+    t.resumeSeasonEpisode = [](qint64, qint64) { return QString(); };
+    return t;
+}
+
+struct RowsModelTest : ::testing::Test {
+    HomeFakes fakes;
+    TestClock clock;
+    std::unique_ptr<HomeStateImpl> state;
+    void SetUp() override {
+        fakes.movies->recentAnswers.value = {movie(1, "m1", 5)};
+        fakes.series->recentAnswers.value = {series(2, "s1", 6)};
+        QList<Channel> many;
+        for (int i = 0; i < 5000; ++i) {
+            Channel c;
+            c.id = ContentId{"XC_a", ExternalId(IntExternalId{i})};
+            c.name = QStringLiteral("Channel %1").arg(i);
+            many << c;
+        }
+        const ChannelFilter group = ChannelGroup{"g", "Big group"};
+        fakes.channels->filters.value = {group};
+        fakes.channels->channelsByFilter[toText(group)] = many;
+        fakes.playlists->setAll({playlistNamed("XC_a")});
+        state = std::make_unique<HomeStateImpl>(fakes.services(), clock);
+        ASSERT_TRUE(waitUntil([&] { return state->channelRows().size() == 1 && !state->series().recent.isEmpty(); }));
+    }
+};
+
+TEST_F(RowsModelTest, AReloadThatChangesNothingKeepsEveryRowAndItsTiles) {
+    HomeRowsModel rows(state.get(), plainTexts());
+    ASSERT_TRUE(waitUntil([&] {
+        return rows.rowCount() == 3 && rows.data(rows.index(2), HomeRowsModel::ItemsRole).value<RowItemsModel*>()->count() == 5000;
+    }));
+    EXPECT_EQ(rows.data(rows.index(0), HomeRowsModel::KindRole).toString(), "featured");
+    EXPECT_EQ(rows.data(rows.index(2), HomeRowsModel::KindRole).toString(), "channels");
+    QList<QObject*> before;
+    for (int i = 0; i < rows.rowCount(); ++i) before << rows.data(rows.index(i), HomeRowsModel::ItemsRole).value<QObject*>();
+
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    state->favouritesChanged().push(CategoryType::movies); // nothing favourite: the same rows
+    QCoreApplication::processEvents();
+    rows.rebuildNow();
+    for (int i = 0; i < rows.rowCount(); ++i) EXPECT_EQ(rows.data(rows.index(i), HomeRowsModel::ItemsRole).value<QObject*>(), before[i]);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 0);
+
+    // A new favourite adds one row in place.
+    Movie fav = movie(3, "fav");
+    fav.favoriteData = FavoriteData{true, 1};
+    fakes.movies->favouriteAnswers.value = {fav};
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    state->favouritesChanged().push(CategoryType::movies);
+    ASSERT_TRUE(waitUntil([&] { return rows.rowCount() == 4; }));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(RowsModelTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
+    serviceLocator().reset();
+    serviceLocator().registerInstance<HomeState>(std::shared_ptr<HomeState>(state.get(), [](HomeState*) {}));
+    serviceLocator().registerInstance<HomePreferences>(fakes.preferences);
+    AppTexts texts(QStringList{QStringLiteral("en")});
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Vireo.Screens.Home
+        Window {
+            width: 1280; height: 720; visible: true
+            HomeContentSection { anchors.fill: parent; page: HomeRowsModel.HomePage }
+        })", QUrl(QStringLiteral("qrc:/rowstest.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
+    ASSERT_TRUE(quickWindow);
+    std::function<int(QQuickItem*, const char*)> countIn = [&](QQuickItem* item, const char* name) {
+        int n = item->objectName() == QLatin1String(name) ? 1 : 0;
+        for (QQuickItem* child : item->childItems()) n += countIn(child, name);
+        return n;
+    };
+    auto count = [&](const char* name) { return countIn(quickWindow->contentItem(), name); };
+    ASSERT_TRUE(waitUntil([&] { return count("channelCard") > 0; })) << "the channel row was not drawn";
+    EXPECT_LT(count("channelCard"), 20) << "only the cards in view (and a small margin) exist";
+    serviceLocator().reset();
+}
+
+} // namespace
+} // namespace vireo::test
