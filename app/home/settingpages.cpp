@@ -21,11 +21,13 @@ QString settingPagePath(SimpleSettingPage page) {
     return {};
 }
 
-SettingPages::SettingPages(QObject* parent) : QObject(parent) {
+void registerScreenPages(SettingPages& pages) {
     // The root menu until the settings pages bring their own.
-    registerPage(settingPagePath(SimpleSettingPage::root),
-                 QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
+    pages.registerPage(settingPagePath(SimpleSettingPage::root),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
 }
+
+SettingPages::SettingPages(QObject* parent) : QObject(parent) { registerScreenPages(*this); }
 
 SettingPages& SettingPages::instance() {
     static SettingPages* pages = new SettingPages(); // lives as long as the process

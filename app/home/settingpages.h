@@ -49,6 +49,9 @@ private:
     QHash<QString, QUrl> m_pages;
 };
 
+// Registers the pages of the screens in the route table; called once by the wiring at start-up.
+void registerScreenPages(SettingPages& pages);
+
 // What the home frame does besides drawing: stops playback when the user leaves the live-TV
 // section.
 class HomeFrameHooks : public QObject {

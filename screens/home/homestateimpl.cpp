@@ -23,8 +23,9 @@ qint64 historyDate(const T& item) {
 
 // Waits for every future, on any thread; the values are read by the caller afterwards.
 template <typename T>
-QFuture<void> allDone(const QList<QFuture<T>>& futures) {
+QFuture<void> allDone(QList<QFuture<T>> futures) {
     if (futures.isEmpty()) return QtFuture::makeReadyFuture();
+    // Mutable iterators: Qt 6.4's whenAll cannot chain on const futures.
     return QtFuture::whenAll(futures.begin(), futures.end()).then([](const QList<QFuture<T>>&) {});
 }
 } // namespace
@@ -226,23 +227,24 @@ QFuture<void> HomeStateImpl::loadVodLists(VodService<T>* service, VodLists<T>& l
     }
     // The lists load side by side; each is applied as it arrives, unless a newer load of it began.
     QList<QFuture<void>> steps;
-    auto step = [&](bool wanted, ListSlot slot, FutureResult<QList<T>> read, QList<T> VodLists<T>::*list,
-                    std::function<QList<T>(QList<T>)> order) {
+    auto step = [&](bool wanted, ListSlot slot, FutureResult<QList<T>> (VodService<T>::*read)(),
+                    QList<T> VodLists<T>::*list, std::function<QList<T>(QList<T>)> order) {
         if (!wanted) return;
         const quint64 generation = nextGeneration(slot);
-        steps << mapFuture(read, this, [this, &lists, slot, generation, list, order, notify](const Result<QList<T>>& r) {
-            if (!isCurrent(slot, generation)) return;
-            lists.*list = order(r.getOrElse([] { return QList<T>(); }));
-            notifyChanged(notify);
-        });
+        steps << mapFuture((service->*read)(), this,
+                           [this, &lists, slot, generation, list, order, notify](const Result<QList<T>>& r) {
+                               if (!isCurrent(slot, generation)) return;
+                               lists.*list = order(r.getOrElse([] { return QList<T>(); }));
+                               notifyChanged(notify);
+                           });
     };
-    step(flags.recentlyAdded, recentSlot, service->recentlyAdded(), &VodLists<T>::recent,
+    step(flags.recentlyAdded, recentSlot, &VodService<T>::recentlyAdded, &VodLists<T>::recent,
          [](QList<T> items) { return newestFirst(std::move(items), [](const T& v) { return v.lastModificationDate; }); });
-    step(flags.trending, trendingSlot, service->trending(), &VodLists<T>::trending, [](QList<T> items) { return items; });
-    step(flags.favourites, favouritesSlot, service->favorites(), &VodLists<T>::favourites, [](QList<T> items) {
+    step(flags.trending, trendingSlot, &VodService<T>::trending, &VodLists<T>::trending, [](QList<T> items) { return items; });
+    step(flags.favourites, favouritesSlot, &VodService<T>::favorites, &VodLists<T>::favourites, [](QList<T> items) {
         return newestFirst(std::move(items), [](const T& v) { return v.favoriteData ? v.favoriteData->date : 0; });
     });
-    step(flags.history, historySlot, service->history(), &VodLists<T>::history,
+    step(flags.history, historySlot, &VodService<T>::history, &VodLists<T>::history,
          [](QList<T> items) { return newestFirst(std::move(items), historyDate<T>); });
     return allDone(steps);
 }

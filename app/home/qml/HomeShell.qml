@@ -31,8 +31,8 @@ Page {
         sidePanel.openOn(path, properties || {});
     }
     function openItem(item) {
-        DialogHost.showCardDialog(itemSummary, null);
         itemSummaryData = item;
+        DialogHost.showCardDialog(itemSummary);
     }
     property var itemSummaryData: ({})
     property var categoryItems: null
@@ -136,7 +136,9 @@ Page {
                 readonly property bool current: HomeState.section === modelData.section
                 objectName: "section_" + modelData.name
                 anchors.fill: parent
-                active: current || opacity > 0 || item !== null
+                property bool wanted: false
+                active: current || wanted
+                onLoaded: wanted = true
                 opacity: current ? 1 : 0
                 visible: opacity > 0
                 Behavior on opacity {

@@ -40,7 +40,7 @@ Drawer {
     // Opens the panel on the root menu; another page goes on top of it.
     function openOn(path, properties) {
         navigator.clear();
-        navigator.push(SettingPages.pageFor("/"));
+        navigator.push(SettingPages.pageFor("/").toString());
         if (path !== "/")
             navigator.openPath(path, properties);
         open();
@@ -57,7 +57,7 @@ Drawer {
             const page = SettingPages.pageFor(path);
             if (page.toString() === "")
                 return false;
-            push(page, properties || {});
+            push(page.toString(), properties || {});
             return true;
         }
     }

@@ -7,6 +7,7 @@ GridView {
     property real aspect: 1.5
     readonly property real tileHeight: (height - 12 * (rows - 1)) / rows
 
+    objectName: "rowGrid"
     flow: GridView.FlowTopToBottom
     cellHeight: tileHeight + 12
     cellWidth: tileHeight * aspect + 12

@@ -3,23 +3,32 @@ import QtQuick.Controls
 
 // A sideways list of tiles, built on demand as it scrolls. Scrolls by dragging, by a sideways
 // (or Shift +) wheel and by the arrow keys; chevrons at its ends page it.
-ListView {
-    id: list
-    orientation: ListView.Horizontal
-    spacing: 12
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    reuseItems: true
-    cacheBuffer: 480
-    activeFocusOnTab: true
-    keyNavigationEnabled: true
-    highlightFollowsCurrentItem: true
-    highlightMoveDuration: 150
+Item {
+    id: row
+    property alias model: list.model
+    property alias delegate: list.delegate
+    readonly property alias list: list
 
     function page(direction) {
-        const target = Math.max(0, Math.min(contentWidth - width, contentX + direction * width * 0.8));
-        scroll.to = target;
+        scroll.to = Math.max(0, Math.min(list.contentWidth - list.width, list.contentX + direction * list.width * 0.8));
         scroll.restart();
+    }
+
+    ListView {
+        id: list
+        objectName: "rowList"
+        anchors.fill: parent
+        orientation: ListView.Horizontal
+        spacing: 12
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        reuseItems: true
+        cacheBuffer: 480
+        activeFocusOnTab: true
+        keyNavigationEnabled: true
+        highlightMoveDuration: 150
+        Keys.onLeftPressed: decrementCurrentIndex()
+        Keys.onRightPressed: incrementCurrentIndex()
     }
 
     NumberAnimation {
@@ -51,11 +60,11 @@ ListView {
         anchors.left: parent.left
         visible: hover.hovered && !list.atXBeginning
         pointsLeft: true
-        onClicked: list.page(-1)
+        onClicked: row.page(-1)
     }
     RowChevron {
         anchors.right: parent.right
         visible: hover.hovered && !list.atXEnd
-        onClicked: list.page(1)
+        onClicked: row.page(1)
     }
 }

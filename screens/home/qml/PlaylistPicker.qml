@@ -40,9 +40,9 @@ Page {
         spacing: 12
         header: PickerTile {
             objectName: "pickerAddTile"
-            tileColor: Theme.accent
-            initial: "+"
-            name: AppLocalizations.addPlaylist
+            circleColor: Theme.accent
+            tileInitial: "+"
+            tileName: AppLocalizations.addPlaylist
             onClicked: picker.addPlaylistRequested()
         }
         model: playlists
@@ -53,7 +53,10 @@ Page {
             required property string host
             required property color tileColor
             objectName: "pickerTile_" + index
-            subtitle: host
+            circleColor: tileColor
+            tileInitial: initial
+            tileName: name
+            tileSubtitle: host
             onClicked: {
                 playlists.select(index);
                 picker.done(true);
@@ -63,10 +66,10 @@ Page {
 
     component PickerTile: AbstractButton {
         id: tile
-        property color tileColor
-        property string initial
-        property string name
-        property string subtitle
+        property color circleColor
+        property string tileInitial
+        property string tileName
+        property string tileSubtitle
         width: 140
         height: 120 + 8 + 24 + 4 + 20 + 24
         contentItem: ColumnLayout {
@@ -76,10 +79,10 @@ Page {
                 width: 120
                 height: 120
                 radius: 60
-                color: tile.tileColor
+                color: tile.circleColor
                 Label {
                     anchors.centerIn: parent
-                    text: tile.initial
+                    text: tile.tileInitial
                     font.pixelSize: 60
                     font.weight: Font.Bold
                     color: Theme.onPlaylistColor
@@ -89,14 +92,14 @@ Page {
                 Layout.topMargin: 8
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: tile.name
+                text: tile.tileName
                 elide: Text.ElideRight
             }
             Label {
                 Layout.topMargin: 4
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
-                text: tile.subtitle
+                text: tile.tileSubtitle
                 color: Theme.mutedText
                 font.pixelSize: 12
                 elide: Text.ElideRight

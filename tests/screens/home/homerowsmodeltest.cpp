@@ -1,5 +1,6 @@
 // The rows model behind the home pages: in-place updates and a long row in a real view.
 #include "app/l10n/apptexts.h"
+#include "core/registry/servicelocator.h"
 #include "screens/home/homerowsmodel.h"
 #include "tests/screens/home/homefakes.h"
 

@@ -83,7 +83,7 @@ TEST_F(PictureServer, TheDiskCacheKeepsPicturesWithinItsSizeAndDropsOldOnes) {
     const QString cacheDir = dir.filePath("cache");
     {
         RemoteImageNetwork network(cacheDir, limits);
-        EXPECT_EQ(network.cache()->maximumCacheSize(), limits.maxCacheBytes);
+        EXPECT_EQ(static_cast<QNetworkDiskCache*>(network.cache())->maximumCacheSize(), limits.maxCacheBytes);
         QNetworkReply* reply = get(network, "/small.png");
         QSignalSpy done(reply, &QNetworkReply::finished);
         ASSERT_TRUE(done.wait(10000));
