@@ -45,6 +45,15 @@ class Theme : public QObject {
     Q_PROPERTY(int titleLargeSize READ titleLargeSize CONSTANT FINAL)
     Q_PROPERTY(int bodyLargeSize READ bodyLargeSize CONSTANT FINAL)
     Q_PROPERTY(QColor menuItemFill READ menuItemFill CONSTANT FINAL)
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT FINAL)
+    Q_PROPERTY(QColor accentHover READ accentHover CONSTANT FINAL)
+    Q_PROPERTY(QColor mutedText READ mutedText CONSTANT FINAL)
+    Q_PROPERTY(QColor tileSurface READ tileSurface CONSTANT FINAL)
+    Q_PROPERTY(QColor veil READ veil CONSTANT FINAL)
+    Q_PROPERTY(QColor shade READ shade CONSTANT FINAL)
+    Q_PROPERTY(QColor track READ track CONSTANT FINAL)
+    Q_PROPERTY(QColor onPlaylistColor READ onPlaylistColor CONSTANT FINAL)
+    Q_PROPERTY(QColor sideSheetBarrier READ sideSheetBarrier CONSTANT FINAL)
 
 public:
     using QObject::QObject;
@@ -79,6 +88,23 @@ public:
     int bodyLargeSize() const { return 16; }
     // The light fill of a pop-up menu's entries.
     QColor menuItemFill() const { return QColor::fromRgba(0x3D767680); }
+    // The text drawn on the accent; a hovered tab.
+    QColor onAccent() const { return buildAppTheme().background; }
+    QColor accentHover() const { return QColor::fromRgba(0x402196F3); }
+    // Secondary texts: subtitles, hosts, help lines.
+    QColor mutedText() const { return QColor::fromRgba(0xFF9AA0A6); }
+    // Under a tile's picture, where its title shows until the picture is there.
+    QColor tileSurface() const { return buildAppTheme().surface; }
+    // Dark translucent layers: the refresh banner, busy overlays, row chevrons.
+    QColor veil() const { return QColor::fromRgba(0xCC1F2125); }
+    // Black: the hover veil of tiles (drawn at half opacity), the top bar's gradient, shadows.
+    QColor shade() const { return QColor::fromRgba(0xFF000000); }
+    // The empty part of progress bars.
+    QColor track() const { return QColor::fromRgba(0x4DFFFFFF); }
+    // Letters on a playlist's colour (the palette is light).
+    QColor onPlaylistColor() const { return buildAppTheme().surface; }
+    // Behind the side panel.
+    QColor sideSheetBarrier() const { return QColor::fromRgba(0x66000000); }
 };
 
 } // namespace vireo

@@ -149,25 +149,44 @@ int runChild(const QString& dir, bool bare) {
         return home->currentPlaylistId() == id && !home->channelRows().isEmpty() && !home->movies().recent.isEmpty() &&
                !home->series().recent.isEmpty();
     };
-    enum { Starting, Switching, Done } phase = Starting;
+    // A phase ends at the frame after the one in which the rows were complete, so that the rows'
+    // views made in reaction to the last change are on screen.
+    enum { Starting, StartDrawn, Switching, SwitchDrawn, Done } phase = Starting;
     QElapsedTimer switchTimer;
     bool pendingFrame = false;
     QObject::connect(home, &HomeState::changed, window, [&] { pendingFrame = true; window->update(); });
+    // After the switch: every list of the new playlist has been applied (four of each kind).
+    int switchedLists = 0;
+    for (auto signal : {&HomeStateImpl::categoriesChanged, &HomeStateImpl::channelRowsChanged,
+                        &HomeStateImpl::movieListsChanged, &HomeStateImpl::seriesListsChanged})
+        QObject::connect(home, signal, window, [&] {
+            if (phase == Switching && switchTimer.isValid()) ++switchedLists;
+        });
     QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
-        if (!pendingFrame) return;
-        if (phase == Starting && filled(QString::fromLatin1(kPlaylistA))) {
+        if (phase == StartDrawn) {
+            phase = Switching;
             report("frame", 0);
             report("rss", rssMb());
-            phase = Switching;
             QTimer::singleShot(200, window, [&] {
                 pendingFrame = false;
                 switchTimer.start();
                 home->selectPlaylistById(QString::fromLatin1(kPlaylistB));
             });
-        } else if (phase == Switching && switchTimer.isValid() && filled(QString::fromLatin1(kPlaylistB))) {
+            return;
+        }
+        if (phase == SwitchDrawn) {
             phase = Done;
             report("switch", double(switchTimer.nsecsElapsed()) / 1e6);
             QCoreApplication::exit(0);
+            return;
+        }
+        if (!pendingFrame) return;
+        if (phase == Starting && filled(QString::fromLatin1(kPlaylistA))) {
+            phase = StartDrawn;
+            window->update();
+        } else if (phase == Switching && switchTimer.isValid() && switchedLists >= 10 && filled(QString::fromLatin1(kPlaylistB))) {
+            phase = SwitchDrawn;
+            window->update();
         }
     });
     QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });

@@ -44,8 +44,15 @@ HomeStateServices HomeStateServices::fromRegistry() {
 }
 
 HomeStateImpl* HomeStateImpl::create(QQmlEngine*, QJSEngine*) {
-    auto* state = dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get());
-    if (!state) throw AppError(QStringLiteral("The registry's home state is not the application's"));
+    HomeStateImpl* state = nullptr;
+    try {
+        state = dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get());
+    } catch (const std::exception& e) {
+        appLogger().error(QString::fromUtf8(e.what()));
+    }
+    // As with every registry singleton: a view that reads one the registry lacks is a fault of
+    // the start-up.
+    if (!state) qFatal("The views read HomeState, which is not registered as the application's home state");
     QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
     return state;
 }

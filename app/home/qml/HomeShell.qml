@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.L10n
+import Vireo.App.L10n
 import Vireo.App.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.L10n
+import Vireo.App.L10n
 import Vireo.Screens.Image
 
 // What a click on a movie or series shows while its details page is not there: its picture,

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.L10n
+import Vireo.App.L10n
 import Vireo.App.Home
 
 // The side panel's root menu: the settings entries whose pages exist, each pushed onto the

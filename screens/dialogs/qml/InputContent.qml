@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.L10n
+import Vireo.App.L10n
 
 // A one-line text input: "Cancel" closes with nothing, "Submit" with the field's text.
 ColumnLayout {

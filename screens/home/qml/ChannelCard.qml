@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.L10n
+import Vireo.App.L10n
 import Vireo.Screens.Image
 
 // A live channel: its logo, its name and what it shows now with the programme's times.

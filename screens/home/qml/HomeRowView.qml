@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.L10n
+import Vireo.App.L10n
 import Vireo.Screens.Home
 
 // One row of a home page, drawn by its kind. Fixed heights (the base height x 1.5) keep the

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.L10n
+import Vireo.App.L10n
 
 // Shown while no playlist exists: leads to the add-playlist wizard and, while nobody is signed
 // in, to sign-in.
