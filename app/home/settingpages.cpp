@@ -27,10 +27,12 @@ void registerScreenPages(SettingPages& pages) {
                        QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
 }
 
-SettingPages::SettingPages(QObject* parent) : QObject(parent) { registerScreenPages(*this); }
+SettingPages::SettingPages(bool withScreenPages, QObject* parent) : QObject(parent) {
+    if (withScreenPages) registerScreenPages(*this);
+}
 
 SettingPages& SettingPages::instance() {
-    static SettingPages* pages = new SettingPages(); // lives as long as the process
+    static SettingPages* pages = new SettingPages(true, nullptr); // lives as long as the process
     return *pages;
 }
 

@@ -8,6 +8,11 @@
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
 
 namespace vireo {
 
@@ -30,7 +35,8 @@ class SettingPages : public QObject {
     QML_SINGLETON
 
 public:
-    explicit SettingPages(QObject* parent = nullptr);
+    // Not default-constructible on purpose: QML must take the instance from create().
+    SettingPages(bool withScreenPages, QObject* parent);
     static SettingPages* create(QQmlEngine*, QJSEngine*);
     static SettingPages& instance();
 
@@ -41,9 +47,14 @@ public:
     Q_INVOKABLE QString pathOf(int simplePage) const { return settingPagePath(SimpleSettingPage(simplePage)); }
     // Asks the home frame to open the side panel on the route (from outside the panel).
     Q_INVOKABLE void open(const QString& path, const QVariantMap& properties = {});
+    // Asks the home frame for the add-playlist wizard / the playlist picker (from the panel).
+    Q_INVOKABLE void showAddPlaylistWizard() { emit addPlaylistRequested(); }
+    Q_INVOKABLE void openPlaylistPicker() { emit playlistPickerRequested(); }
 
 signals:
     void openRequested(const QString& path, const QVariantMap& properties);
+    void addPlaylistRequested();
+    void playlistPickerRequested();
 
 private:
     QHash<QString, QUrl> m_pages;

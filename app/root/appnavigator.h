@@ -13,7 +13,7 @@ namespace vireo {
 
 inline constexpr const char* kRootRouteName = "/";
 // The page of the root route: an empty page until the home frame is built.
-inline constexpr const char* kHomePage = "qrc:/qt/qml/Vireo/App/Root/qml/EmptyPage.qml";
+inline constexpr const char* kHomePage = "qrc:/qt/qml/Vireo/App/Home/qml/HomeShell.qml";
 
 // The page for a route name of the application's navigator: "/" is the home frame; any other
 // name has no route.

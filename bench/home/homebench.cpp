@@ -191,7 +191,6 @@ int runChild(const QString& dir, bool bare) {
     });
     QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });
     const int code = QGuiApplication::exec();
-    AppProviders::uninstall();
     serviceLocator().reset();
     return code;
 }

@@ -62,12 +62,27 @@ class HomeStateImpl final : public HomeState {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeState)
     QML_SINGLETON
+    Q_PROPERTY(int currentSection READ currentSection WRITE setCurrentSection NOTIFY sectionChanged FINAL)
     Q_PROPERTY(QString currentPlaylistId READ currentPlaylistId NOTIFY currentPlaylistChanged FINAL)
     Q_PROPERTY(QString currentPlaylistName READ currentPlaylistName NOTIFY currentPlaylistChanged FINAL)
     Q_PROPERTY(bool hasPlaylists READ hasPlaylists NOTIFY playlistsChanged FINAL)
     Q_PROPERTY(bool playlistsKnown READ playlistsKnown NOTIFY playlistsChanged FINAL)
 
 public:
+    // The sections for the views (QML enumeration values begin with a capital).
+    enum Section {
+        SectionHome = int(HomeScreenEnum::home),
+        SectionLiveTv = int(HomeScreenEnum::liveTv),
+        SectionCatchup = int(HomeScreenEnum::catchup),
+        SectionMovies = int(HomeScreenEnum::movies),
+        SectionSeries = int(HomeScreenEnum::series),
+        SectionSearch = int(HomeScreenEnum::search),
+        SectionSettings = int(HomeScreenEnum::settings)
+    };
+    Q_ENUM(Section)
+    int currentSection() const { return int(m_section); }
+    void setCurrentSection(int section) { setSection(HomeScreenEnum(section)); }
+
     // The registry's home state, for the views.
     static HomeStateImpl* create(QQmlEngine*, QJSEngine*);
 
@@ -75,7 +90,8 @@ public:
     static constexpr std::chrono::milliseconds kWindowSizeDelay{200};
     static constexpr std::chrono::milliseconds kAccountDebounce{2000};
 
-    explicit HomeStateImpl(Clock& clock = Clock::system(), QObject* parent = nullptr);
+    // Not default-constructible on purpose: QML must take the registry's object from create().
+    explicit HomeStateImpl(Clock& clock, QObject* parent = nullptr);
     HomeStateImpl(HomeStateServices services, Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~HomeStateImpl() override;
 

@@ -62,6 +62,10 @@ RefreshReminder::RefreshReminder(HomeStateImpl* state, std::shared_ptr<PlaylistS
 
 void RefreshReminder::start() {
     if (!m_state || m_subscriptions.size() > 0) return;
+    if (m_tasks) {
+        m_progress = m_tasks->progress();
+        m_subscriptions += m_progress->subscribe(this, [this](const QList<TaskState>& states) { m_states = states; });
+    }
     m_subscriptions += m_state->refreshTick().subscribe(this, [this](qint64) { check(); });
     check();
 }
@@ -71,7 +75,10 @@ void RefreshReminder::check() {
     const QString id = m_state->currentPlaylistId();
     mapFuture(m_playlists->findAll(), this, [this, id](const QList<PlaylistInfo>& all) {
         for (const auto& playlist : all) {
-            if (playlist.id != id) continue;
+            // A playlist being imported right now, or never imported yet (a new one, whose first
+            // import the wizard has just started), needs no reminder.
+            if (playlist.id != id || isRefreshing(playlist.id, m_states) || playlist.refreshPreferences.lastRefresh == 0)
+                continue;
             if (const auto hours = hoursSinceRefreshIfDue(playlist, m_now()))
                 emit reminderNeeded(playlist.id, playlist.name, int(*hours));
         }

@@ -68,6 +68,8 @@ private:
     std::shared_ptr<PlaylistService> m_playlists;
     std::shared_ptr<TaskManager> m_tasks;
     std::function<qint64()> m_now;
+    std::shared_ptr<Observable<QList<TaskState>>> m_progress;
+    QList<TaskState> m_states;
     SubscriptionList m_subscriptions;
 };
 

@@ -102,7 +102,7 @@ Page {
                 objectName: "searchButton"
                 text: AppLocalizations.search
                 font.capitalization: Font.MixedCase
-                onClicked: HomeState.section = HomeState.search
+                onClicked: HomeState.currentSection = HomeState.SectionSearch
             }
             ToolButton {
                 objectName: "settingsButton"
@@ -122,18 +122,18 @@ Page {
 
         Repeater {
             model: [
-                { section: HomeState.home, name: "home" },
-                { section: HomeState.liveTv, name: "liveTv" },
-                { section: HomeState.catchup, name: "catchup" },
-                { section: HomeState.movies, name: "movies" },
-                { section: HomeState.series, name: "series" },
-                { section: HomeState.search, name: "search" },
-                { section: HomeState.settings, name: "settings" }
+                { section: HomeState.SectionHome, name: "home" },
+                { section: HomeState.SectionLiveTv, name: "liveTv" },
+                { section: HomeState.SectionCatchup, name: "catchup" },
+                { section: HomeState.SectionMovies, name: "movies" },
+                { section: HomeState.SectionSeries, name: "series" },
+                { section: HomeState.SectionSearch, name: "search" },
+                { section: HomeState.SectionSettings, name: "settings" }
             ]
             delegate: Loader {
                 id: sectionBody
                 required property var modelData
-                readonly property bool current: HomeState.section === modelData.section
+                readonly property bool current: HomeState.currentSection === modelData.section
                 objectName: "section_" + modelData.name
                 anchors.fill: parent
                 property bool wanted: false
@@ -149,11 +149,11 @@ Page {
                 }
                 sourceComponent: {
                     switch (modelData.section) {
-                    case HomeState.home: return homePage;
-                    case HomeState.movies: return moviesPage;
-                    case HomeState.series: return seriesPage;
-                    case HomeState.liveTv: return liveTvBody;
-                    case HomeState.search: return searchBody;
+                    case HomeState.SectionHome: return homePage;
+                    case HomeState.SectionMovies: return moviesPage;
+                    case HomeState.SectionSeries: return seriesPage;
+                    case HomeState.SectionLiveTv: return liveTvBody;
+                    case HomeState.SectionSearch: return searchBody;
                     default: return emptyBody;
                     }
                 }
@@ -163,7 +163,7 @@ Page {
 
     PlaylistRefreshBanner {
         z: 6
-        visible: opacity > 0 && HomeState.section !== HomeState.search && HomeState.section !== HomeState.settings
+        visible: opacity > 0 && HomeState.currentSection !== HomeState.SectionSearch && HomeState.currentSection !== HomeState.SectionSettings
         anchors.top: parent.top
         anchors.topMargin: 96
         anchors.horizontalCenter: parent.horizontalCenter
@@ -226,6 +226,14 @@ Page {
         target: SettingPages
         function onOpenRequested(path, properties) {
             shell.openSettingPage(path, properties);
+        }
+        function onAddPlaylistRequested() {
+            sidePanel.close();
+            shell.showAddPlaylistWizard();
+        }
+        function onPlaylistPickerRequested() {
+            sidePanel.close();
+            shell.openPlaylistPicker();
         }
     }
 

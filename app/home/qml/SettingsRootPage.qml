@@ -5,8 +5,8 @@ import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.App.Home
 
-// The side panel's root menu: the settings entries whose pages exist, each pushed onto the
-// panel's navigator.
+// The side panel's root menu: adding and choosing playlists, and the settings entries whose pages
+// exist, each pushed onto the panel's navigator.
 Page {
     id: root
     objectName: "settingsRootPage"
@@ -39,6 +39,20 @@ Page {
         anchors.fill: parent
         anchors.margins: 8
         spacing: 0
+        ItemDelegate {
+            objectName: "settingsAddPlaylist"
+            Layout.fillWidth: true
+            text: AppLocalizations.addPlaylist
+            font.capitalization: Font.MixedCase
+            onClicked: SettingPages.showAddPlaylistWizard()
+        }
+        ItemDelegate {
+            objectName: "settingsSelectPlaylist"
+            Layout.fillWidth: true
+            text: AppLocalizations.selectPlaylist
+            font.capitalization: Font.MixedCase
+            onClicked: SettingPages.openPlaylistPicker()
+        }
         Repeater {
             model: root.entries
             delegate: ItemDelegate {
@@ -49,14 +63,6 @@ Page {
                 font.capitalization: Font.MixedCase
                 onClicked: root.StackView.view.openPath(modelData.path)
             }
-        }
-        Label {
-            objectName: "settingsNothingYet"
-            visible: root.entries.length === 0
-            Layout.fillWidth: true
-            Layout.margins: 16
-            text: AppLocalizations.preferences
-            color: Theme.mutedText
         }
         Item {
             Layout.fillHeight: true

@@ -51,7 +51,6 @@ Drawer {
         objectName: "settingsNavigator"
         anchors.fill: parent
         clip: true
-        focus: true
 
         function openPath(path, properties) {
             const page = SettingPages.pageFor(path);

@@ -32,14 +32,22 @@ Item {
         id: navigator
         objectName: "appNavigator"
         anchors.fill: parent
-        initialItem: AppNavigator.initialPage()
+        // Each page goes on the navigator wrapped (wrapAppPage): under a context-menu overlay of its own.
+        initialItem: AppPage {
+            page: AppNavigator.initialPage()
+        }
         Component.onCompleted: AppNavigator.attach(navigator)
+    }
+
+    Component {
+        id: wrappedPage
+        AppPage {}
     }
 
     Connections {
         target: AppNavigator
         function onPushRequested(page) {
-            navigator.push(page);
+            navigator.push(wrappedPage, { page: page });
         }
         function onPageRequested(page, viewModel) {
             navigator.push(page, {viewModel: viewModel});

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
 import Vireo.Screens.Image
+import Vireo.Screens.Home
 
 // Pages of featured items, changed only by the user (drag or a dot); the row's title at the top
 // right.

@@ -11,15 +11,15 @@ Row {
 
     Repeater {
         model: [
-            { section: HomeState.home, label: AppLocalizations.home, name: "home" },
-            { section: HomeState.liveTv, label: AppLocalizations.liveTv, name: "liveTv" },
-            { section: HomeState.movies, label: AppLocalizations.movies, name: "movies" },
-            { section: HomeState.series, label: AppLocalizations.tvShows, name: "series" }
+            { section: HomeState.SectionHome, label: AppLocalizations.home, name: "home" },
+            { section: HomeState.SectionLiveTv, label: AppLocalizations.liveTv, name: "liveTv" },
+            { section: HomeState.SectionMovies, label: AppLocalizations.movies, name: "movies" },
+            { section: HomeState.SectionSeries, label: AppLocalizations.tvShows, name: "series" }
         ]
         delegate: AbstractButton {
             id: tab
             required property var modelData
-            readonly property bool selected: HomeState.section === modelData.section
+            readonly property bool selected: HomeState.currentSection === modelData.section
             objectName: "tab_" + modelData.name
             hoverEnabled: true
             padding: 10
@@ -34,7 +34,7 @@ Row {
                 font.weight: tab.selected ? Font.Bold : Font.Normal
                 color: tab.selected || tab.hovered ? Theme.onAccent : Theme.accent
             }
-            onClicked: HomeState.section = modelData.section
+            onClicked: HomeState.currentSection = modelData.section
             HoverHandler {
                 cursorShape: Qt.PointingHandCursor
             }

@@ -80,7 +80,7 @@ TEST(HomeStateTest, WindowSizeAppliesOnlyTheLastOfABurst200msAfterIt) {
 }
 
 TEST(HomeStateTest, WindowSizeUsesTheEventLoopByDefault) {
-    HomeStateImpl state;
+    HomeStateImpl state(Clock::system());
     QSignalSpy spy(&state, &HomeState::windowSizeChanged);
     state.setWindowSize({1280, 720});
     EXPECT_EQ(spy.count(), 0);

@@ -19,7 +19,7 @@ namespace vireo::test {
 
 // The services an import needs, in the calling thread's registry, over the real data store.
 inline void registerImportServices(ServiceLocator& r) {
-    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(); });
+    r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(Clock::system()); });
     registerCloudServices(r);
     registerCatalogueServices(r);
     r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
