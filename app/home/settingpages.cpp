@@ -25,6 +25,9 @@ void registerScreenPages(SettingPages& pages) {
     // The root menu until the settings pages bring their own.
     pages.registerPage(settingPagePath(SimpleSettingPage::root),
                        QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
+    // The live-TV section's body.
+    pages.registerPage(QStringLiteral("section/liveTv"),
+                       QUrl(QStringLiteral("qrc:/qt/qml/Vireo/Player/LiveTv/qml/LiveTvSection.qml")));
 }
 
 SettingPages::SettingPages(bool withScreenPages, QObject* parent) : QObject(parent) {

@@ -12,7 +12,7 @@
 namespace vireo {
 
 inline constexpr const char* kRootRouteName = "/";
-// The page of the root route: an empty page until the home frame is built.
+// The page of the root route: the home frame.
 inline constexpr const char* kHomePage = "qrc:/qt/qml/Vireo/App/Home/qml/HomeShell.qml";
 
 // The page for a route name of the application's navigator: "/" is the home frame; any other
