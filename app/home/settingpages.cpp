@@ -25,9 +25,6 @@ void registerScreenPages(SettingPages& pages) {
     // The root menu until the settings pages bring their own.
     pages.registerPage(settingPagePath(SimpleSettingPage::root),
                        QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
-    // The live-TV section's body.
-    pages.registerPage(QStringLiteral("section/liveTv"),
-                       QUrl(QStringLiteral("qrc:/qt/qml/Vireo/Player/LiveTv/qml/LiveTvSection.qml")));
 }
 
 SettingPages::SettingPages(bool withScreenPages, QObject* parent) : QObject(parent) {
@@ -53,8 +50,9 @@ void SettingPages::open(const QString& path, const QVariantMap& properties) { em
 HomeFrameHooks::HomeFrameHooks(QObject* parent)
     : HomeFrameHooks(serviceLocator().get<HomeState>().get(),
                      [] {
-                         if (auto* providers = AppProviders::appInstance(); providers && providers->playerController())
-                             providers->playerController()->stop();
+                         ServiceLocator& r = serviceLocator();
+                         if (!r.isRegistered<AppProviders>()) return;
+                         if (PlayerController* player = r.get<AppProviders>()->playerController()) player->stop();
                      },
                      parent) {}
 

@@ -1,9 +1,11 @@
 #include "app/startup/startupgate.h"
 
+#include "app/home/homeframe.h"
 #include "app/root/approot.h"
 #include "app/startup/windowsetup.h"
 #include "core/apperror.h"
 #include "core/log.h"
+#include "core/registry/servicelocator.h"
 
 #include <QCoreApplication>
 #include <optional>
@@ -27,6 +29,7 @@ std::optional<QFuture<AppStart>>& startupRun() {
 QFuture<AppStart> startApp(const InitAppSteps& steps) {
     return initApp(steps, qApp).then(qApp, [](AppStart start) {
         AppRoot::install(AppRoot::forApp(start.playerController));
+        installHomeFrame(start.playerController, serviceLocator());
         return start;
     });
 }

@@ -5,7 +5,8 @@
 //   vireo_bench_home [--quick]
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
-#include "app/root/appproviders.h"
+#include "app/home/homeframe.h"
+#include "app/root/approot.h"
 #include "core/categories/categoryrepository.h"
 #include "core/channels/channelrepository.h"
 #include "core/paths.h"
@@ -130,10 +131,11 @@ int runChild(const QString& dir, bool bare) {
     }
     auto registered = registerServices(true, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
     while (!registered.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    AppProviders::Setup setup;
-    setup.homeState = serviceLocator().get<HomeState>().get();
+    AppRoot::Setup setup;
+    setup.providers.homeState = serviceLocator().get<HomeState>();
     setup.preferredLanguages = QStringList{QStringLiteral("en")};
-    AppProviders::install(std::move(setup));
+    AppRoot::install(std::move(setup));
+    installHomeFrame(nullptr, serviceLocator()); // no player: the live-TV section is not opened
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls

@@ -31,15 +31,20 @@ QFuture<void> allDone(QList<QFuture<T>> futures) {
 } // namespace
 
 HomeStateServices HomeStateServices::fromRegistry() {
+    // A registry without the catalogue (a view tested on its own) gets a home state whose lists
+    // stay empty.
     ServiceLocator& r = serviceLocator();
+    auto take = [&r]<typename T>(std::shared_ptr<T>& into) {
+        if (r.isRegistered<T>()) into = r.get<T>();
+    };
     HomeStateServices s;
-    s.preferences = r.get<HomePreferences>();
-    s.series = r.get<SeriesService>();
-    s.movies = r.get<MovieService>();
-    s.channels = r.get<ChannelService>();
-    s.categories = r.get<CategoryService>();
-    s.playlists = r.get<PlaylistService>();
-    if (r.isRegistered<AuthService>()) s.auth = r.get<AuthService>();
+    take(s.preferences);
+    take(s.series);
+    take(s.movies);
+    take(s.channels);
+    take(s.categories);
+    take(s.playlists);
+    take(s.auth);
     return s;
 }
 

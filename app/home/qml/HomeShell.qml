@@ -9,6 +9,7 @@ import Vireo.App.Home
 import Vireo.Screens.Home
 import Vireo.Screens.Wizard
 import Vireo.Screens.Dialogs
+import Vireo.Player.LiveTv
 
 // The home frame: the top bar (current playlist, section tabs, search, settings, update chip)
 // over the body of the current section, which cross-fades in 500 ms; settings and management
@@ -200,13 +201,13 @@ Page {
             onOpenCategory: (key, title) => shell.openCategory(series.rows, key, title)
         }
     }
-    // The live-TV and search sections show their screens once those are registered.
     Component {
         id: liveTvBody
-        SectionBody {
-            path: "section/liveTv"
+        LiveTvSection {
+            viewModel: LiveTv.screen
         }
     }
+    // The search section shows its screen once that is registered.
     Component {
         id: searchBody
         SectionBody {

@@ -7,8 +7,9 @@ Item {
     id: wrapper
     property string page
     objectName: "appPage"
-    implicitWidth: content.item ? content.item.implicitWidth : 0
-    implicitHeight: content.item ? content.item.implicitHeight : 0
+    readonly property Item pageItem: content.item as Item
+    implicitWidth: pageItem ? pageItem.implicitWidth : 0
+    implicitHeight: pageItem ? pageItem.implicitHeight : 0
 
     Loader {
         id: content

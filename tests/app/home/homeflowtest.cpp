@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -54,7 +55,7 @@ protected:
         const QString prefs = dir.filePath("prefs.ini");
         InitAppSteps steps = appInitSteps(
             &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
-        setAppStartupFunction([steps] { return initApp(steps, qApp); });
+        setAppStartupFunction([steps] { return startApp(steps); });
         QDir().mkpath(VIREO_SCREENSHOT_DIR);
     }
     void TearDown() override {
@@ -88,7 +89,23 @@ protected:
         test::waitUntil([&] { return (item = find(name)) != nullptr; }, timeout);
         return item;
     }
+    // Nothing moves: no navigator in a transition (a busy StackView swallows presses), no popup
+    // fading in or out, no section in its cross-fade.
+    bool settled() {
+        for (const char* name : {"appNavigator", "wizardNavigator", "settingsNavigator"})
+            for (QObject* o : test::findAll(window, name))
+                if (o->property("busy").toBool()) return false;
+        for (const char* name : {"cardDialog", "sidePanel"})
+            for (QObject* o : test::findAll(window, name))
+                if (o->property("visible").toBool() && !o->property("opened").toBool()) return false;
+        for (QObject* o : test::findAll(window, "homeBody"))
+            for (QQuickItem* section : qobject_cast<QQuickItem*>(o)->childItems())
+                if (section->opacity() > 0 && section->opacity() < 1) return false;
+        return true;
+    }
+    void settle() { ASSERT_TRUE(test::waitUntil([&] { return settled(); }, 20s)) << "the window does not come to rest"; }
     void click(const QString& name) {
+        settle();
         QQuickItem* item = waitFor(name);
         ASSERT_TRUE(item) << "no " << name.toStdString();
         test::click(window, item);
@@ -100,7 +117,16 @@ protected:
     }
     void shoot(const QString& step) {
         const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        test::waitUntil([] { return false; }, 700ms); // cross-fades and pictures settle
+        settle();
+        test::waitUntil([&] {
+            const auto pictures = test::findAll(window, "remoteImagePicture");
+            return std::none_of(pictures.begin(), pictures.end(),
+                                [](QObject* o) { return o->property("status").toInt() == 2; }); // Image.Loading
+        });
+        // The frame drawn after the last change.
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        swapped.wait(2000);
         const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1-%2.png").arg(name, step);
         EXPECT_TRUE(test::saveScreenshot(window, path)) << path.toStdString();
     }

@@ -101,7 +101,7 @@ struct FakeController : PlayerController {
 
 TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     auto controller = std::make_shared<FakeController>();
-    auto homeState = std::make_shared<HomeStateImpl>();
+    auto homeState = std::make_shared<HomeStateImpl>(HomeStateServices{});
     AppProviders::Setup setup;
     setup.playerController = controller;
     setup.homeState = homeState;
@@ -284,7 +284,7 @@ TEST_F(RootView, PushPageUsesTheNearestNavigator) {
 
 TEST(AppRootWiring, TheViewsGetTheRegistrysHomeStateAndTheStartsPlayer) {
     serviceLocator().reset();
-    auto home = std::make_shared<HomeStateImpl>();
+    auto home = std::make_shared<HomeStateImpl>(HomeStateServices{});
     serviceLocator().registerInstance<HomeState>(home);
     auto controller = std::make_shared<FakeController>();
     AppRoot* root = AppRoot::install(AppRoot::forApp(controller));

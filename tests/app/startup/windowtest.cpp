@@ -19,6 +19,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QCoreApplication>
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 namespace vireo {
@@ -132,7 +133,12 @@ TEST_F(AppFirstStartTest, WiresTheRootAroundTheStartsPlayerAndWritesNoQmlWarning
 
     auto started = appStartup();
     ASSERT_TRUE(test::waitFor(started, std::chrono::seconds(60)));
-    ASSERT_TRUE(test::waitUntil([&] { return test::findItem(window, QStringLiteral("emptyHomePage")) != nullptr; }));
+    // A fresh start shows the home frame with its welcome block.
+    ASSERT_TRUE(test::waitUntil([&] { return test::findItem(window, QStringLiteral("homeShell")) != nullptr; }));
+    ASSERT_TRUE(test::waitUntil([&] {
+        auto* welcome = test::findItem(window, QStringLiteral("welcomeBlock"));
+        return welcome && welcome->isVisible();
+    }));
     // C++ wired the root of the views: the registry's home state and the player start-up made.
     AppRoot* root = AppRoot::appInstance();
     ASSERT_TRUE(root);

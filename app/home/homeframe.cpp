@@ -1,0 +1,66 @@
+#include "app/home/homeframe.h"
+
+#include "app/l10n/applocalizations.h"
+#include "core/registry/servicelocator.h"
+#include "player/pages/openplayerpages.h"
+#include "player/pages/resolvestreamurl.h"
+#include "screens/home/homestateimpl.h"
+
+namespace vireo {
+
+namespace {
+
+LiveTvTexts liveTvTexts() {
+    const AppLocalizations& l = AppLocalizations::of();
+    LiveTvTexts t;
+    t.filters.recentlyAdded = l.recentlyAdded();
+    t.filters.recentlyWatched = l.recentlyWatched();
+    t.filters.myList = l.myList();
+    t.noProgramFound = l.noProgramFound();
+    t.noDescription = l.noDescription();
+    t.removeFromGroup = l.removeFromGroup();
+    t.addToGroup = l.addToGroup();
+    t.addToMyList = l.addToMyList();
+    t.removeFromMyList = l.removeFromMyList();
+    t.removeFromHistory = l.removeFromHistory();
+    t.hide = l.hide();
+    t.categories = l.categories();
+    t.addGroup = l.addGroup();
+    t.selectGroup = l.selectGroup();
+    t.watch = l.watch();
+    t.catchupNotAvailable = l.catchupNotAvailable();
+    t.live = l.live();
+    t.catchup = l.catchup();
+    return t;
+}
+
+} // namespace
+
+LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
+    LiveTvSetup setup;
+    setup.player = std::move(player);
+    setup.texts = liveTvTexts();
+    setup.languageCode = AppLocalizations::of().localeName().section(QLatin1Char('_'), 0, 0);
+    std::shared_ptr<HomeState> home = registry.get<HomeState>();
+    setup.currentPlaylist = [home] {
+        auto* state = dynamic_cast<HomeStateImpl*>(home.get());
+        return state ? state->currentPlaylist() : std::nullopt;
+    };
+    setup.takePickedChannel = [home] {
+        std::optional<ChannelListItem> picked = home->pendingLiveChannel();
+        if (picked) home->setPendingLiveChannel(std::nullopt);
+        return picked;
+    };
+    setup.resolveStream = [&registry](const Channel& channel) { return resolveStreamUrl(StreamItem(channel), registry); };
+    setup.openLivePlayer = [&registry](const Channel& channel) { openLivePlayer(channel, registry); };
+    setup.openCatchUp = [&registry](const Channel& channel, const EpgProgram& program) {
+        openCatchUpPlayer(channel, program, registry);
+    };
+    return setup;
+}
+
+void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
+    registry.registerInstance(std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry));
+}
+
+} // namespace vireo
