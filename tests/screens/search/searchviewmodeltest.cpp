@@ -49,7 +49,7 @@ protected:
     void SetUp() override {
         VodStoreTest::SetUp();
         auto& r = serviceLocator();
-        r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>());
+        r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>(HomeStateServices{}));
         r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
         r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
         r.registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
