@@ -11,7 +11,6 @@
 namespace vireo {
 
 namespace {
-constexpr qint64 kResumeNextBelowMs = 5 * 60 * 1000;
 
 template <typename T>
 QList<VodRef> refs(const QList<T>& items) {
@@ -65,10 +64,6 @@ QList<HomeRow> buildVodPageRows(const VodLists<T>& lists, const QList<Category>&
 }
 } // namespace
 
-const Vod& vodOf(const VodRef& item) {
-    return std::visit([](const auto& v) -> const Vod& { return v; }, item);
-}
-
 bool isSeries(const VodRef& item) { return std::holds_alternative<Series>(item); }
 
 std::optional<Playback> latestPlayback(const VodRef& item) {
@@ -79,25 +74,6 @@ std::optional<Playback> latestPlayback(const VodRef& item) {
         return (a.playback ? a.playback->date : 0) < (b.playback ? b.playback->date : 0);
     });
     return latest->playback;
-}
-
-std::optional<Episode> resumeEpisode(const Series& series) {
-    const auto& episodes = series.episodes;
-    if (episodes.isEmpty()) return std::nullopt;
-    auto dateOf = [](const Episode& e) { return e.playback ? e.playback->date : 0; };
-    qsizetype chosen = 0;
-    for (qsizetype i = 1; i < episodes.size(); ++i)
-        if (dateOf(episodes[i]) > dateOf(episodes[i - 1])) chosen = i;
-    const Episode& episode = episodes[chosen];
-    if (!episode.playback) return std::nullopt;
-    const qint64 left = (episode.playback->duration - episode.playback->position).count();
-    if (left < kResumeNextBelowMs && chosen + 1 < episodes.size()) return episodes[chosen + 1];
-    return episode;
-}
-
-qint64 minutesRemaining(const Playback& playback) {
-    const qint64 left = (playback.duration - playback.position).count();
-    return std::max<qint64>(0, left / 60000);
 }
 
 HomeRowTexts HomeRowTexts::current() {

@@ -4,6 +4,7 @@
 #include "core/records/changes.h"
 #include "core/records/paged.h"
 #include "core/vod/vodservice.h"
+#include "screens/details/voddetails.h"
 
 #include <QFuture>
 #include <QString>
@@ -18,19 +19,11 @@ class HomeStateImpl;
 
 // A movie or a series as the home rows show it.
 using VodRef = VodItem;
-const Vod& vodOf(const VodRef& item);
 bool isSeries(const VodRef& item);
 
 // The playback that stands for the item: a movie's own; for a series the playback of its most
 // recently played episode (none when no episode was played).
 std::optional<Playback> latestPlayback(const VodRef& item);
-
-// The episode a series resumes at: the last one (in stored order) played later than the one before
-// it, or the next one when less than 5 minutes of it are left; none without episodes or playback.
-std::optional<Episode> resumeEpisode(const Series& series);
-
-// Whole minutes of duration minus position, truncated, never below 0.
-qint64 minutesRemaining(const Playback& playback);
 
 // The texts the home rows show; filled from the localisation.
 struct HomeRowTexts {

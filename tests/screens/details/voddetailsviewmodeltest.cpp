@@ -99,7 +99,7 @@ protected:
     FakeXtreamServer xtream;
     FakeTmdbServer tmdb;
     std::shared_ptr<MemoryPlaylists> playlists = std::make_shared<MemoryPlaylists>();
-    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>();
+    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
     std::shared_ptr<MovieServiceImpl> movieService = std::make_shared<MovieServiceImpl>();
     std::shared_ptr<SeriesServiceImpl> seriesService = std::make_shared<SeriesServiceImpl>();
     std::unique_ptr<VodDetailsViewModel> model;

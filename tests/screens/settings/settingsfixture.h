@@ -116,7 +116,7 @@ public:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>();
+    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
     std::shared_ptr<ChannelService> channels = std::make_shared<ChannelServiceImpl>();
     std::shared_ptr<MovieService> movies = std::make_shared<MovieServiceImpl>();
     std::shared_ptr<SeriesService> series = std::make_shared<SeriesServiceImpl>();

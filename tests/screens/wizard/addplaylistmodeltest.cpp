@@ -24,9 +24,11 @@ private:
 class SignedIn : public AuthService {
 public:
     std::optional<Account> account;
+    FutureResult<Account> signIn(const SignInMethod&) override { return QtFuture::makeReadyFuture(Failure<Account>(AppError("no"))); }
     QFuture<std::optional<Account>> currentAccount() override { return QtFuture::makeReadyFuture(account); }
     Observable<std::optional<Account>>& accountChanges() override { return m_changes; }
     QFuture<QString> idToken() override { return QtFuture::makeReadyFuture(QString()); }
+    QFuture<IdTokenResult> idTokenResult(bool) override { return QtFuture::makeReadyFuture(IdTokenResult{}); }
     FutureResult<Unit> signOut() override { return QtFuture::makeReadyFuture(Success()); }
     FutureResult<Unit> deleteAccount() override { return QtFuture::makeReadyFuture(Success()); }
 
