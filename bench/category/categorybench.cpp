@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
     overrideApplicationDirectory(dir.filePath("app"));
     auto& r = serviceLocator();
     r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-    r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>());
+    r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>(HomeStateServices{}));
     r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
     r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
 
