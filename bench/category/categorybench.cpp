@@ -8,6 +8,7 @@
 //                             nothing moved (category_still_*)
 // Frames are timed from the window's frame swaps, rendered in software (run under Xvfb).
 //   vireo_bench_category [--quick]
+#include "bench/benchsupport.h"
 #include "core/home/homestate.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
@@ -34,21 +35,9 @@
 #include <vector>
 
 using namespace vireo;
+using namespace vireo::bench;
 
 namespace {
-
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-void spin(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-template <typename T>
-T await(QFuture<T> f) {
-    spin([&] { return f.isFinished(); });
-    return f.result();
-}
 
 struct Frames {
     double median = 0, p95 = 0, worst = 0;

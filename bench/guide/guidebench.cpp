@@ -11,6 +11,7 @@
 //                the guide of 500 channels × 7 days scrolled across a whole day
 // Frames are timed from the window's frame swaps, rendered in software (run under Xvfb).
 //   vireo_bench_guide [--quick]
+#include "bench/benchsupport.h"
 #include "core/channels/channelrepository.h"
 #include "core/channels/channelservice.h"
 #include "core/channels/nowplayingcache.h"
@@ -39,23 +40,9 @@
 #include <sqlite3.h>
 
 using namespace vireo;
+using namespace vireo::bench;
 
 namespace {
-
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
-
-double ms(const QElapsedTimer& t) { return t.nsecsElapsed() / 1e6; }
-
-// Runs the event loop until done() holds.
-void spin(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-}
-
-template <typename T>
-T await(QFuture<T> f) {
-    spin([&] { return f.isFinished(); });
-    return f.result();
-}
 
 // A channel list that is given (the grid's subject is the guide read, not the channel query).
 struct GivenChannels : ChannelService {

@@ -2,6 +2,7 @@
 // its own, beside the raw cost of the same work: downloading the same bodies, parsing them with
 // simdjson and inserting one bare row per item. The interface thread's largest stall is measured
 // with a 1 ms timer while the import runs.
+#include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/threading/threadcontext.h"
 #include "sources/providers/providerhttp.h"
@@ -17,40 +18,17 @@
 #include <QThread>
 #include <QSemaphore>
 #include <QTimer>
-#include <malloc.h>
 #include <simdjson.h>
 #include <sqlite3.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 using namespace vireo;
+using namespace vireo::bench;
 using namespace std::chrono_literals;
 
 namespace {
-
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
-
-double peakMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-void resetPeak() {
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
-
-template <typename T>
-T await(QFuture<T> future) {
-    QEventLoop loop;
-    while (!future.isFinished()) loop.processEvents(QEventLoop::AllEvents, 5);
-    return future.result();
-}
 
 // The fake server, serving from its own thread.
 class ServerThread : public QThread {

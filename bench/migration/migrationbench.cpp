@@ -1,6 +1,7 @@
 // The whole migration of a legacy store (both stores opened, every step converted and written,
 // the legacy folder deleted) against the raw cost of the same work: reading every migrated record
 // through its codec and a bare prepared INSERT of the converted rows into an empty SQLite file.
+#include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/store/classes.h"
 #include "legacy/migration/legacyconversion.h"
@@ -11,33 +12,17 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <malloc.h>
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 using namespace vireo;
+using namespace vireo::bench;
 
 namespace {
-
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
-
-double peakMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-void resetPeak() {
-    malloc_trim(0);
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 struct Size {
     int channels, movies, series, episodes, userData;

@@ -2,6 +2,7 @@
 // measured in the same run: expat over the file alone plus a bare prepared insert of the same rows.
 // Also the channel programme read and the now-playing tick over the imported store.
 //   vireo_bench_xmltv [--quick] [--file PATH]
+#include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/store/classes.h"
 #include "core/store/storefiles.h"
@@ -23,30 +24,13 @@
 #include <cstdio>
 #include <cstring>
 #include <expat.h>
-#include <malloc.h>
-#include <fstream>
 #include <sqlite3.h>
 #include <string>
 
 using namespace vireo;
+using namespace vireo::bench;
 
 namespace {
-
-void print(const char* name, double value) { std::printf("%s: %.3f\n", name, value); }
-
-// Peak resident memory since the last reset, in MB.
-double peakMb() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
-    return 0;
-}
-void resetPeak() {
-    malloc_trim(0); // memory freed by earlier phases goes back first
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
-}
 
 double expatOnlySeconds(const QString& path) {
     QElapsedTimer timer;

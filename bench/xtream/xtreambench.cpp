@@ -2,6 +2,7 @@
 // the raw cost of the same work measured in the same run (the same download and a bare simdjson
 // parse). The fake server runs on a thread of its own.
 //   vireo_bench_xtream [--quick]
+#include "bench/benchsupport.h"
 #include "core/registry/servicelocator.h"
 #include "sources/providers/jsonreaders.h"
 #include "sources/providers/providerhttp.h"
@@ -18,15 +19,9 @@
 #include <cstring>
 
 using namespace vireo;
+using namespace vireo::bench;
 
 namespace {
-
-template <typename T>
-T await(QFuture<T> future) {
-    QEventLoop loop;
-    while (!future.isFinished()) loop.processEvents(QEventLoop::AllEvents, 50);
-    return future.result();
-}
 
 template <typename Fn>
 double bestMs(int runs, Fn&& fn) {
