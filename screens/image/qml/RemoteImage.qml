@@ -41,7 +41,8 @@ Item {
         verticalAlignment: root.verticalAlignment
         smooth: root.highQuality
         mipmap: false
-        sourceSize: root.svg ? Qt.size(root.width, root.height) : root.decodeSize
+        sourceSize.width: root.svg ? root.width : root.decodeSize.width
+        sourceSize.height: root.svg ? root.height : root.decodeSize.height
         source: root.accepted && (root.svg || root.measured) ? root.address : ""
         opacity: status === Image.Ready ? 1 : 0
         Behavior on opacity {
@@ -57,8 +58,11 @@ Item {
         sourceComponent: root.errorView
     }
 
-    Component.onCompleted: {
-        if (!svg)
-            Qt.callLater(measure);
+    // A timer of the item's own, not Qt.callLater: a delegate destroyed before the call would
+    // otherwise be measured after its death.
+    Timer {
+        interval: 0
+        running: !root.svg && !root.measured
+        onTriggered: root.measure()
     }
 }
