@@ -67,6 +67,8 @@ class HomeStateImpl final : public HomeState {
     Q_PROPERTY(QString currentPlaylistName READ currentPlaylistName NOTIFY currentPlaylistChanged FINAL)
     Q_PROPERTY(bool hasPlaylists READ hasPlaylists NOTIFY playlistsChanged FINAL)
     Q_PROPERTY(bool playlistsKnown READ playlistsKnown NOTIFY playlistsChanged FINAL)
+    // The base's window size again, so that the views' type information lists it.
+    Q_PROPERTY(QSizeF windowSize READ windowSizeForViews NOTIFY windowSizeChanged FINAL)
 
 public:
     // The sections for the views (QML enumeration values begin with a capital).
@@ -98,6 +100,7 @@ public:
     HomeScreenEnum section() const override { return m_section; }
     void setSection(HomeScreenEnum section) override;
     WindowSize windowSize() const override { return m_windowSize; }
+    QSizeF windowSizeForViews() const { return QSizeF(m_windowSize.width, m_windowSize.height); }
     void setWindowSize(WindowSize size) override;
 
     Subject<qint64>& refreshTick() override { return m_refreshTick; }

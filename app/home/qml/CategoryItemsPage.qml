@@ -36,7 +36,7 @@ Page {
         model: page.items
         delegate: VodTile {
             height: 225
-            onClicked: page.openItem(page.items.item(index))
+            onClicked: page.openItem(page.items.item(index)) // qmllint disable unqualified
         }
     }
 }

@@ -45,6 +45,9 @@ Page {
             DialogHost.showCardDialog(categoryDialog);
     }
 
+    // The dialogs' and sections' components reach the frame by its id (qmllint of Qt 6.4 cannot
+    // follow ids into components).
+    // qmllint disable unqualified
     Component {
         id: pickerDialog
         PlaylistPicker {
@@ -75,6 +78,7 @@ Page {
             }
         }
     }
+    // qmllint enable unqualified
 
     // Top bar: 84 px over a gradient from black to transparent.
     Rectangle {
@@ -170,6 +174,7 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
+    // qmllint disable unqualified
     Component {
         id: homePage
         HomeContentSection {
@@ -201,6 +206,7 @@ Page {
             onOpenCategory: (key, title) => shell.openCategory(series.rows, key, title)
         }
     }
+    // qmllint enable unqualified
     Component {
         id: liveTvBody
         LiveTvSection {
@@ -259,7 +265,7 @@ Page {
         property Component content: Component {
             ConfirmContent {
                 title: AppLocalizations.information
-                message: reminderDialog.message
+                message: reminderDialog.message // qmllint disable unqualified
             }
         }
     }

@@ -14,6 +14,7 @@ Page {
         color: Theme.surface
     }
     header: ToolBar {
+        implicitHeight: 64
         background: Rectangle {
             color: Theme.surface
         }
@@ -33,7 +34,7 @@ Page {
         { path: "/add_epg_source", label: AppLocalizations.addSource },
         { path: "/app_info", label: AppLocalizations.appInfo },
         { path: "/credits", label: AppLocalizations.credits }
-    ].filter(entry => SettingPages.hasPage(entry.path))
+    ]
 
     ColumnLayout {
         anchors.fill: parent
@@ -58,10 +59,12 @@ Page {
             delegate: ItemDelegate {
                 required property var modelData
                 objectName: "settingsEntry_" + modelData.path.substring(1)
+                // Listed only once its route has a page.
+                visible: SettingPages.hasPage(modelData.path)
                 Layout.fillWidth: true
                 text: modelData.label
                 font.capitalization: Font.MixedCase
-                onClicked: root.StackView.view.openPath(modelData.path)
+                onClicked: root.StackView.view.openPath(modelData.path) // qmllint disable unqualified
             }
         }
         Item {

@@ -40,7 +40,7 @@ Drawer {
     // Opens the panel on the root menu; another page goes on top of it.
     function openOn(path, properties) {
         navigator.clear();
-        navigator.push(SettingPages.pageFor("/").toString());
+        navigator.push(String(SettingPages.pageFor("/")));
         if (path !== "/")
             navigator.openPath(path, properties);
         open();
@@ -54,9 +54,9 @@ Drawer {
 
         function openPath(path, properties) {
             const page = SettingPages.pageFor(path);
-            if (page.toString() === "")
+            if (String(page) === "")
                 return false;
-            push(page.toString(), properties || {});
+            push(String(page), properties || {});
             return true;
         }
     }

@@ -16,6 +16,7 @@ Page {
         color: Theme.surface
     }
     header: ToolBar {
+        implicitHeight: 64
         background: Rectangle {
             color: Theme.surface
         }
@@ -36,14 +37,14 @@ Page {
             required property int index
             objectName: "valueRow_" + index
             width: ListView.view.width
-            text: picker.labelOf(modelData)
-            onClicked: picker.done({ value: modelData })
+            text: picker.labelOf(modelData) // qmllint disable unqualified
+            onClicked: picker.done({ value: modelData }) // qmllint disable unqualified
             Label {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: "✓"
-                opacity: picker.current !== null && picker.same(row.modelData, picker.current) ? 1 : 0
+                opacity: picker.current !== null && picker.same(row.modelData, picker.current) ? 1 : 0 // qmllint disable unqualified
             }
         }
     }

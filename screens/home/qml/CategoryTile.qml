@@ -9,8 +9,9 @@ AbstractButton {
     required property string key
 
     objectName: "categoryTile"
-    width: GridView.view ? GridView.view.cellWidth - 12 : 0
-    height: GridView.view ? GridView.view.cellHeight - 12 : 0
+    readonly property GridView grid: GridView.view as GridView
+    width: grid ? grid.cellWidth - 12 : 0
+    height: grid ? grid.cellHeight - 12 : 0
     hoverEnabled: true
 
     background: Rectangle {

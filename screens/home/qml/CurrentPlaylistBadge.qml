@@ -7,8 +7,10 @@ import Vireo.Screens.Home
 AbstractButton {
     id: badge
     objectName: "currentPlaylistBadge"
-    width: 32
-    height: 32
+    // Its own size: the top bar's layout reads implicit sizes, not width and height.
+    implicitWidth: 32
+    implicitHeight: 32
+    padding: 0
 
     CurrentPlaylistBadgeModel {
         id: model

@@ -30,9 +30,9 @@ Item {
             required property string title
             required property string image
             required property string overview
-            width: pages.width
-            height: pages.height
-            onClicked: carousel.openItem(carousel.model.item(index))
+            width: ListView.view.width
+            height: ListView.view.height
+            onClicked: carousel.openItem(carousel.model.item(index)) // qmllint disable unqualified
             background: Rectangle {
                 color: Theme.tileSurface
                 radius: 8
@@ -99,15 +99,16 @@ Item {
             // One dot per item; the list of featured items is short.
             model: carousel.model.count
             delegate: Rectangle {
+                id: dot
                 required property int index
                 objectName: "carouselDot"
                 width: 8
                 height: 8
                 radius: 4
                 color: Theme.onSurface
-                opacity: pages.currentIndex === index ? 1 : 0.35
+                opacity: pages.currentIndex === index ? 1 : 0.35 // qmllint disable unqualified
                 TapHandler {
-                    onTapped: pages.currentIndex = parent.index
+                    onTapped: pages.currentIndex = dot.index // qmllint disable unqualified
                 }
             }
         }

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Vireo.Ui
 import Vireo.Screens.Home
 
 // The page of the sections home, movies and series: the rows of its page, or the welcome block
@@ -33,7 +32,7 @@ Item {
     }
 
     ListView {
-        id: rows
+        id: rowList
         objectName: "homeRows"
         width: section.contentWidth
         height: parent.height
@@ -48,7 +47,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
         delegate: HomeRowView {
-            width: rows.width
+            width: ListView.view.width
             onOpenItem: item => section.openItem(item)
             onOpenCategory: (key, title) => section.openCategory(key, title)
         }

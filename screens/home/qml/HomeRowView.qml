@@ -44,6 +44,7 @@ Item {
             font.weight: Font.DemiBold
         }
         AbstractButton {
+            id: seeAll
             objectName: "seeAll"
             visible: row.kind === "category"
             anchors.right: parent.right
@@ -51,7 +52,7 @@ Item {
             hoverEnabled: true
             contentItem: Label {
                 text: AppLocalizations.seeAll + "  →"
-                color: parent.hovered ? Theme.onSurface : Theme.accent
+                color: seeAll.hovered ? Theme.onSurface : Theme.accent
             }
             onClicked: row.openCategory(row.categoryKey, row.title)
         }
@@ -73,6 +74,9 @@ Item {
         }
     }
 
+    // The views and tiles below reach the row by its id (qmllint of Qt 6.4 cannot follow ids into
+    // components).
+    // qmllint disable unqualified
     Component {
         id: itemsView
         HorizontalRow {
@@ -140,4 +144,5 @@ Item {
             onClicked: row.openItem(row.items.item(index))
         }
     }
+    // qmllint enable unqualified
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 
 // A sideways list of tiles, built on demand as it scrolls. Scrolls by dragging, by a sideways
 // (or Shift +) wheel and by the arrow keys; chevrons at its ends page it.

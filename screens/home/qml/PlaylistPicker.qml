@@ -17,6 +17,7 @@ Page {
         color: Theme.surface
     }
     header: ToolBar {
+        implicitHeight: 64
         background: Rectangle {
             color: Theme.surface
         }
@@ -43,7 +44,7 @@ Page {
             circleColor: Theme.accent
             tileInitial: "+"
             tileName: AppLocalizations.addPlaylist
-            onClicked: picker.addPlaylistRequested()
+            onClicked: picker.addPlaylistRequested() // qmllint disable unqualified
         }
         model: playlists
         delegate: PickerTile {
@@ -58,7 +59,7 @@ Page {
             tileName: name
             tileSubtitle: host
             onClicked: {
-                playlists.select(index);
+                playlists.select(index); // qmllint disable unqualified
                 picker.done(true);
             }
         }

@@ -14,8 +14,9 @@ AbstractButton {
     required property int number
 
     objectName: "trendingTile"
-    width: GridView.view ? GridView.view.cellWidth - 12 : 0
-    height: GridView.view ? GridView.view.cellHeight - 12 : 0
+    readonly property GridView grid: GridView.view as GridView
+    width: grid ? grid.cellWidth - 12 : 0
+    height: grid ? grid.cellHeight - 12 : 0
     hoverEnabled: true
 
     contentItem: RowLayout {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.App.L10n
@@ -38,6 +39,7 @@ ColumnLayout {
         text: AppLocalizations.addPlaylist
         font.capitalization: Font.MixedCase
         highlighted: true
+        Material.accent: Theme.accent
         onClicked: block.addPlaylistRequested()
     }
     ColumnLayout {

@@ -20,7 +20,7 @@ WizardPage {
         target: form.model
         enabled: form.StackView.status === StackView.Active
         function onAccepted() {
-            form.StackView.view.push(loadPage);
+            form.StackView.view.push(loadPage, { model: form.model });
         }
     }
     WizardFailures {
@@ -56,8 +56,6 @@ WizardPage {
 
     Component {
         id: loadPage
-        PlaylistLoadPage {
-            model: form.model
-        }
+        PlaylistLoadPage {}
     }
 }

@@ -32,6 +32,7 @@ WizardPage {
     Component {
         id: cloudQuestion
         ColumnLayout {
+            id: question
             signal done(var result)
             spacing: 16
             Label {
@@ -51,13 +52,13 @@ WizardPage {
                     flat: true
                     text: AppLocalizations.maybeLater
                     font.capitalization: Font.MixedCase
-                    onClicked: parent.parent.done(false)
+                    onClicked: question.done(false)
                 }
                 Button {
                     objectName: "cloudYes"
                     text: AppLocalizations.yes
                     font.capitalization: Font.MixedCase
-                    onClicked: parent.parent.done(true)
+                    onClicked: question.done(true)
                 }
             }
         }

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.Screens.Wizard
 
@@ -37,13 +39,14 @@ WizardPage {
                 Layout.maximumWidth: 400
                 Layout.alignment: Qt.AlignHCenter
                 highlighted: true
+                Material.accent: Theme.accent
                 text: modelData.label
                 font.capitalization: Font.MixedCase
                 onClicked: {
                     if (modelData.kind < 0)
-                        chooser.StackView.view.push(m3uForm);
+                        chooser.StackView.view.push(m3uForm, { model: chooser.model });
                     else
-                        chooser.StackView.view.push(credentialsForm, { kind: modelData.kind });
+                        chooser.StackView.view.push(credentialsForm, { kind: modelData.kind, model: chooser.model });
                 }
             }
         }
@@ -51,14 +54,10 @@ WizardPage {
 
     Component {
         id: credentialsForm
-        ProviderCredentialsForm {
-            model: chooser.model
-        }
+        ProviderCredentialsForm {}
     }
     Component {
         id: m3uForm
-        M3uUrlForm {
-            model: chooser.model
-        }
+        M3uUrlForm {}
     }
 }

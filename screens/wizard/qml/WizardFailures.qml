@@ -1,6 +1,5 @@
 import QtQuick
 import Vireo.App.Dialogs
-import Vireo.Screens.Wizard
 
 // Shows the model's failures in the error dialog while the page it belongs to is shown.
 Connections {
