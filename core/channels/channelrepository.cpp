@@ -6,6 +6,7 @@
 #include "core/registry/servicelocator.h"
 #include "core/result.h"
 #include "core/store/realmholder.h"
+#include "core/store/schema.h"
 #include "core/threading/threadcontext.h"
 
 #include <QDateTime>
@@ -94,6 +95,12 @@ RealmChannel RealmChannelRepository::toRealmChannel(const Channel& channel) {
 }
 
 Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData) {
+    ServiceLocator& registry = serviceLocator();
+    return toChannel(row, userData, registry.isRegistered<NowPlayingCache>() ? registry.get<NowPlayingCache>().get() : nullptr);
+}
+
+Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData,
+                                          const NowPlayingCache* nowPlaying) {
     Channel c;
     c.id = ContentId::parse(row.internal_id);
     for (const auto& key : row.internal_categories) c.categories.append(ContentId::parse(key));
@@ -104,8 +111,7 @@ Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::op
     c.replayDuration = duration_cast<milliseconds>(hours(row.replay_duration_hours));
     c.addDate = row.add_date_ms;
     c.oneStreamReplayId = row.onestream_replay_id;
-    if (row.epg_name && serviceLocator().isRegistered<NowPlayingCache>())
-        c.currentProgram = serviceLocator().get<NowPlayingCache>()->currentProgram(c.id.playlistId, row.epg_name);
+    if (row.epg_name && nowPlaying) c.currentProgram = nowPlaying->currentProgram(c.id.playlistId, row.epg_name);
     if (userData) {
         if (const auto& f = userData->favorite_data) c.favorite = FavoriteData{f->is_favorite, f->date_ms};
         if (const auto& v = userData->visibility) c.visibility = VisibilityData{v->is_visible, v->date};
@@ -133,9 +139,11 @@ void RealmChannelRepository::apply(RealmChannelUserData& data, const UserDataCha
 
 QFuture<QList<Channel>> RealmChannelRepository::mapped(QFuture<QList<ChannelRow>> rows) {
     return mapFuture(rows, threadContext(), [](const QList<ChannelRow>& list) {
+        ServiceLocator& registry = serviceLocator();
+        const auto nowPlaying = registry.isRegistered<NowPlayingCache>() ? registry.get<NowPlayingCache>() : nullptr;
         QList<Channel> out;
         out.reserve(list.size());
-        for (const auto& row : list) out.append(toChannel(row.channel, row.userData));
+        for (const auto& row : list) out.append(toChannel(row.channel, row.userData, nowPlaying.get()));
         return out;
     });
 }
@@ -145,7 +153,13 @@ QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& cate
         const auto channels = realm.objects<RealmChannel>(
             Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), key)
                 .orderBy(QStringLiteral("\"num\" ASC")));
-        return withUserData(realm, channels);
+        if (channels.isEmpty()) return QList<ChannelRow>();
+        // Few channels have user data: it is found through the category, not by listing every key.
+        const QString inCategory = QStringLiteral("\"internal_channel_id\" IN (SELECT \"internal_id\" FROM \"RealmChannel\" "
+                                                  "WHERE rowid IN (SELECT \"_owner\" FROM %1 WHERE \"value\" = ?))")
+                                       .arg(quotedColumn(childTableName(QStringLiteral("RealmChannel"),
+                                                                        QStringLiteral("internal_categories"))));
+        return withUserData(channels, userDataBy(realm.objects<RealmChannelUserData>(Query().where(inCategory, {key}))));
     }));
 }
 

@@ -11,6 +11,8 @@
 
 namespace vireo {
 
+class NowPlayingCache;
+
 // A stored channel with its user data, as read in a worker (plain values).
 struct ChannelRow {
     RealmChannel channel;
@@ -56,6 +58,8 @@ public:
     static RealmChannel toRealmChannel(const Channel& channel);
     // The current programme comes from the calling thread's NowPlayingCache, when it has one.
     static Channel toChannel(const RealmChannel& channel, const std::optional<RealmChannelUserData>& userData);
+    static Channel toChannel(const RealmChannel& channel, const std::optional<RealmChannelUserData>& userData,
+                             const NowPlayingCache* nowPlaying);
     // Applies a change to stored user data (the other embedded objects stay).
     static void apply(RealmChannelUserData& data, const UserDataChange& change, qint64 nowMs);
 
