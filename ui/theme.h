@@ -54,6 +54,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor track READ track CONSTANT FINAL)
     Q_PROPERTY(QColor onPlaylistColor READ onPlaylistColor CONSTANT FINAL)
     Q_PROPERTY(QColor sideSheetBarrier READ sideSheetBarrier CONSTANT FINAL)
+    Q_PROPERTY(QColor destructive READ destructive CONSTANT FINAL)
 
 public:
     using QObject::QObject;
@@ -105,6 +106,8 @@ public:
     QColor onPlaylistColor() const { return buildAppTheme().surface; }
     // Behind the side panel.
     QColor sideSheetBarrier() const { return QColor::fromRgba(0x66000000); }
+    // Actions that delete, and a failed download's reason (red).
+    QColor destructive() const { return QColor::fromRgba(0xFFF44336); }
 };
 
 } // namespace vireo

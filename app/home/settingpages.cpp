@@ -2,8 +2,10 @@
 
 #include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
+#include "screens/settings/settingsmodels.h"
 
 #include <QJSEngine>
+#include <QPointer>
 
 namespace vireo {
 
@@ -22,9 +24,25 @@ QString settingPagePath(SimpleSettingPage page) {
 }
 
 void registerScreenPages(SettingPages& pages) {
-    // The root menu until the settings pages bring their own.
-    pages.registerPage(settingPagePath(SimpleSettingPage::root),
-                       QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Home/qml/SettingsRootPage.qml")));
+    // The settings menu is the panel's root; it and the pages it opens go into both tables: the
+    // panel's navigator opens a route, the menu offers a row only once its route has a page.
+    SettingsModels& settings = SettingsModels::instance();
+    const auto addRoute = [&](const QString& path, const QUrl& page) {
+        pages.registerPage(path, page);
+        settings.registerRoute(path, page);
+    };
+    const QHash<QString, QUrl> routes = SettingsModels::settingsRoutes();
+    for (auto it = routes.cbegin(); it != routes.cend(); ++it) addRoute(it.key(), it.value());
+    // The account page ("/my_account") and the sign-in screen ("/register") come from the account
+    // area, registered here: addRoute(settingPagePath(SimpleSettingPage::myAccount), <its page>);
+
+    // The menu's "Add a playlist" and close buttons are the home frame's to carry out.
+    settings.setAddPlaylistAction([table = QPointer<SettingPages>(&pages)] {
+        if (table) table->showAddPlaylistWizard();
+    });
+    settings.setClosePanelAction([table = QPointer<SettingPages>(&pages)] {
+        if (table) table->closePanel();
+    });
 }
 
 SettingPages::SettingPages(bool withScreenPages, QObject* parent) : QObject(parent) {

@@ -50,11 +50,14 @@ public:
     // Asks the home frame for the add-playlist wizard / the playlist picker (from the panel).
     Q_INVOKABLE void showAddPlaylistWizard() { emit addPlaylistRequested(); }
     Q_INVOKABLE void openPlaylistPicker() { emit playlistPickerRequested(); }
+    // Asks the home frame to close the side panel (the settings menu's close button).
+    Q_INVOKABLE void closePanel() { emit closeRequested(); }
 
 signals:
     void openRequested(const QString& path, const QVariantMap& properties);
     void addPlaylistRequested();
     void playlistPickerRequested();
+    void closeRequested();
 
 private:
     QHash<QString, QUrl> m_pages;

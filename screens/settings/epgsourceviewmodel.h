@@ -82,6 +82,8 @@ class EpgSourceViewModel : public QObject {
     Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed FINAL)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
     Q_PROPERTY(QList<int> dayChoices READ dayChoices CONSTANT FINAL)
+    // Why an address was refused.
+    Q_PROPERTY(QString urlRule READ urlRule CONSTANT FINAL)
 
 public:
     EpgSourceViewModel(QString sourceId, std::shared_ptr<EpgService> sources, std::shared_ptr<TaskManager> tasks,
@@ -98,6 +100,7 @@ public:
     QString failureReason() const { return m_failureReason; }
     bool refreshing() const { return m_refreshing; }
     static QList<int> dayChoices() { return guideSourceDayChoices(); }
+    static QString urlRule() { return QStringLiteral("The address must start with http:// or https:// and name a host"); }
 
     // Edits store a copy with one field replaced; the page follows the stored list. Empty texts
     // and addresses that isGuideSourceUrl rejects change nothing (false).

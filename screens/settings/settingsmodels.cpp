@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialoghost.h"
 #include "app/useragent/useragent.h"
+#include "core/platform/urllauncher.h"
 #include "core/registry/servicelocator.h"
 #include "player/prefs/playerpreferences.h"
 #include "screens/settings/epgsourceviewmodel.h"
@@ -11,7 +12,6 @@
 #include "screens/settings/visibilityviewmodel.h"
 #include "screens/settings/settingsviewmodel.h"
 
-#include <QDesktopServices>
 #include <QJSEngine>
 
 namespace vireo {
@@ -28,6 +28,9 @@ QHash<QString, QUrl> SettingsModels::settingsRoutes() {
         {QString::fromLatin1(kHistoryRoute), settingsPage("HistoryRoute.qml")},
         {QString::fromLatin1(kPlayerSettingsRoute), settingsPage("PlayerSettingsRoute.qml")},
         {QString::fromLatin1(kAddEpgSourceRoute), settingsPage("AddEpgSourceRoute.qml")},
+        {QString::fromLatin1(kEpgSourceRoute), settingsPage("EpgSourceRoute.qml")},
+        {QString::fromLatin1(kPlaylistRoute), settingsPage("PlaylistEditorRoute.qml")},
+        {QString::fromLatin1(kCreditsRoute), QUrl(QStringLiteral("qrc:/qt/qml/Vireo/Screens/Settings/qml/CreditsPage.qml"))},
         {QString::fromLatin1(kCategoryVisibilityRoute), settingsPage("CategoryVisibilityRoute.qml")},
         {QString::fromLatin1(kContentVisibilityRoute), settingsPage("ContentVisibilityRoute.qml")},
     };
@@ -69,9 +72,10 @@ void SettingsModels::showAddPlaylistWizard() const {
 
 SettingsViewModel* SettingsModels::settings(QObject* page) const {
     auto& r = serviceLocator();
+    std::shared_ptr<UrlLauncher> browser = r.get<UrlLauncher>();
     return new SettingsViewModel(r.get<PlaylistService>(), r.get<EpgService>(), r.get<AuthService>(),
-                                 appVersionText(systemPlatformInfo()), LegalPages::fromBuild(),
-                                 [](const QUrl& url) { return QDesktopServices::openUrl(url); }, page);
+                                 appVersionText(systemPlatformInfo()), m_legal,
+                                 [browser](const QUrl& url) { return browser->openExternal(url); }, page);
 }
 
 HistoryViewModel* SettingsModels::history(QObject* page) const {

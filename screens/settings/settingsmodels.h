@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/settings/settingsviewmodel.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -20,14 +22,12 @@ class PlaylistEditorViewModel;
 class EpgSourceViewModel;
 class HistoryViewModel;
 class PlayerSettingsViewModel;
-class SettingsViewModel;
 
 // The view models' full types, for the meta-object code.
 Q_MOC_INCLUDE("screens/settings/epgsourceviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/historyviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/playersettingsviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/playlisteditorviewmodel.h")
-Q_MOC_INCLUDE("screens/settings/settingsviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/visibilityviewmodel.h")
 
 // Route names of the side panel.
@@ -76,6 +76,8 @@ public:
     // when nothing was set.
     void setClosePanelAction(std::function<void()> action) { m_closePanel = std::move(action); }
     Q_INVOKABLE bool closePanel() const;
+    // The addresses of the legal pages: the build's unless set otherwise.
+    void setLegalPages(LegalPages pages) { m_legal = std::move(pages); }
 
     Q_INVOKABLE vireo::SettingsViewModel* settings(QObject* page) const;
     Q_INVOKABLE vireo::HistoryViewModel* history(QObject* page) const;
@@ -96,6 +98,7 @@ private:
     QHash<QString, QUrl> m_routes;
     std::function<void()> m_addPlaylist;
     std::function<void()> m_closePanel;
+    LegalPages m_legal = LegalPages::fromBuild();
     int m_revision = 0;
 };
 

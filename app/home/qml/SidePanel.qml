@@ -46,6 +46,14 @@ Drawer {
         open();
     }
 
+    // The settings menu's close button closes the whole panel.
+    Connections {
+        target: SettingPages
+        function onCloseRequested() {
+            panel.close();
+        }
+    }
+
     StackView {
         id: navigator
         objectName: "settingsNavigator"

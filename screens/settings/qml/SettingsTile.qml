@@ -12,6 +12,9 @@ Item {
     // A long title may take more lines; it is cut with an ellipsis after the last.
     property int titleLines: 1
     property real titleOpacity: 1
+    // The row lights up under the pointer. A tap that opens a dialog takes the pointer away
+    // without a leave, so the light waits for the pointer to move over the row again.
+    property bool hoverLit: true
     readonly property alias titleLabel: titleLabel
     default property alias trailing: trailingRow.data
     signal tapped
@@ -21,7 +24,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        visible: tile.tappable && (area.pressed || area.containsMouse)
+        visible: tile.tappable && (area.pressed || (area.containsMouse && tile.hoverLit))
         color: Theme.outline
         radius: 8
     }
@@ -37,7 +40,11 @@ Item {
         anchors.fill: parent
         enabled: tile.tappable
         hoverEnabled: tile.tappable
-        onClicked: tile.tapped()
+        onClicked: {
+            tile.hoverLit = false;
+            tile.tapped();
+        }
+        onPositionChanged: tile.hoverLit = true
     }
     Label {
         id: titleLabel

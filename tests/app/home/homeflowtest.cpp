@@ -242,15 +242,19 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     ASSERT_TRUE(test::waitUntil([&] { return home()->currentPlaylistId() == other; }));
     ASSERT_TRUE(test::waitUntil([&] { return !find("playlistPicker"); }));
 
-    // The side panel opens on its root menu.
+    // The side panel opens on the settings menu, which lists both playlists.
     click("settingsButton");
-    ASSERT_TRUE(waitFor("settingsRootPage"));
+    ASSERT_TRUE(waitFor("settingsPage"));
+    ASSERT_TRUE(waitFor("playlistRow1"));
     shoot("side-panel");
-    // Its entries act: the wizard opens from it, and its close button closes it again.
-    click("settingsAddPlaylist");
+    // Its entries act: the wizard opens from it, and its close button closes the panel.
+    click("addPlaylistRow");
     ASSERT_TRUE(waitFor("playlistSourceChooser"));
     click("wizardClose");
     ASSERT_TRUE(test::waitUntil([&] { return !find("addPlaylistWizard"); }));
+    click("settingsButton");
+    click("settingsClose");
+    ASSERT_TRUE(test::waitUntil([&] { return !find("settingsPage"); }));
 
     // The start-up gate's own binding loop is the start-up's to mend; the home adds no warning.
     const QStringList ours = warnings.warnings().filter(QRegularExpression("^(?!.*StartupGate\\.qml)"));

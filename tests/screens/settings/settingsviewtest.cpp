@@ -19,10 +19,12 @@
 #include "tests/screens/settings/settingsfixture.h"
 #include "tests/viewsupport.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 namespace vireo::test {
@@ -37,6 +39,20 @@ struct Platform : PlatformInfo {
 };
 
 const QString kModule = QStringLiteral("qrc:/qt/qml/Vireo/Screens/Settings/qml/");
+
+// Keeps the web addresses the application opens instead of starting a browser.
+class RecordingBrowser : public QObject {
+    Q_OBJECT
+public:
+    RecordingBrowser() {
+        for (const char* scheme : {"http", "https"}) QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~RecordingBrowser() override {
+        for (const char* scheme : {"http", "https"}) QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    Q_INVOKABLE void open(const QUrl& url) { opened.append(url); }
+    QList<QUrl> opened;
+};
 
 // The application's root in a window whose home page pushes the settings pages; drives them.
 class SettingsWindow {
@@ -128,6 +144,7 @@ public:
         for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
     }
     void shoot(const QString& name) {
+        QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2)); // no row hovered
         QTest::qWait(600); // transitions end
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name + QStringLiteral(".png")));
     }
@@ -228,6 +245,7 @@ protected:
                                                          },
                                                          BuildSettings{}});
         ASSERT_TRUE(waitFor(done, 30s));
+        SettingsModels::instance().setLegalPages({QStringLiteral("legal.example"), QStringLiteral("vireo")});
         // Start-up makes the player's preferences once for the process; so do these tests.
         if (!PlayerPreferences::instance()) {
             static QTemporaryDir prefsDir;
@@ -238,6 +256,7 @@ protected:
     }
     void TearDown() override {
         tearDown();
+        SettingsModels::instance().setLegalPages(LegalPages::fromBuild());
         serviceLocator().reset();
         overrideApplicationDirectory(std::nullopt);
     }
@@ -289,9 +308,96 @@ protected:
             if (!c.visibility || c.visibility->isVisible) out.append(c);
         return out;
     }
-    HomeState* home() { return serviceLocator().get<HomeState>().get(); }
+    HomeStateImpl* home() { return static_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
+    // The live categories of the home lists.
+    QStringList homeCategoryIds() {
+        QStringList ids;
+        for (const Category& c : home()->categories())
+            if (c.type == CategoryType::live) ids << c.id.key();
+        return ids;
+    }
+    // The names in the home's row of recently added channels.
+    QStringList homeRecentChannels() {
+        QStringList names;
+        for (const auto& row : home()->channelRows()) {
+            const auto* special = std::get_if<SpecialChannelList>(&row->filter);
+            if (!special || special->kind != Kind::recentlyAdded) continue;
+            if (!waitFor(row->request) || !row->request.result()) return names;
+            const PagedResultPtr<Channel> channels = row->request.result();
+            for (qsizetype i = 0; i < channels->length(); ++i) names << channels->at(i).name;
+        }
+        return names;
+    }
+    std::optional<PlaylistInfo> storedPlaylist(const QString& id) {
+        auto found = serviceLocator().get<PlaylistService>()->findById(id);
+        EXPECT_TRUE(waitFor(found));
+        if (found.result().isFailure()) return std::nullopt;
+        return found.result().value();
+    }
+    std::optional<EpgSource> storedSource(const QString& id) {
+        for (const EpgSource& s : storedSources())
+            if (s.id == id) return s;
+        return std::nullopt;
+    }
+    // Opens the settings menu, then the page one of its rows opens.
+    void openFromMenu(const QString& row, const QString& shown) {
+        open(SettingsModels::instance().pageFor(QStringLiteral("/")).toString(), QVariantMap(), row);
+        click(window.get(), item(row));
+        ASSERT_TRUE(item(shown));
+        settle();
+    }
+    // Answers the input dialog the last tap opened with the text.
+    // Answers the input dialog the last tap opened with the text; waits until it has gone, unless
+    // another dialog is to follow.
+    void answerInput(const QString& text, bool last = true) {
+        QQuickItem* field = dialogItem(QStringLiteral("inputField"));
+        ASSERT_TRUE(field);
+        field->setProperty("text", text);
+        click(window.get(), dialogItem(QStringLiteral("inputSubmit")));
+        if (last) ASSERT_TRUE(waitUntil([&] { return !anyDialogShown(); }));
+    }
+    // Chooses the row of the value picker the last tap opened.
+    void pickValue(int row) {
+        click(window.get(), dialogItem(QStringLiteral("valueRow_") + QString::number(row)));
+        ASSERT_TRUE(waitUntil([&] { return !anyDialogShown(); }));
+    }
+    void confirm() {
+        click(window.get(), dialogItem(QStringLiteral("confirmSubmit")));
+        ASSERT_TRUE(waitUntil([&] { return !anyDialogShown(); }));
+    }
+    // Closes the error dialog, which must say the text; false when it does not show.
+    bool dismissAlert(const QString& says) {
+        QQuickItem* alert = dialogItem(QStringLiteral("alertText"));
+        if (!alert) return false;
+        EXPECT_TRUE(alert->property("text").toString().contains(says)) << alert->property("text").toString().toStdString();
+        click(window.get(), dialogItem(QStringLiteral("alertAction")));
+        return waitUntil([&] { return !anyDialogShown(); });
+    }
+    // Scrolls the page so the item stands in the middle of its view, then taps it.
+    void tap(const QString& name) {
+        QQuickItem* target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        for (QQuickItem* flick = target->parentItem(); flick; flick = flick->parentItem()) {
+            auto* content = flick->property("contentItem").value<QQuickItem*>();
+            if (!content || !flick->property("flickableDirection").isValid()) continue;
+            const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+            const qreal most = std::max<qreal>(0, flick->property("contentHeight").toReal() - flick->height());
+            flick->setProperty("contentY", std::clamp<qreal>(y + target->height() / 2 - flick->height() / 2, 0, most));
+            break;
+        }
+        QCoreApplication::processEvents();
+        click(window.get(), target);
+    }
+    // A dialog shows, or is still fading out over the page (it takes the presses until it has gone).
+    bool anyDialogShown() {
+        for (const char* name : {"alertDialog", "contentDialog", "cardDialog"})
+            for (QObject* o : findAll(window.get(), QLatin1String(name)))
+                if (o->property("visible").toBool()) return true;
+        return false;
+    }
     QTemporaryDir dir;
     FakeXtreamServer server;
+    std::unique_ptr<RecordingBrowser> browser = std::make_unique<RecordingBrowser>();
 };
 
 TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
@@ -304,6 +410,12 @@ TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
     EXPECT_EQ(findItem(window.get(), QStringLiteral("sourceRow0")), nullptr) << "no guide source yet";
     shoot(QStringLiteral("SettingsPage-empty"));
 
+    // The legal pages open in the system browser at the build's addresses.
+    click(window.get(), item(QStringLiteral("termsRow")));
+    click(window.get(), item(QStringLiteral("privacyRow")));
+    EXPECT_EQ(browser->opened, (QList<QUrl>{QUrl(QStringLiteral("https://legal.example/vireo/mobile_eula/")),
+                                            QUrl(QStringLiteral("https://legal.example/vireo/privacy_policy/"))}));
+
     click(window.get(), item(QStringLiteral("historyRow")));
     settle();
     ASSERT_TRUE(item(QStringLiteral("historyPage")));
@@ -311,6 +423,11 @@ TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
     click(window.get(), item(QStringLiteral("playerSettingsRow")));
     settle();
     ASSERT_TRUE(item(QStringLiteral("playerSettingsPage")));
+    back();
+    click(window.get(), item(QStringLiteral("creditsRow")));
+    settle();
+    ASSERT_TRUE(item(QStringLiteral("creditsRow0")));
+    shoot(QStringLiteral("SettingsPage-credits"));
     back();
 
     click(window.get(), item(QStringLiteral("addSourceRow")));
@@ -341,6 +458,9 @@ TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
 TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollows) {
     const PlaylistInfo p = importPlaylist();
     const QList<Category> before = visibleLiveCategories(p.id);
+    const QString hiddenId = before.at(0).id.key(), keptId = before.at(1).id.key();
+    ASSERT_TRUE(waitUntil([&] { return homeCategoryIds().contains(hiddenId) && homeCategoryIds().contains(keptId); }, 30s))
+        << "the home shows the imported playlist";
     int homeLive = 0;
     QObject context;
     auto watch = home()->visibilityChanged().subscribe(&context, [&](const CategoryType& kind) {
@@ -353,10 +473,13 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
     ASSERT_TRUE(waitUntil([&] { return visibleLiveCategories(p.id).size() == 1; })) << "the category is stored hidden";
     EXPECT_EQ(visibleLiveCategories(p.id).first().id, before.at(1).id);
     ASSERT_TRUE(waitUntil([&] { return homeLive >= 1; })) << "the home lists are told";
+    ASSERT_TRUE(waitUntil([&] { return !homeCategoryIds().contains(hiddenId); })) << "the home lists leave it out";
+    EXPECT_TRUE(homeCategoryIds().contains(keptId));
     ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("categoryRowSwitch0"))->property("checked").toBool(); }));
     shoot(QStringLiteral("VisibilityPage-categories"));
     click(window.get(), item(QStringLiteral("toggleAllButton")));
     ASSERT_TRUE(waitUntil([&] { return visibleLiveCategories(p.id).size() == 2; })) << "the first press shows them all";
+    ASSERT_TRUE(waitUntil([&] { return homeCategoryIds().contains(hiddenId); })) << "and the home shows it again";
     ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("categoryRowSwitch0"))->property("checked").toBool(); }));
     back();
 
@@ -369,6 +492,10 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
         return listed.result().value().size();
     };
     const auto count = visible();
+    auto listed = channels->channels(first);
+    ASSERT_TRUE(waitFor(listed));
+    const QString hiddenChannel = listed.result().value().first().name;
+    ASSERT_TRUE(waitUntil([&] { return homeRecentChannels().contains(hiddenChannel); })) << "the home lists the channel";
     homeLive = 0;
     open(SettingsModels::instance().pageFor(QStringLiteral("/content_visibility")).toString(), live,
          QStringLiteral("itemRow0"));
@@ -378,9 +505,197 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
         << "a hidden channel stays listed with its switch off";
     EXPECT_EQ(homeLive, 0);
     shoot(QStringLiteral("VisibilityPage"));
+    EXPECT_TRUE(homeRecentChannels().contains(hiddenChannel)) << "the home learns of channels when the page closes";
     back();
     ASSERT_TRUE(waitUntil([&] { return homeLive == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return !homeRecentChannels().contains(hiddenChannel); })) << "the home lists leave it out";
+
+    // Shown again, it comes back to the home lists once the page closes.
+    open(SettingsModels::instance().pageFor(QStringLiteral("/content_visibility")).toString(), live,
+         QStringLiteral("itemRow0"));
+    click(window.get(), item(QStringLiteral("itemRowSwitch0")));
+    ASSERT_TRUE(waitUntil([&] { return visible() == count; }));
+    back();
+    ASSERT_TRUE(waitUntil([&] { return homeRecentChannels().contains(hiddenChannel); }));
+}
+
+TEST_F(SettingsAppView, GuideSourcePageEditsRefreshesAndDeletesASource) {
+    using namespace std::chrono;
+    EpgSource source;
+    source.id = QStringLiteral("b7c1e2d4");
+    source.name = QStringLiteral("Fake guide");
+    source.url = guideUrl();
+    source.history = hours(24 * 5);
+    source.refreshInterval = hours(48);
+    source.offset = minutes(0);
+    source.lastRefresh = 0;
+    ASSERT_TRUE(waitFor(serviceLocator().get<EpgService>()->saveSource(source)));
+
+    openFromMenu(QStringLiteral("sourceRow0"), QStringLiteral("epgSourcePage"));
+    EXPECT_TRUE(waitText(QStringLiteral("epgSourceTitle"), QStringLiteral("Fake guide")));
+    EXPECT_EQ(text(QStringLiteral("sourceIntervalValue")), QStringLiteral("2 days"));
+    EXPECT_EQ(text(QStringLiteral("sourceHistoryValue")), QStringLiteral("5 days"));
+    EXPECT_EQ(text(QStringLiteral("offsetValue")), QStringLiteral("00:00"));
+    const QString never = QStringLiteral("Last refresh date: ") +
+                          QLocale().toString(QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date(), QLocale::LongFormat);
+    EXPECT_TRUE(text(QStringLiteral("lastRefreshText")).startsWith(never)) << text(QStringLiteral("lastRefreshText")).toStdString();
+    shoot(QStringLiteral("GuideSourcePage-new"));
+
+    // Every edit is stored and shown from the store.
+    tap(QStringLiteral("sourceNameRow"));
+    answerInput(QStringLiteral("Evening guide"));
+    EXPECT_TRUE(waitText(QStringLiteral("sourceNameValue"), QStringLiteral("Evening guide")));
+    tap(QStringLiteral("sourceIntervalRow"));
+    shoot(QStringLiteral("GuideSourcePage-interval"));
+    pickValue(3);
+    EXPECT_TRUE(waitText(QStringLiteral("sourceIntervalValue"), QStringLiteral("4 days")));
+    tap(QStringLiteral("sourceHistoryRow"));
+    pickValue(0);
+    EXPECT_TRUE(waitText(QStringLiteral("sourceHistoryValue"), QStringLiteral("1 days")));
+    tap(QStringLiteral("offsetDecrease"));
+    EXPECT_TRUE(waitText(QStringLiteral("offsetValue"), QStringLiteral("-00:15")));
+    tap(QStringLiteral("offsetDecrease"));
+    EXPECT_TRUE(waitText(QStringLiteral("offsetValue"), QStringLiteral("-00:30")));
+    std::optional<EpgSource> stored = storedSource(source.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Evening guide"));
+    EXPECT_EQ(duration_cast<hours>(stored->refreshInterval).count(), 4 * 24);
+    EXPECT_EQ(duration_cast<hours>(stored->history).count(), 24);
+    EXPECT_EQ(duration_cast<minutes>(stored->offset).count(), -30);
+
+    // An address without http or https and a host is refused, with the reason.
+    tap(QStringLiteral("sourceUrlRow"));
+    answerInput(QStringLiteral("guide.example/epg.xml"), false);
+    ASSERT_TRUE(dismissAlert(QStringLiteral("http:// or https://")));
+    EXPECT_EQ(storedSource(source.id)->url, guideUrl());
+
+    // "Refresh now" downloads the guide from the provider: the row says so while it runs, and the
+    // date of the download is shown.
+    QQuickItem* refreshRow = item(QStringLiteral("refreshNowRow"));
+    auto* pageModel = item(QStringLiteral("epgSourcePage"))->property("viewModel").value<QObject*>();
+    ASSERT_TRUE(pageModel);
+    QSignalSpy refreshing(pageModel, SIGNAL(refreshingChanged()));
+    click(window.get(), refreshRow);
+    ASSERT_TRUE(waitUntil([&] { return storedSource(source.id)->lastRefresh > 0; }, 60s)) << "the guide was not downloaded";
+    ASSERT_TRUE(waitUntil([&] { return !text(QStringLiteral("lastRefreshText")).startsWith(never); }));
+    ASSERT_TRUE(waitUntil([&] { return refreshRow->property("title").toString() == QStringLiteral("Refresh now"); }));
+    EXPECT_GE(refreshing.count(), 2) << "the page followed the download while it ran";
+    EXPECT_EQ(pageModel->property("failureReason").toString(), QString()) << "the download succeeded";
+    shoot(QStringLiteral("GuideSourcePage"));
+
+    // Deleting asks first, closes the page at once, and the menu loses the row.
+    tap(QStringLiteral("deleteSourceButton"));
+    shoot(QStringLiteral("GuideSourcePage-delete"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("epgSourcePage")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !storedSource(source.id); }));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("sourceRow0")) == nullptr; }));
+}
+
+TEST_F(SettingsAppView, PlaylistEditorSavesEveryRowAndDeletesThePlaylistWithItsCatalogue) {
+    using namespace std::chrono;
+    const PlaylistInfo p = importPlaylist();
+    openFromMenu(QStringLiteral("playlistRow0"), QStringLiteral("playlistEditorPage"));
+    EXPECT_EQ(text(QStringLiteral("playlistEditorTitle")), p.name);
+    EXPECT_TRUE(waitText(QStringLiteral("hostValue"), QStringLiteral("127.0.0.1")));
+    EXPECT_EQ(text(QStringLiteral("portValue")), QString::number(server.baseUrl().port()));
+    EXPECT_EQ(text(QStringLiteral("usernameValue")), server.user());
+    EXPECT_EQ(text(QStringLiteral("passwordValue")), QString(server.password().size(), QChar(0x2022)));
+    ASSERT_TRUE(item(QStringLiteral("playlistSourceRow0"))) << "the provider's own guide";
+    shoot(QStringLiteral("PlaylistEditor"));
+
+    // The account rows: a rename keeps the title; a port that is not a number changes nothing; a
+    // user name replaces the address's parameter and keeps the password.
+    tap(QStringLiteral("nameRow"));
+    answerInput(QStringLiteral("Renamed"));
+    EXPECT_TRUE(waitText(QStringLiteral("nameValue"), QStringLiteral("Renamed")));
+    EXPECT_EQ(text(QStringLiteral("playlistEditorTitle")), p.name);
+    tap(QStringLiteral("portRow"));
+    answerInput(QStringLiteral("eighty"));
+    tap(QStringLiteral("usernameRow"));
+    answerInput(QStringLiteral("other"));
+    EXPECT_TRUE(waitText(QStringLiteral("usernameValue"), QStringLiteral("other")));
+    std::optional<PlaylistInfo> stored = storedPlaylist(p.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, QStringLiteral("Renamed"));
+    const QUrl address(stored->providerData.url);
+    EXPECT_EQ(address.port(), server.baseUrl().port());
+    EXPECT_EQ(queryParameter(address, QStringLiteral("username")), QStringLiteral("other"));
+    EXPECT_EQ(queryParameter(address, QStringLiteral("password")), server.password());
+    tap(QStringLiteral("usernameRow"));
+    answerInput(server.user());
+    EXPECT_TRUE(waitText(QStringLiteral("usernameValue"), server.user()));
+
+    // The cloud switch needs an account: without one the error shows and nothing is stored.
+    tap(QStringLiteral("cloudSwitch"));
+    ASSERT_TRUE(dismissAlert(QStringLiteral("You must be logged to use Vireo cloud")));
+    EXPECT_FALSE(item(QStringLiteral("cloudSwitch"))->property("checked").toBool());
+    EXPECT_TRUE(std::holds_alternative<CloudSyncOff>(storedPlaylist(p.id)->cloudSync));
+
+    // The guide source is removed after a confirmation, and one of the stored sources added.
+    tap(QStringLiteral("playlistSourceRow0"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playlistSourceRow0")) == nullptr; }));
+    EXPECT_TRUE(storedPlaylist(p.id)->epgSources.isEmpty());
+    tap(QStringLiteral("playlistAddSourceRow"));
+    pickValue(0);
+    ASSERT_TRUE(item(QStringLiteral("playlistSourceRow0")));
+    EXPECT_EQ(storedPlaylist(p.id)->epgSources.size(), 1);
+
+    // Refresh settings: the interval and the kinds imported.
+    tap(QStringLiteral("playlistIntervalRow"));
+    pickValue(2);
+    EXPECT_TRUE(waitText(QStringLiteral("playlistIntervalValue"), QStringLiteral("3 days")));
+    const bool movies = storedPlaylist(p.id)->refreshPreferences.movies;
+    tap(QStringLiteral("moviesSwitch"));
+    ASSERT_TRUE(waitUntil([&] { return storedPlaylist(p.id)->refreshPreferences.movies == !movies; }));
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("moviesSwitch"))->property("checked").toBool() == !movies; }));
+    stored = storedPlaylist(p.id);
+    EXPECT_EQ(duration_cast<hours>(stored->refreshPreferences.interval).count(), 3 * 24);
+
+    // "Refresh now" imports the playlist again; the row shows the import while it runs.
+    bool succeeded = false;
+    QObject context;
+    auto progress = serviceLocator().get<TaskManager>()->progress()->subscribe(&context, [&](const QList<TaskState>& states) {
+        for (const TaskState& s : states)
+            if (taskId(s.task) == p.id && s.isSucceeded()) succeeded = true;
+    });
+    succeeded = false;
+    tap(QStringLiteral("playlistRefreshRow"));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("playlistRefreshRow"))->property("title").toString() ==
+                                       QStringLiteral("Refreshing playlist..."); }, 20s));
+    shoot(QStringLiteral("PlaylistEditor-refreshing"));
+    ASSERT_TRUE(waitUntil([&] { return succeeded; }, 90s));
+    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("playlistRefreshRow"))->property("title").toString() ==
+                                       QStringLiteral("Refresh now"); }));
+
+    // The categories of a kind open on the panel's navigator.
+    tap(QStringLiteral("categoriesRow0"));
+    ASSERT_TRUE(item(QStringLiteral("categoryRow1")));
+    settle();
+    back();
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("categoryVisibilityPage")) == nullptr; }));
+    shoot(QStringLiteral("PlaylistEditor-edited"));
+
+    // Deleting asks first, closes the page, and takes the playlist's catalogue with it.
+    const Category firstCategory = visibleLiveCategories(p.id).first();
+    auto before = serviceLocator().get<ChannelService>()->channels(firstCategory);
+    ASSERT_TRUE(waitFor(before));
+    ASSERT_GT(before.result().value().size(), 0);
+    tap(QStringLiteral("deletePlaylistButton"));
+    confirm();
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playlistEditorPage")) == nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !storedPlaylist(p.id); }, 30s));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playlistRow0")) == nullptr; }));
+    auto categories = serviceLocator().get<CategoryService>()->categories(p.id, CategoryType::live);
+    ASSERT_TRUE(waitFor(categories));
+    EXPECT_TRUE(categories.result().value().isEmpty());
+    auto channels = serviceLocator().get<ChannelService>()->channels(firstCategory);
+    ASSERT_TRUE(waitFor(channels));
+    EXPECT_EQ(channels.result().value().size(), 0);
 }
 
 } // namespace
 } // namespace vireo::test
+
+#include "settingsviewtest.moc"
