@@ -263,11 +263,11 @@ Page {
                         SettingsTile {
                             required property string modelData
                             required property int index
-                            objectName: (kinds.modelData ? "categoriesRow" : "hiddenRow") + index
+                            objectName: (kinds.modelData ? "categoriesRow" : "hiddenRow") + index // qmllint disable unqualified
                             firstRow: index === 0
                             title: modelData
                             tappable: true
-                            onTapped: page.openVisibility(kinds.modelData, index)
+                            onTapped: page.openVisibility(kinds.modelData, index) // qmllint disable unqualified
                         }
                     }
                 }

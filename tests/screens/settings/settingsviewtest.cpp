@@ -423,6 +423,13 @@ TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
     click(window.get(), item(QStringLiteral("playerSettingsRow")));
     settle();
     ASSERT_TRUE(item(QStringLiteral("playerSettingsPage")));
+    // The page of the route changes the preferences the application's player reads.
+    PlayerPreferences* player = PlayerPreferences::instance();
+    const bool deinterlace = player->deinterlaceOrDefault();
+    click(window.get(), item(QStringLiteral("deinterlaceSwitch")));
+    EXPECT_EQ(player->deinterlaceOrDefault(), !deinterlace);
+    click(window.get(), item(QStringLiteral("deinterlaceSwitch")));
+    EXPECT_EQ(player->deinterlaceOrDefault(), deinterlace);
     back();
     click(window.get(), item(QStringLiteral("creditsRow")));
     settle();
