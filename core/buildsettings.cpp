@@ -31,6 +31,7 @@ const BuildSettings& BuildSettings::fromBuild() {
         .demoHost = QStringLiteral(VIREO_DEMO_HOST),
         .legalHost = QStringLiteral(VIREO_LEGAL_HOST),
         .legalAccount = QStringLiteral(VIREO_LEGAL_ACCOUNT),
+        .videoSiteHost = QStringLiteral(VIREO_VIDEO_SITE_HOST),
     };
     return settings;
 }

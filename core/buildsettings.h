@@ -45,6 +45,8 @@ struct BuildSettings {
     // The legal pages: the terms service's host and the maker's path segment there.
     QString legalHost;
     QString legalAccount;
+    // The video site whose watch pages play the trailers.
+    QString videoSiteHost;
 
     // The values compiled into this build.
     static const BuildSettings& fromBuild();

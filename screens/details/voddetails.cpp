@@ -1,5 +1,8 @@
 #include "screens/details/voddetails.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 namespace vireo {
 
 namespace {
@@ -63,9 +66,34 @@ QString largeImage(const QString& address, const QString& size) {
     return out.replace(size, QStringLiteral("original"));
 }
 
+QString episodePicture(const std::optional<QString>& cover, const QString& imageHost) {
+    const QUrl url(cover.value_or(QString()), QUrl::StrictMode);
+    if (!url.isValid() || url.isEmpty()) return {};
+    if (!imageHost.isEmpty() && url.host().compare(imageHost, Qt::CaseInsensitive) == 0)
+        return largeImage(url.toString(), QStringLiteral("w300"));
+    return url.toString();
+}
+
+QUrl trailerUrl(const QString& host, const QString& key) {
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setAuthority(host);
+    url.setPath(QStringLiteral("/watch"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("v"), QString::fromLatin1(QUrl::toPercentEncoding(key)));
+    url.setQuery(query);
+    return url;
+}
+
 QString firstNonEmpty(std::initializer_list<std::optional<QString>> texts) {
     for (const auto& text : texts)
         if (text && !text->isEmpty()) return *text;
+    return {};
+}
+
+QString firstPresent(std::initializer_list<std::optional<QString>> texts) {
+    for (const auto& text : texts)
+        if (text) return *text;
     return {};
 }
 

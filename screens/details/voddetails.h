@@ -4,6 +4,7 @@
 #include "core/records/content.h"
 
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace vireo {
@@ -35,12 +36,21 @@ std::optional<PlayChoice> playChoice(const VodItem& item);
 
 // "original" in place of "w1280" (a backdrop shown large) or "w300" (an episode picture).
 QString largeImage(const QString& address, const QString& size);
+// An episode's picture on its sheet: none when the cover is not an address; a picture of the
+// movie database's image host at full size ("original" in place of "w300"); any other as it is.
+QString episodePicture(const std::optional<QString>& cover, const QString& imageHost);
 // The header's backdrop: none without movie-database details; else the first non-empty of the
 // large backdrop and the cover.
 QString headerBackdrop(const Vod& vod);
 
+// The video site's watch page of a trailer: https, the site's host, "/watch", "v" = the key.
+QUrl trailerUrl(const QString& host, const QString& key);
+
 // The first entry that is present and not empty; the empty text when none is.
 QString firstNonEmpty(std::initializer_list<std::optional<QString>> texts);
+
+// The first entry that is present, an empty text included; the empty text when none is.
+QString firstPresent(std::initializer_list<std::optional<QString>> texts);
 
 const Vod& vodOf(const VodItem& item);
 Vod& vodOf(VodItem& item);

@@ -47,15 +47,24 @@ VodDetailsViewModel::Texts VodDetailsViewModel::Texts::of(const AppLocalizations
     t.noDescription = l.noDescription();
     t.originalName = l.originalName();
     t.category = l.category();
+    t.labels = {{QStringLiteral("otherSources"), l.otherSources()},
+                {QStringLiteral("trailer"), l.trailer()},
+                {QStringLiteral("recommendations"), l.recommendations()},
+                {QStringLiteral("similar"), l.similar()}};
     t.minutesRemaining = [&l](qint64 m) { return l.minutesRemaining(m); };
     t.resumeSeasonEpisode = [&l](qint64 s, qint64 e) { return l.resumeSeasonEpisode(e, s); };
     t.seasonEpisode = [&l](qint64 s, qint64 e) { return l.seasonEpisode(s, e); };
     t.seasonLabel = [&l](qint64 s) { return l.seasonLabel(s); };
+    t.labels.insert(QStringLiteral("crewAndCasting"), l.crewAndCasting());
+    t.labels.insert(QStringLiteral("seeMore"), l.seeMore());
+    t.labels.insert(QStringLiteral("details"), l.details());
+    t.episode = EpisodeDetailsViewModel::Texts::of(l);
     return t;
 }
 
 VodDetailsViewModel::VodDetailsViewModel(Services services, const VodItem& item, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_item(withoutVisual(item)) {
+    : QObject(parent), m_services(std::move(services)), m_episodes(m_services.texts.seasonEpisode) {
+    setItem(withoutVisual(item));
     withService([this](MovieService& s) { load(s); }, [this](SeriesService& s) { load(s); });
     if (m_services.home) {
         auto reread = [this](CategoryType) {
@@ -69,6 +78,11 @@ VodDetailsViewModel::VodDetailsViewModel(Services services, const VodItem& item,
 VodDetailsViewModel::~VodDetailsViewModel() {
     m_subscriptions.cancelAll();
     appLogger().debug(QStringLiteral("_VodDetailsScreenState.dispose"));
+}
+
+void VodDetailsViewModel::dispose() {
+    m_subscriptions.cancelAll();
+    deleteLater();
 }
 
 void VodDetailsViewModel::withService(const std::function<void(MovieService&)>& movie,
@@ -86,16 +100,19 @@ void VodDetailsViewModel::load(VodService<T>& service) {
             std::optional<T> stored;
             if (local.isSuccess()) {
                 stored = local.value();
-                if (generation == m_readGeneration) m_item = shownBeforeDetails(*stored);
+                if (generation == m_readGeneration) setItem(shownBeforeDetails(*stored));
             }
             readCategory();
-            service.details(id, providerSource(id)).then(this, [this, &service, stored](const Result<T>& fresh) {
+            service.details(id, providerSource(id)).then(this, [this, &service, stored, generation](const Result<T>& fresh) {
                 if (fresh.isFailure()) {
-                    if (stored) m_item = *stored;
+                    if (stored && generation == m_readGeneration) setItem(*stored);
                     finishLoad();
                     return;
                 }
-                m_item = fresh.value();
+                // A change of the item since this load began (my list, a playback) is newer than
+                // this answer: read the stored item again, which holds both.
+                if (generation == m_readGeneration) setItem(fresh.value());
+                else reload(service);
                 readCategory();
                 emit changed();
                 related(service, fresh.value().identifier);
@@ -144,8 +161,8 @@ template <typename T>
 void VodDetailsViewModel::reload(VodService<T>& service) {
     const quint64 generation = ++m_readGeneration;
     service.details(vodOf(m_item).identifier, Source::local).then(this, [this, generation](const Result<T>& local) {
-        if (generation != m_readGeneration || local.isFailure()) return; // a later reread answers
-        m_item = shownBeforeDetails(local.value());
+        if (generation != m_readGeneration || local.isFailure()) return; // a later read answers
+        setItem(shownBeforeDetails(local.value()));
         emit changed();
     });
 }
@@ -186,14 +203,18 @@ QString VodDetailsViewModel::playLabel() const {
 
 bool VodDetailsViewModel::canPlay() const { return playChoice(m_item).has_value(); }
 
-QString VodDetailsViewModel::myListLabel() const {
+bool VodDetailsViewModel::inMyList() const {
     const auto& favourite = vodOf(m_item).favoriteData;
-    return favourite && favourite->isFavorite ? m_services.texts.removeFromMyList : m_services.texts.addToMyList;
+    return favourite && favourite->isFavorite;
+}
+
+QString VodDetailsViewModel::myListLabel() const {
+    return inMyList() ? m_services.texts.removeFromMyList : m_services.texts.addToMyList;
 }
 
 bool VodDetailsViewModel::hasTrailer() const {
     const auto& key = vodOf(m_item).youtubeTrailer;
-    return key && !key->trimmed().isEmpty();
+    return key && !key->trimmed().isEmpty() && m_services.openTrailer;
 }
 
 QVariantList VodDetailsViewModel::cast() const {
@@ -216,44 +237,28 @@ QVariantList VodDetailsViewModel::tiles(const QList<VodItem>& items) const {
             {QStringLiteral("cover"), v.visual.cover.value_or(QString())},
             {QStringLiteral("logo"), v.visual.logo.value_or(QString())},
             // Tagline first: an empty tagline stays empty.
-            {QStringLiteral("tagline"), v.description.shortText ? *v.description.shortText : v.description.longText.value_or(QString())},
-            {QStringLiteral("overview"), v.description.longText ? *v.description.longText : v.description.shortText.value_or(QString())},
+            {QStringLiteral("tagline"), firstPresent({v.description.shortText, v.description.longText})},
         });
     }
     return out;
 }
 
-QVariantList VodDetailsViewModel::episodes() const {
-    QVariantList out;
+void VodDetailsViewModel::setItem(VodItem item) {
+    m_item = std::move(item);
     const auto* series = std::get_if<Series>(&m_item);
-    if (!series) return out;
-    for (const Episode& e : series->episodes) {
-        double progress = 0;
-        if (e.playback && e.playback->duration.count() > 0)
-            progress = std::clamp(double(e.playback->position.count()) / double(e.playback->duration.count()), 0.0, 1.0);
-        out.append(QVariantMap{
-            {QStringLiteral("label"), m_services.texts.seasonEpisode(e.season, e.num)},
-            {QStringLiteral("title"), displayName(e.name)},
-            {QStringLiteral("image"), firstNonEmpty({e.visual.cover, e.visual.backdrop, series->visual.backdrop, series->visual.cover})},
-            {QStringLiteral("season"), e.season},
-            {QStringLiteral("hasPlayback"), e.playback.has_value()},
-            {QStringLiteral("progress"), progress},
-        });
-    }
-    return out;
-}
-
-QVariantList VodDetailsViewModel::seasons() const {
-    QVariantList out;
-    const auto* series = std::get_if<Series>(&m_item);
-    if (!series) return out;
+    if (!series) return;
+    m_episodes.setSeries(*series);
+    QVariantList seasons;
     QList<qint64> seen;
     for (const Episode& e : series->episodes)
         if (!seen.contains(e.season)) {
             seen.append(e.season);
-            out.append(QVariantMap{{QStringLiteral("season"), e.season}, {QStringLiteral("label"), m_services.texts.seasonLabel(e.season)}});
+            seasons.append(QVariantMap{{QStringLiteral("season"), e.season}, {QStringLiteral("label"), m_services.texts.seasonLabel(e.season)}});
         }
-    return out;
+    if (seasons != m_seasons) {
+        m_seasons = seasons;
+        emit seasonsChanged();
+    }
 }
 
 int VodDetailsViewModel::startEpisode() const {
@@ -274,6 +279,29 @@ int VodDetailsViewModel::firstEpisodeOfSeason(int season) const {
     return int(series->episodes.size() - 1);
 }
 
+int VodDetailsViewModel::seasonIndexOf(int episode) const {
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series || episode < 0 || episode >= series->episodes.size()) return -1;
+    const qint64 season = series->episodes[episode].season;
+    const QVariantList list = seasons();
+    for (qsizetype i = 0; i < list.size(); ++i)
+        if (list[i].toMap().value(QStringLiteral("season")).toLongLong() == season) return int(i);
+    return -1;
+}
+
+EpisodeDetailsViewModel* VodDetailsViewModel::episodeDetails(int index) const {
+    const auto* series = std::get_if<Series>(&m_item);
+    if (!series || index < 0 || index >= series->episodes.size()) return nullptr;
+    return new EpisodeDetailsViewModel({m_services.openPlayer, m_services.imageHost, m_services.texts.episode},
+                                       series->episodes[index], *series);
+}
+
+OtherSourcesViewModel* VodDetailsViewModel::otherSourcesPage() const {
+    return new OtherSourcesViewModel(m_otherSources, m_services.categories,
+                                     m_services.texts.labels.value(QStringLiteral("otherSources")).toString(),
+                                     m_services.texts.noDescription);
+}
+
 void VodDetailsViewModel::play() {
     if (const auto choice = playChoice(m_item)) m_services.openPlayer(choice->content, choice->episode);
 }
@@ -282,19 +310,16 @@ void VodDetailsViewModel::toggleMyList() {
     const auto& favourite = vodOf(m_item).favoriteData;
     const FavoriteData change{!(favourite && favourite->isFavorite), QDateTime::currentMSecsSinceEpoch()};
     const ContentId id = vodOf(m_item).identifier;
-    if (isSeries()) {
-        m_services.series->updateUserData(id, FavoriteChange{change}).then(this, [this](const Result<Series>& answer) {
-            if (answer.isFailure()) return;
-            m_item = VodItem(answer.value());
-            emit changed();
-        });
-    } else {
-        m_services.movies->updateUserData(id, FavoriteChange{change}).then(this, [this](const Result<Movie>& answer) {
-            if (answer.isFailure()) return;
-            m_item = VodItem(answer.value());
-            emit changed();
-        });
-    }
+    const quint64 generation = ++m_readGeneration;
+    auto show = [this, generation](const auto& answer) {
+        if (answer.isFailure() || generation != m_readGeneration) return;
+        setItem(VodItem(answer.value()));
+        emit changed();
+    };
+    if (isSeries())
+        m_services.series->updateUserData(id, FavoriteChange{change}).then(this, [show](const Result<Series>& a) { show(a); });
+    else
+        m_services.movies->updateUserData(id, FavoriteChange{change}).then(this, [show](const Result<Movie>& a) { show(a); });
 }
 
 void VodDetailsViewModel::openTrailer() {

@@ -5,9 +5,13 @@
 #include "core/reactive/subscription.h"
 #include "core/records/tmdb.h"
 #include "core/vod/vodservice.h"
+#include "screens/details/episodedetailsviewmodel.h"
+#include "screens/details/episodelistmodel.h"
+#include "screens/details/othersourcesviewmodel.h"
 
 #include <QObject>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -20,8 +24,9 @@ class AppLocalizations;
 // The page of one movie or series. It shows the given item at once (without its pictures), then
 // the stored one, then the one refreshed from the provider and the movie database, the cast and
 // the recommended and similar titles stored here, and the same title elsewhere in the store.
-// Playback and favourite changes reread the stored item. Answers arriving after the page closed,
-// and rereads overtaken by a later one, change nothing.
+// Playback and favourite changes reread the stored item. Answers arriving after the page closed
+// change nothing; an answer overtaken by a later read or change of the item is dropped (a
+// provider answer so overtaken is replaced by a fresh read of the stored item).
 class VodDetailsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,21 +41,28 @@ class VodDetailsViewModel : public QObject {
     Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed FINAL)
     Q_PROPERTY(bool canPlay READ canPlay NOTIFY changed FINAL)
     Q_PROPERTY(QString myListLabel READ myListLabel NOTIFY changed FINAL)
+    Q_PROPERTY(bool inMyList READ inMyList NOTIFY changed FINAL)
     Q_PROPERTY(bool hasTrailer READ hasTrailer NOTIFY changed FINAL)
     Q_PROPERTY(int otherSourcesCount READ otherSourcesCount NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList cast READ cast NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY changed FINAL)
     Q_PROPERTY(QVariantList similar READ similar NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList episodes READ episodes NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY changed FINAL)
+    Q_PROPERTY(vireo::EpisodeListModel* episodes READ episodes CONSTANT FINAL)
+    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY seasonsChanged FINAL)
     Q_PROPERTY(int startEpisode READ startEpisode NOTIFY changed FINAL)
+    // The labels, by name (see Texts::labels).
+    Q_PROPERTY(QVariant texts READ texts CONSTANT FINAL)
 
 public:
     struct Texts {
         QString watch, addToMyList, removeFromMyList, noDescription, originalName, category;
+        // The labels the page shows as they are: otherSources, trailer, recommendations, similar,
+        // crewAndCasting, seeMore, details.
+        QVariantMap labels;
         std::function<QString(qint64 minutes)> minutesRemaining;
         std::function<QString(qint64 season, qint64 episode)> resumeSeasonEpisode, seasonEpisode;
         std::function<QString(qint64 season)> seasonLabel;
+        EpisodeDetailsViewModel::Texts episode;
         // The texts of a language table, which must outlive the page.
         static Texts of(const AppLocalizations& texts);
     };
@@ -63,8 +75,11 @@ public:
         std::function<void(const VodItem&, std::optional<Episode>)> openPlayer;
         // The page of another item (a related title or another source).
         std::function<void(const VodItem&)> openDetails;
-        // The video site's page of a trailer key, in the system browser.
+        // The video site's page of a trailer key, in the system browser; none (no trailer
+        // action) when the build names no video site.
         std::function<void(const QString& key)> openTrailer;
+        // The movie database's image host (its episode pictures are shown at full size).
+        QString imageHost;
         Texts texts;
     };
 
@@ -89,14 +104,19 @@ public:
     QString playLabel() const;
     bool canPlay() const;
     QString myListLabel() const;
+    bool inMyList() const;
     bool hasTrailer() const;
     int otherSourcesCount() const { return int(m_otherSources.size()); }
     QVariantList cast() const;
     QVariantList recommendations() const { return tiles(m_recommendations); }
     QVariantList similar() const { return tiles(m_similar); }
-    QVariantList episodes() const;
-    QVariantList seasons() const;
+    EpisodeListModel* episodes() { return &m_episodes; }
+    QVariantList seasons() const { return m_seasons; }
     int startEpisode() const;
+    QVariant texts() const { return m_services.texts.labels; }
+
+    // The page has closed: follows no more changes and is deleted.
+    Q_INVOKABLE void dispose();
 
     // The first button: watch from the start, or resume where the playback stopped.
     Q_INVOKABLE void play();
@@ -108,13 +128,19 @@ public:
     Q_INVOKABLE void restartEpisode(int index);
     // The index of the first episode of a season (the last index when none is).
     Q_INVOKABLE int firstEpisodeOfSeason(int season) const;
+    // The index in seasons of the season of an episode; -1 when there is no such episode.
+    Q_INVOKABLE int seasonIndexOf(int episode) const;
+    // The sheet of an episode, and the list of other sources; the caller owns what it gets.
+    Q_INVOKABLE vireo::EpisodeDetailsViewModel* episodeDetails(int index) const;
+    Q_INVOKABLE vireo::OtherSourcesViewModel* otherSourcesPage() const;
     // kind: "recommendations", "similar" or "otherSources".
     Q_INVOKABLE void openItem(const QString& kind, int index);
-    Q_INVOKABLE QVariantList otherSourceEntries() const { return tiles(m_otherSources); }
 
 signals:
     void changed();
     void loadedChanged();
+    // Only when the seasons differ, so that the season selector keeps its place.
+    void seasonsChanged();
 
 private:
     template <typename T> void load(VodService<T>& service);
@@ -123,6 +149,7 @@ private:
     template <typename T> void findOtherSources(VodService<T>& service);
     void withService(const std::function<void(MovieService&)>& movie, const std::function<void(SeriesService&)>& series);
     void readCategory();
+    void setItem(VodItem item);
     void finishLoad();
     QVariantList tiles(const QList<VodItem>& items) const;
 
@@ -131,6 +158,8 @@ private:
     QList<VodItem> m_otherSources;
     QList<TmdbCastMember> m_cast;
     QList<VodItem> m_recommendations, m_similar;
+    EpisodeListModel m_episodes;
+    QVariantList m_seasons;
     QString m_categoryLabel;
     std::optional<ContentId> m_categoryRead;
     quint64 m_readGeneration = 0;

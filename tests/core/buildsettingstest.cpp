@@ -29,6 +29,7 @@ TEST(BuildSettings, EachFieldCarriesItsCacheVariable) {
         {built.releaseWebHost, VIREO_RELEASE_WEB_HOST},
         {built.releaseOrganisation, VIREO_RELEASE_ORGANISATION},
         {built.demoHost, VIREO_DEMO_HOST},
+        {built.videoSiteHost, VIREO_VIDEO_SITE_HOST},
     };
     for (const auto& [value, expected] : fields) EXPECT_EQ(value.toStdString(), expected);
 }

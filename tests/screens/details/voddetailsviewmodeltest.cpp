@@ -1,112 +1,12 @@
 // The details page's view model against the fake Xtream server and the fake movie database, over a
 // store in a temporary folder: the load from the store, the provider and the movie database, the
 // related rows, other sources, play, resume, my list and the next episode of a series.
-#include "tests/core/sync/uploadsonlysync.h"
-#include "app/l10n/applocalizations.h"
-#include "core/categories/categoryservice.h"
-#include "core/sync/syncservice.h"
-#include "screens/details/voddetails.h"
-#include "screens/details/voddetailsviewmodel.h"
-#include "screens/home/homestateimpl.h"
-#include "sources/tmdb/tmdbdatasource.h"
-#include "tests/core/vod/vodfixture.h"
-#include "tests/fakes/tmdb/faketmdbserver.h"
-#include "tests/sources/xtream/xtreamtestsupport.h"
-
-#include <QSignalSpy>
+#include "tests/screens/details/detailsfixture.h"
 
 namespace vireo::test {
 namespace {
 
-using Kind = FakeTmdbServer::Kind;
 using namespace std::chrono_literals;
-
-class QuietSync : public UploadsOnlySync {
-public:
-    FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer(); }
-    FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer(); }
-    FutureResult<SyncUser> uploadPlayback() override { return answer(); }
-    FutureResult<SyncUser> uploadFavorites() override { return answer(); }
-    FutureResult<SyncUser> uploadGroups() override { return answer(); }
-
-private:
-    static FutureResult<SyncUser> answer() { return QtFuture::makeReadyFuture(Result<SyncUser>::success({})); }
-};
-
-struct Played {
-    VodItem content;
-    std::optional<Episode> episode;
-};
-
-class DetailsTest : public VodStoreTest {
-protected:
-    void SetUp() override {
-        VodStoreTest::SetUp();
-        ASSERT_NE(xtream.start(), 0);
-        ASSERT_NE(tmdb.start(), 0);
-        TmdbApi api;
-        api.apiBase = tmdb.baseUrl();
-        api.imageBase = QUrl(QStringLiteral("https://images.test"));
-        api.apiKey = QString::fromLatin1(FakeTmdbServer::kApiKey);
-        api.language = QStringLiteral("en");
-        auto& r = serviceLocator();
-        r.registerInstance<HomeState>(home);
-        r.registerInstance<SyncService>(std::make_shared<QuietSync>());
-        r.registerFactory<UserAgentSource>([] { return std::make_shared<FixedUserAgent>(); });
-        r.registerInstance<PlaylistService>(playlists);
-        r.registerInstance<MovieService>(movieService);
-        r.registerInstance<SeriesService>(seriesService);
-        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
-        r.registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
-        r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
-        r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
-        r.registerFactory<MovieDataSource>([api] { return std::make_shared<TmdbMovieDataSource>(api); }, kTmdbInstance);
-        r.registerFactory<SeriesDataSource>([api] { return std::make_shared<TmdbSeriesDataSource>(api); }, kTmdbInstance);
-
-        PlaylistInfo p;
-        p.id = QStringLiteral("XC_1");
-        p.name = QStringLiteral("Fake");
-        p.providerData.url = providerUrl(xtream.baseUrl(), {},
-                                         {{QStringLiteral("username"), xtream.user()}, {QStringLiteral("password"), xtream.password()}})
-                                 .toString(QUrl::FullyEncoded);
-        playlists->playlists.insert(p.id, p);
-    }
-    void TearDown() override {
-        model.reset();
-        serviceLocator().reset();
-        VodStoreTest::TearDown();
-    }
-    VodDetailsViewModel& open(const VodItem& item) {
-        VodDetailsViewModel::Services s;
-        s.movies = movieService;
-        s.series = seriesService;
-        s.categories = std::make_shared<CategoryServiceImpl>();
-        s.home = home.get();
-        s.openPlayer = [this](const VodItem& content, std::optional<Episode> episode) { played.append({content, episode}); };
-        s.openDetails = [this](const VodItem& item) { opened.append(item); };
-        s.openTrailer = [this](const QString& key) { trailers.append(key); };
-        s.texts = VodDetailsViewModel::Texts::of(english);
-        model = std::make_unique<VodDetailsViewModel>(s, item);
-        return *model;
-    }
-    void waitLoaded() {
-        EXPECT_TRUE(waitUntil([&] { return model->loaded(); }, 20s));
-    }
-    static ContentId id(qint64 value) { return ContentId{QStringLiteral("XC_1"), IntExternalId{value}}; }
-
-    AppLocalizationsEn english;
-    FakeXtreamServer xtream;
-    FakeTmdbServer tmdb;
-    std::shared_ptr<MemoryPlaylists> playlists = std::make_shared<MemoryPlaylists>();
-    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
-    std::shared_ptr<MovieServiceImpl> movieService = std::make_shared<MovieServiceImpl>();
-    std::shared_ptr<SeriesServiceImpl> seriesService = std::make_shared<SeriesServiceImpl>();
-    std::unique_ptr<VodDetailsViewModel> model;
-    QList<Played> played;
-    QList<VodItem> opened;
-    QStringList trailers;
-};
 
 TEST_F(DetailsTest, AMovieLoadsFromTheStoreTheProviderAndTheMovieDatabaseAndResumes) {
     // Movie 1 of the fake catalogue (movie-database id 500), watched 61 of 90 minutes.
@@ -129,8 +29,8 @@ TEST_F(DetailsTest, AMovieLoadsFromTheStoreTheProviderAndTheMovieDatabaseAndResu
                  Json{{"page", 1}, {"results", Json::array({FakeTmdbServer::movieEntry(501, QStringLiteral("Sequel"), QStringLiteral("Sequel"))})}});
 
     VodDetailsViewModel& page = open(stored);
-    // At once: the given texts without the provider's low-quality picture.
-    EXPECT_EQ(page.title(), QStringLiteral("Movie 1 (1990)"));
+    // At once (the given item, or the stored one when the store answered at once): no picture
+    // before the movie database's.
     EXPECT_EQ(page.backdrop(), QString());
     waitLoaded();
 
@@ -176,8 +76,9 @@ TEST_F(DetailsTest, ASeriesShowsSeasonsAndEpisodesAndPlaysTheNextEpisode) {
     const Series& loaded = std::get<Series>(page.item());
     ASSERT_EQ(loaded.episodes.size(), 9);
     EXPECT_EQ(page.seasons().size(), 3);
-    EXPECT_EQ(page.episodes().size(), 9);
-    EXPECT_EQ(page.episodes()[4].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Season 2 Episode 2"));
+    EpisodeListModel& episodes = *page.episodes();
+    ASSERT_EQ(episodes.rowCount(), 9);
+    EXPECT_EQ(episodes.data(episodes.index(4), EpisodeListModel::LabelRole).toString(), QStringLiteral("Season 2 Episode 2"));
     EXPECT_EQ(page.firstEpisodeOfSeason(3), 6);
     EXPECT_TRUE(page.castMembers().isEmpty()); // the movie database knows nothing of it
 
@@ -192,8 +93,15 @@ TEST_F(DetailsTest, ASeriesShowsSeasonsAndEpisodesAndPlaysTheNextEpisode) {
     const Episode second = loaded.episodes[1];
     QSignalSpy changed(&page, &VodDetailsViewModel::changed);
     await(seriesService->updateUserData(stored.identifier, PlaybackChange{second.identifier, {10, 45min, 43min}}));
+    QSignalSpy rowsChanged(&episodes, &EpisodeListModel::dataChanged);
+    QSignalSpy reset(&episodes, &EpisodeListModel::modelReset);
     ASSERT_TRUE(waitUntil([&] { return page.playLabel() == QStringLiteral("Resume: S1E3"); }));
     EXPECT_EQ(page.startEpisode(), 1);
+    // The reread changes the rows in place (the list keeps its place) and shows the progress.
+    EXPECT_GE(rowsChanged.size(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    EXPECT_TRUE(episodes.data(episodes.index(1), EpisodeListModel::HasPlaybackRole).toBool());
+    EXPECT_NEAR(episodes.data(episodes.index(1), EpisodeListModel::ProgressRole).toDouble(), 43.0 / 45.0, 1e-9);
     page.play();
     ASSERT_EQ(played.size(), 2);
     EXPECT_EQ(played[1].episode->identifier, loaded.episodes[2].identifier);

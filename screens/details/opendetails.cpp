@@ -1,0 +1,39 @@
+#include "screens/details/opendetails.h"
+
+#include "app/l10n/applocalizations.h"
+#include "core/buildsettings.h"
+#include "core/platform/urllauncher.h"
+#include "player/pages/openplayerpages.h"
+#include "player/pages/playerpageshell.h"
+#include "screens/details/voddetails.h"
+
+namespace vireo {
+
+QUrl vodDetailsPageUrl() { return QUrl(QStringLiteral("qrc:/qt/qml/Vireo/Screens/Details/qml/VodDetailsPage.qml")); }
+
+VodDetailsViewModel* makeVodDetails(const VodItem& item, ServiceLocator& registry) {
+    const BuildSettings& build = BuildSettings::fromBuild();
+    VodDetailsViewModel::Services s;
+    s.movies = registry.get<MovieService>();
+    s.series = registry.get<SeriesService>();
+    s.categories = registry.get<CategoryService>();
+    s.home = registry.get<HomeState>().get(); // the registry keeps it
+    s.openPlayer = [&registry](const VodItem& content, std::optional<Episode> episode) {
+        openVodPlayer(content, std::move(episode), registry);
+    };
+    s.openDetails = [&registry](const VodItem& other) { openVodDetails(other, registry); };
+    if (!build.videoSiteHost.trimmed().isEmpty()) {
+        s.openTrailer = [&registry, host = build.videoSiteHost.trimmed()](const QString& key) {
+            registry.get<UrlLauncher>()->openExternal(trailerUrl(host, key));
+        };
+    }
+    s.imageHost = QUrl(QStringLiteral("https://") + build.tmdbImageHost.trimmed()).host();
+    s.texts = VodDetailsViewModel::Texts::of(AppLocalizations::of());
+    return new VodDetailsViewModel(std::move(s), item);
+}
+
+void openVodDetails(const VodItem& item, ServiceLocator& registry) {
+    registry.get<PlayerPageShell>()->pushRootPage(vodDetailsPageUrl(), makeVodDetails(item, registry));
+}
+
+} // namespace vireo

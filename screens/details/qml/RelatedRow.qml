@@ -1,0 +1,32 @@
+import QtQuick
+import QtQuick.Controls
+import Vireo.Ui
+import Vireo.Screens.Details
+
+// "Recommendations" or "Similar": the title above a row of related tiles; absent when empty.
+Column {
+    id: row
+    required property string title
+    required property var items
+    signal opened(int index)
+    visible: items.length > 0
+    spacing: 8
+
+    Label { x: 12; text: row.title; font.pixelSize: Theme.titleLargeSize; font.bold: true }
+    ListView {
+        width: row.width
+        height: 280
+        orientation: ListView.Horizontal
+        spacing: 16
+        leftMargin: 12
+        rightMargin: 12
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: row.items
+        delegate: RelatedItemTile {
+            id: tile
+            objectName: row.objectName + "Tile" + tile.index // qmllint disable unqualified
+            onOpened: row.opened(tile.index) // qmllint disable unqualified
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#pragma once
+
+// The details page over the fake Xtream server, the fake movie database and a store in a
+// temporary folder.
+#include "tests/core/sync/uploadsonlysync.h"
+#include "app/l10n/applocalizations.h"
+#include "core/categories/categoryservice.h"
+#include "core/sync/syncservice.h"
+#include "screens/details/voddetails.h"
+#include "screens/details/voddetailsviewmodel.h"
+#include "screens/home/homestateimpl.h"
+#include "sources/tmdb/tmdbdatasource.h"
+#include "tests/core/vod/vodfixture.h"
+#include "tests/fakes/tmdb/faketmdbserver.h"
+#include "tests/sources/xtream/xtreamtestsupport.h"
+
+#include <QSignalSpy>
+
+namespace vireo::test {
+
+using Kind = FakeTmdbServer::Kind;
+using namespace std::chrono_literals;
+
+class QuietSync : public UploadsOnlySync {
+public:
+    FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer(); }
+    FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer(); }
+    FutureResult<SyncUser> uploadPlayback() override { return answer(); }
+    FutureResult<SyncUser> uploadFavorites() override { return answer(); }
+    FutureResult<SyncUser> uploadGroups() override { return answer(); }
+
+private:
+    static FutureResult<SyncUser> answer() { return QtFuture::makeReadyFuture(Result<SyncUser>::success({})); }
+};
+
+struct Played {
+    VodItem content;
+    std::optional<Episode> episode;
+};
+
+class DetailsTest : public VodStoreTest {
+protected:
+    void SetUp() override {
+        VodStoreTest::SetUp();
+        ASSERT_NE(xtream.start(), 0);
+        ASSERT_NE(tmdb.start(), 0);
+        TmdbApi api;
+        api.apiBase = tmdb.baseUrl();
+        api.imageBase = imagesFromFake ? tmdb.baseUrl() : QUrl(QStringLiteral("https://images.test"));
+        api.apiKey = QString::fromLatin1(FakeTmdbServer::kApiKey);
+        api.language = QStringLiteral("en");
+        auto& r = serviceLocator();
+        r.registerInstance<HomeState>(home);
+        r.registerInstance<SyncService>(std::make_shared<QuietSync>());
+        r.registerFactory<UserAgentSource>([] { return std::make_shared<FixedUserAgent>(); });
+        r.registerInstance<PlaylistService>(playlists);
+        r.registerInstance<MovieService>(movieService);
+        r.registerInstance<SeriesService>(seriesService);
+        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
+        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
+        r.registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
+        r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
+        r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
+        r.registerFactory<MovieDataSource>([api] { return std::make_shared<TmdbMovieDataSource>(api); }, kTmdbInstance);
+        r.registerFactory<SeriesDataSource>([api] { return std::make_shared<TmdbSeriesDataSource>(api); }, kTmdbInstance);
+
+        PlaylistInfo p;
+        p.id = QStringLiteral("XC_1");
+        p.name = QStringLiteral("Fake");
+        p.providerData.url = providerUrl(xtream.baseUrl(), {},
+                                         {{QStringLiteral("username"), xtream.user()}, {QStringLiteral("password"), xtream.password()}})
+                                 .toString(QUrl::FullyEncoded);
+        playlists->playlists.insert(p.id, p);
+    }
+    void TearDown() override {
+        model.reset();
+        serviceLocator().reset();
+        VodStoreTest::TearDown();
+    }
+    VodDetailsViewModel& open(const VodItem& item) { return open(item, services()); }
+    VodDetailsViewModel& open(const VodItem& item, VodDetailsViewModel::Services s) {
+        model = std::make_unique<VodDetailsViewModel>(s, item);
+        return *model;
+    }
+    VodDetailsViewModel::Services services() {
+        VodDetailsViewModel::Services s;
+        s.movies = movieService;
+        s.series = seriesService;
+        s.categories = std::make_shared<CategoryServiceImpl>();
+        s.home = home.get();
+        s.openPlayer = [this](const VodItem& content, std::optional<Episode> episode) { played.append({content, episode}); };
+        s.openDetails = [this](const VodItem& item) { opened.append(item); };
+        s.openTrailer = [this](const QString& key) { trailers.append(key); };
+        s.imageHost = imagesFromFake ? tmdb.baseUrl().host() : QStringLiteral("images.test");
+        s.texts = VodDetailsViewModel::Texts::of(english);
+        return s;
+    }
+    void storeCategory(const ContentId& id, const QString& name) {
+        realm().write([&](Realm& r) { r.add(RealmCategory{id.key(), 1, name, 0}); });
+    }
+    void waitLoaded() {
+        EXPECT_TRUE(waitUntil([&] { return model->loaded(); }, 20s));
+    }
+    static ContentId id(qint64 value) { return ContentId{QStringLiteral("XC_1"), IntExternalId{value}}; }
+
+    // The movie database's pictures come from the fake server (set before SetUp).
+    bool imagesFromFake = false;
+    AppLocalizationsEn english;
+    FakeXtreamServer xtream;
+    FakeTmdbServer tmdb;
+    std::shared_ptr<MemoryPlaylists> playlists = std::make_shared<MemoryPlaylists>();
+    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    std::shared_ptr<MovieServiceImpl> movieService = std::make_shared<MovieServiceImpl>();
+    std::shared_ptr<SeriesServiceImpl> seriesService = std::make_shared<SeriesServiceImpl>();
+    std::unique_ptr<VodDetailsViewModel> model;
+    QList<Played> played;
+    QList<VodItem> opened;
+    QStringList trailers;
+};
+
+} // namespace vireo::test

@@ -1,0 +1,266 @@
+// The details page of a movie and of a series in a real window over the application's root
+// view, against the fake servers: artwork, texts, cast, trailer, other sources, resume; seasons,
+// episodes and the episode sheet. Saves screenshots.
+#include "app/qmlsetup.h"
+#include "app/root/approot.h"
+#include "screens/details/opendetails.h"
+#include "tests/screens/details/detailsfixture.h"
+#include "tests/viewsupport.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace vireo::test {
+namespace {
+
+// A picture in the movie database's place: a gradient between two colours with a band.
+FakeResponse picture(QSize size, QColor from, QColor to) {
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, from);
+    gradient.setColorAt(1, to);
+    painter.fillRect(image.rect(), gradient);
+    painter.fillRect(QRect(0, size.height() * 2 / 3, size.width(), size.height() / 12), to.lighter(150));
+    painter.end();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return FakeResponse{200, buffer.data(), "image/png"};
+}
+
+// QML warnings other than pictures the fake servers do not serve.
+QStringList qmlFaults(const QmlWarningCapture& capture) {
+    QStringList out;
+    for (const QString& w : capture.warnings())
+        if (!w.contains(QStringLiteral("Error transferring")) && !w.contains(QStringLiteral("Cannot open")))
+            out.append(w);
+    return out;
+}
+
+class DetailsPageWindow : public DetailsTest {
+protected:
+    DetailsPageWindow() { imagesFromFake = true; }
+    void SetUp() override {
+        DetailsTest::SetUp();
+        AppRoot::Setup setup;
+        setup.installerPath = m_dir.filePath(QStringLiteral("Update.exe"));
+        setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
+        AppRoot::install(std::move(setup));
+        engine = std::make_unique<QQmlEngine>();
+        setUpQmlEngine(*engine);
+        QString error;
+        window.reset(createMainAppWindow(*engine, 1280, 800, &error));
+        ASSERT_TRUE(window) << error.toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void TearDown() override {
+        if (auto* navigator = findItem(window.get(), QStringLiteral("appNavigator")))
+            QMetaObject::invokeMethod(navigator, "clear");
+        // The page disposes of its view model as it goes.
+        EXPECT_TRUE(waitUntil([&] { return page.isNull(); }));
+        window.reset();
+        engine.reset();
+        EXPECT_TRUE(qmlFaults(warnings).isEmpty()) << qmlFaults(warnings).join(QLatin1Char('\n')).toStdString();
+        DetailsTest::TearDown();
+    }
+    // Pushes the page onto the application's navigator, which owns it from then on.
+    VodDetailsViewModel& show(const VodItem& item) {
+        page = new VodDetailsViewModel(services(), item);
+        AppRoot::appInstance()->navigator()->pushPage(vodDetailsPageUrl(), page);
+        EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodDetailsPage")) != nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return page->loaded(); }, 20s));
+        return *page;
+    }
+    QQuickItem* item(const QString& name) {
+        QQuickItem* found = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (found = findItem(window.get(), name)) != nullptr; })) << name.toStdString();
+        return found;
+    }
+    // Scrolls the page so that the item shows near its top.
+    void scrollTo(QQuickItem* target) {
+        QQuickItem* scroller = item(QStringLiteral("detailsScroller"));
+        auto* content = scroller->property("contentItem").value<QQuickItem*>();
+        const qreal y = target->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = std::max<qreal>(0, scroller->property("contentHeight").toReal() - scroller->height());
+        scroller->setProperty("contentY", std::min(most, std::max<qreal>(0, y - 80)));
+        QCoreApplication::processEvents();
+    }
+    void shoot(const QString& name) {
+        QTest::qWait(400); // pictures decoded, transitions ended
+        EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/") + name + QStringLiteral(".png")));
+    }
+
+    QmlWarningCapture warnings;
+    std::unique_ptr<QQmlEngine> engine;
+    std::unique_ptr<QQuickWindow> window;
+    QPointer<VodDetailsViewModel> page;
+};
+
+TEST_F(DetailsPageWindow, MovieDetailsShowArtworkTextsCastTrailerAndResume) {
+    // Movie 1 of the fake catalogue (movie-database id 500), watched 61 of 90 minutes, also in a
+    // second playlist; a sequel stored here is recommended.
+    storeCategory(xc(QStringLiteral("XC_1"), 1), QStringLiteral("Adventure"));
+    storeCategory(xc(QStringLiteral("XC_2"), 1), QStringLiteral("Films"));
+    Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
+    Movie elsewhere = movie(7, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_2"));
+    elsewhere.description.longText = QStringLiteral("The same film from the second playlist.");
+    Movie sequel = movie(8, QStringLiteral("Sequel"), 0, QStringLiteral("XC_1"));
+    sequel.tmdbId = 501;
+    sequel.description.shortText = QStringLiteral("It goes on");
+    await(movies.saveAll({stored, elsewhere, sequel}));
+    await(movies.update(stored.identifier, UserDataChange(PlaybackChange{std::nullopt, {5, 90min, 61min}})));
+    tmdb.setDetails(Kind::movie, 500,
+                    Json{{"id", 500}, {"title", "The First Movie"}, {"tagline", "It begins"},
+                         {"overview", "A long journey across the mountains, told in three parts, with the friends met on the way "
+                                      "and the ones lost; the first movie of the series."}});
+    tmdb.setPart(Kind::movie, 500, QStringLiteral("images"),
+                 Json{{"backdrops", Json::array({Json{{"file_path", "/back.png"}, {"iso_639_1", nullptr}, {"vote_average", 5.0}}})},
+                      {"logos", Json::array()}, {"posters", Json::array()}});
+    tmdb.setPart(Kind::movie, 500, QStringLiteral("credits"),
+                 Json{{"cast", Json::array({Json{{"id", 1}, {"name", "Ada Actor"}, {"character", "Hero"},
+                                                 {"known_for_department", "Acting"}, {"profile_path", "/ada.png"}},
+                                            Json{{"id", 2}, {"name", "Ben Player"}, {"character", "Friend"},
+                                                 {"known_for_department", "Acting"}}})},
+                      {"crew", Json::array()}});
+    tmdb.setPart(Kind::movie, 500, QStringLiteral("recommendations"),
+                 Json{{"page", 1}, {"results", Json::array({FakeTmdbServer::movieEntry(501, QStringLiteral("Sequel"), QStringLiteral("Sequel"))})}});
+    tmdb.setResponse(QStringLiteral("/t/p/original/back.png"), picture({1280, 720}, QColor(20, 60, 110), QColor(200, 120, 40)));
+    for (const QString& path : {QStringLiteral("/t/p/w1280/b501.jpg"), QStringLiteral("/t/p/original/b501.jpg"), QStringLiteral("/t/p/w780/p501.jpg")})
+        tmdb.setResponse(path, picture({780, 440}, QColor(30, 90, 60), QColor(220, 210, 120)));
+    tmdb.setResponse(QStringLiteral("/t/p/original/ada.png"), picture({185, 278}, QColor(120, 40, 90), QColor(230, 190, 150)));
+
+    VodDetailsViewModel& details = show(stored);
+    QQuickItem* play = item(QStringLiteral("playButton"));
+    EXPECT_EQ(play->property("text").toString(), QStringLiteral("29 minutes remaining"));
+    EXPECT_EQ(item(QStringLiteral("detailsTitle"))->property("text").toString(), QStringLiteral("The First Movie"));
+    EXPECT_EQ(item(QStringLiteral("detailsTopTitle"))->property("text").toString(), QStringLiteral("The First Movie"));
+    EXPECT_EQ(item(QStringLiteral("detailsOriginalName"))->property("text").toString(), QStringLiteral("Original name: Movie 1 (1990)"));
+    EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("detailsCategory")) != nullptr; }));
+    EXPECT_EQ(item(QStringLiteral("detailsCategory"))->property("text").toString(), QStringLiteral("Category: Adventure"));
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("detailsBackdrop"))->property("status").toInt() == 1; })); // Ready
+    EXPECT_FALSE(findItem(window.get(), QStringLiteral("seasonEpisodes")));
+    item(QStringLiteral("trailerAction"));
+    item(QStringLiteral("castList"));
+    shoot(QStringLiteral("details-movie"));
+
+    // Resume plays from the saved position.
+    click(window.get(), play);
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_EQ(std::get<Movie>(played[0].content).playback->position, 61min);
+    scrollTo(item(QStringLiteral("trailerAction")));
+    click(window.get(), item(QStringLiteral("trailerActionButton")));
+    EXPECT_EQ(trailers, QStringList{QStringLiteral("trailer1")});
+
+    // The related tile darkens under the pointer; the cast shows below.
+    QQuickItem* card = item(QStringLiteral("recommendationsRowTile0"));
+    scrollTo(card);
+    QQuickItem* shade = findAll(window.get(), QStringLiteral("relatedShade0")).isEmpty()
+                            ? nullptr
+                            : qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("relatedShade0")).first());
+    ASSERT_TRUE(shade);
+    const QPoint inside = card->mapToScene(QPointF(card->width() / 2, 40)).toPoint();
+    QTest::mouseMove(window.get(), inside);
+    EXPECT_TRUE(waitUntil([&] { return shade->opacity() == 0.5; }, 2s));
+    shoot(QStringLiteral("details-movie-related-cast"));
+    QTest::mouseMove(window.get(), QPoint(5, 5));
+    EXPECT_TRUE(waitUntil([&] { return shade->opacity() == 0.0; }, 2s));
+
+    // Other sources: the list on a card; choosing the entry opens its page.
+    scrollTo(item(QStringLiteral("otherSourcesAction")));
+    click(window.get(), item(QStringLiteral("otherSourcesActionButton")));
+    QQuickItem* entry = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        auto found = findAll(window.get(), QStringLiteral("otherSource0"));
+        entry = found.isEmpty() ? nullptr : qobject_cast<QQuickItem*>(found.first());
+        return entry && entry->width() > 0;
+    }));
+    auto category = [&] { return findAll(window.get(), QStringLiteral("otherSourceCategory0")).value(0); };
+    EXPECT_TRUE(waitUntil([&] { return category() && category()->property("text").toString() == QStringLiteral("Films"); }));
+    QObject* dialog = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(waitUntil([&] { return dialog->property("opacity").toReal() == 1.0; }));
+    shoot(QStringLiteral("details-movie-other-sources"));
+    click(window.get(), entry);
+    ASSERT_TRUE(waitUntil([&] { return !opened.isEmpty(); }));
+    EXPECT_EQ(vodOf(opened[0]).identifier, elsewhere.identifier);
+    EXPECT_EQ(details.otherSourcesCount(), 1);
+}
+
+TEST_F(DetailsPageWindow, SeriesDetailsShowSeasonsAndEpisodesAndTheEpisodeSheet) {
+    // Series 3 of the fake catalogue: three seasons of three episodes. S2E1 was watched last.
+    Series stored = series(200003, QStringLiteral("Series 3"), 0, QStringLiteral("XC_1"));
+    await(seriesRepo.saveAll({stored}));
+    const Series fetched = await(seriesService->details(stored.identifier, Source::xtream)).value();
+    ASSERT_EQ(fetched.episodes.size(), 9);
+    const Episode watched = fetched.episodes[3];
+    ASSERT_EQ(watched.season, 2);
+    await(seriesService->updateUserData(stored.identifier, PlaybackChange{watched.identifier, {10, 45min, 20min}}));
+
+    VodDetailsViewModel& details = show(stored);
+    EXPECT_EQ(item(QStringLiteral("playButton"))->property("text").toString(), QStringLiteral("Resume: S2E1"));
+    QQuickItem* list = item(QStringLiteral("episodeList"));
+    // The tile is the first one shown: at the list's start, within its leading margin.
+    auto atStart = [list](QQuickItem* tile) {
+        const qreal x = tile->mapToItem(list, QPointF(0, 0)).x();
+        return x > -1.5 && x < 7.5;
+    };
+    scrollTo(item(QStringLiteral("seasonEpisodes")));
+    // The list opens at the episode played last, and the selector follows it.
+    QQuickItem* selector = item(QStringLiteral("seasonSelector"));
+    EXPECT_TRUE(waitUntil([&] { return selector->property("currentText").toString() == QStringLiteral("Season 2"); }));
+    QQuickItem* fourth = item(QStringLiteral("episodeTile3"));
+    EXPECT_TRUE(atStart(fourth)) << fourth->mapToItem(list, QPointF(0, 0)).x();
+    EXPECT_TRUE(item(QStringLiteral("episodeProgress3"))->isVisible());
+    shoot(QStringLiteral("details-series-episodes"));
+
+    // Choosing season 1 makes its first episode the first one shown.
+    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 0));
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* tile = findItem(window.get(), QStringLiteral("episodeTile0"));
+        return tile && atStart(tile);
+    }));
+    EXPECT_EQ(selector->property("currentText").toString(), QStringLiteral("Season 1"));
+
+    // The picture plays its episode.
+    click(window.get(), item(QStringLiteral("episodePicture1")));
+    ASSERT_EQ(played.size(), 1);
+    EXPECT_EQ(played[0].episode->identifier, std::get<Series>(details.item()).episodes[1].identifier);
+
+    // Back to season 2: its texts open the sheet, whose actions play it.
+    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 1));
+    ASSERT_TRUE(waitUntil([&] {
+        QQuickItem* tile = findItem(window.get(), QStringLiteral("episodeTile3"));
+        return tile && atStart(tile);
+    }));
+    click(window.get(), item(QStringLiteral("episodeTexts3")));
+    QObject* restart = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        restart = findAll(window.get(), QStringLiteral("episodeAction1")).value(0);
+        return restart && qobject_cast<QQuickItem*>(restart)->width() > 0;
+    }));
+    EXPECT_EQ(findAll(window.get(), QStringLiteral("episodeSheetTitle")).value(0)->property("text").toString(),
+              QStringLiteral("Season 2 Episode 1"));
+    EXPECT_EQ(findAll(window.get(), QStringLiteral("episodeSheetInfo")).value(0)->property("text").toString(),
+              QStringLiteral("S2E1 - 45 minutes"));
+    shoot(QStringLiteral("details-series-episode-sheet"));
+    // The actions are at the foot of the sheet.
+    QObject* sheet = findAll(window.get(), QStringLiteral("episodeSheetScroller")).value(0);
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("contentY", std::max<qreal>(0, sheet->property("contentHeight").toReal() - sheet->property("height").toReal()));
+    shoot(QStringLiteral("details-series-episode-sheet-actions"));
+    click(window.get(), qobject_cast<QQuickItem*>(restart));
+    ASSERT_EQ(played.size(), 2);
+    EXPECT_EQ(played[1].episode->identifier, watched.identifier);
+    EXPECT_FALSE(played[1].episode->playback);
+}
+
+} // namespace
+} // namespace vireo::test

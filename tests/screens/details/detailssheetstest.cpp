@@ -1,0 +1,146 @@
+// The episode sheet, the other-sources list and the season order of the details page, and a
+// provider answer overtaken by a change of the item.
+#include "tests/screens/details/detailsfixture.h"
+
+namespace vireo::test {
+namespace {
+
+Episode sheetEpisode(std::optional<std::chrono::milliseconds> duration, std::optional<QString> cover, bool watched) {
+    Episode e = episode(ContentId{QStringLiteral("XC_1"), IntExternalId{9}}, 91, 2, 5);
+    e.name.title = QStringLiteral("The Fifth");
+    e.duration = duration;
+    e.visual.cover = cover;
+    if (watched) e.playback = Playback{10, 40min, 12min};
+    return e;
+}
+
+TEST_F(DetailsTest, EpisodeSheetTextsPictureAndActions) {
+    struct Case {
+        std::optional<std::chrono::milliseconds> duration;
+        std::optional<QString> cover;
+        bool watched;
+        QString info, picture;
+        QStringList actions;
+    };
+    const QString tmdbCover = QStringLiteral("https://images.test/t/p/w300/still.jpg");
+    const QString otherCover = QStringLiteral("http://provider.test/w300/still.jpg");
+    const QList<Case> cases = {
+        {40min, tmdbCover, false, QStringLiteral("S2E5 - 40 minutes"), QStringLiteral("https://images.test/t/p/original/still.jpg"),
+         {QStringLiteral("Watch")}},
+        {std::nullopt, otherCover, true, QStringLiteral("S2E5"), otherCover,
+         {QStringLiteral("Resume watching"), QStringLiteral("Resume from beginning")}},
+        {std::nullopt, QStringLiteral("http://bad host/x.jpg"), false, QStringLiteral("S2E5"), QString(), {QStringLiteral("Watch")}},
+        {std::nullopt, std::nullopt, false, QStringLiteral("S2E5"), QString(), {QStringLiteral("Watch")}},
+    };
+    for (const Case& c : cases) {
+        Series show = series(9, QStringLiteral("Show"), 0, QStringLiteral("XC_1"));
+        const Episode e = sheetEpisode(c.duration, c.cover, c.watched);
+        show.episodes = {e};
+        EpisodeDetailsViewModel sheet({services().openPlayer, QStringLiteral("images.test"), EpisodeDetailsViewModel::Texts::of(english)},
+                                      e, show);
+        EXPECT_EQ(sheet.title(), QStringLiteral("Season 2 Episode 5"));
+        EXPECT_EQ(sheet.name(), QStringLiteral("The Fifth"));
+        EXPECT_EQ(sheet.info(), c.info);
+        EXPECT_EQ(sheet.picture(), c.picture) << c.cover.value_or(QStringLiteral("none")).toStdString();
+        EXPECT_EQ(sheet.description(), QStringLiteral("No description"));
+        QStringList labels;
+        for (const QVariant& a : sheet.actions()) labels.append(a.toMap().value(QStringLiteral("label")).toString());
+        EXPECT_EQ(labels, c.actions);
+        // Each action plays the episode with the series: as it is, then from the beginning.
+        played.clear();
+        for (int i = 0; i < labels.size(); ++i) sheet.run(i);
+        ASSERT_EQ(played.size(), labels.size());
+        EXPECT_EQ(vodOf(played[0].content).identifier, show.identifier);
+        EXPECT_EQ(played[0].episode->playback.has_value(), c.watched);
+        if (c.watched) EXPECT_FALSE(played[1].episode->playback);
+    }
+}
+
+TEST_F(DetailsTest, SeasonsInOrderOfFirstAppearanceAndTheEpisodeSheetOfTheList) {
+    Series show = series(9, QStringLiteral("Show"), 0, QStringLiteral("XC_1"));
+    show.episodes = {episode(show.identifier, 91, 2, 1), episode(show.identifier, 92, 1, 1), episode(show.identifier, 93, 2, 2)};
+    // The given item, before any answer of the store.
+    VodDetailsViewModel& page = open(show);
+    const QVariantList seasons = page.seasons();
+    ASSERT_EQ(seasons.size(), 2);
+    EXPECT_EQ(seasons[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Season 2"));
+    EXPECT_EQ(seasons[1].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Season 1"));
+    EXPECT_EQ(page.firstEpisodeOfSeason(1), 1);
+    EXPECT_EQ(page.firstEpisodeOfSeason(7), 2); // no such season: the last episode
+    EXPECT_EQ(page.seasonIndexOf(2), 0);
+    EXPECT_EQ(page.seasonIndexOf(1), 1);
+    EXPECT_EQ(page.seasonIndexOf(-1), -1);
+    std::unique_ptr<EpisodeDetailsViewModel> sheet(page.episodeDetails(1));
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->title(), QStringLiteral("Season 1 Episode 1"));
+    EXPECT_FALSE(page.episodeDetails(3));
+}
+
+TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
+    storeCategory(xc(QStringLiteral("XC_2"), 1), QStringLiteral("Drama"));
+    Movie a = movie(7, QStringLiteral("Movie A"), 0, QStringLiteral("XC_2"));
+    a.description.shortText = QString(); // an empty tagline: the overview shows
+    a.description.longText = QStringLiteral("The overview.");
+    Movie b = movie(8, QStringLiteral("Movie B"), 0, QStringLiteral("XC_3"));
+    b.categories.clear();
+    Movie c = movie(9, QStringLiteral("Movie C"), 0, QStringLiteral("XC_4")); // a category not stored
+    c.description.longText = QString();
+    c.description.shortText = QStringLiteral("A tagline");
+    OtherSourcesViewModel list({a, b, c}, std::make_shared<CategoryServiceImpl>(), QStringLiteral("Other sources"),
+                               QStringLiteral("No description"));
+    auto text = [&](int row, int role) { return list.data(list.index(row), role).toString(); };
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(text(0, OtherSourcesViewModel::DescriptionRole), QStringLiteral("The overview."));
+    EXPECT_EQ(text(1, OtherSourcesViewModel::DescriptionRole), QStringLiteral("No description"));
+    EXPECT_EQ(text(2, OtherSourcesViewModel::DescriptionRole), QString()); // an empty overview is present
+    EXPECT_EQ(text(0, OtherSourcesViewModel::NameRole), QStringLiteral("Movie A"));
+    EXPECT_EQ(text(0, OtherSourcesViewModel::CategoryRole), QString()); // while loading
+    QSignalSpy changed(&list, &OtherSourcesViewModel::dataChanged);
+    ASSERT_TRUE(waitUntil([&] { return text(0, OtherSourcesViewModel::CategoryRole) == QStringLiteral("Drama"); }));
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(text(1, OtherSourcesViewModel::CategoryRole), QString());
+    EXPECT_EQ(text(2, OtherSourcesViewModel::CategoryRole), QString());
+}
+
+// Movies whose provider answers are held back until the test lets them through.
+class HeldProviderMovies : public MovieServiceImpl {
+public:
+    FutureResult<Movie> details(const ContentId& id, Source source) override {
+        FutureResult<Movie> answer = MovieServiceImpl::details(id, source);
+        if (source == Source::local) return answer;
+        auto promise = std::make_shared<QPromise<Result<Movie>>>();
+        promise->start();
+        answer.then(&context, [this, promise](const Result<Movie>& result) {
+            release = [promise, result] {
+                promise->addResult(result);
+                promise->finish();
+            };
+        });
+        return promise->future();
+    }
+    QObject context;
+    std::function<void()> release;
+};
+
+TEST_F(DetailsTest, AProviderAnswerOvertakenByMyListIsDropped) {
+    Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
+    await(movies.saveAll({stored}));
+    tmdb.setDetails(Kind::movie, 500, Json{{"id", 500}, {"title", "The First Movie"}});
+    auto held = std::make_shared<HeldProviderMovies>();
+    VodDetailsViewModel::Services s = services();
+    s.movies = held;
+    VodDetailsViewModel& page = open(stored, s);
+    // The provider's answer was made before the item joined my list.
+    ASSERT_TRUE(waitUntil([&] { return bool(held->release); }, 20s));
+    page.toggleMyList();
+    ASSERT_TRUE(waitUntil([&] { return page.inMyList(); }));
+    held->release();
+    waitLoaded();
+    EXPECT_TRUE(page.inMyList());
+    EXPECT_EQ(page.myListLabel(), QStringLiteral("Remove from my list"));
+    // What the provider gave is shown through the fresh read of the stored item.
+    EXPECT_EQ(page.title(), QStringLiteral("The First Movie"));
+}
+
+} // namespace
+} // namespace vireo::test
