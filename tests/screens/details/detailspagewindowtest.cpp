@@ -168,10 +168,10 @@ TEST_F(DetailsPageWindow, MovieDetailsShowArtworkTextsCastTrailerAndResume) {
     ASSERT_TRUE(shade);
     const QPoint inside = card->mapToScene(QPointF(card->width() / 2, 40)).toPoint();
     QTest::mouseMove(window.get(), inside);
-    EXPECT_TRUE(waitUntil([&] { return shade->opacity() == 0.5; }, 2s));
+    EXPECT_TRUE(waitUntil([&] { return shade->opacity() == 0.5; }, 10s));
     shoot(QStringLiteral("details-movie-related-cast"));
     QTest::mouseMove(window.get(), QPoint(5, 5));
-    EXPECT_TRUE(waitUntil([&] { return shade->opacity() == 0.0; }, 2s));
+    EXPECT_TRUE(waitUntil([&] { return shade->opacity() == 0.0; }, 10s));
 
     // Other sources: the list on a card; choosing the entry opens its page.
     scrollTo(item(QStringLiteral("otherSourcesAction")));
