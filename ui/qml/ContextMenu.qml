@@ -25,8 +25,13 @@ Item {
         card.open();
     }
 
+    // Follows the pointer as a handler of the item the menu lies over, not of this layer: hover
+    // goes to the topmost item that takes it and no further, so a whole-window layer above the
+    // pages taking it would leave every hover effect below it dead. An enclosing item is
+    // offered the hover after the items inside it and takes it from none of them.
     HoverHandler {
-        onPointChanged: root.pointer = point.position
+        parent: root.parent
+        onPointChanged: root.pointer = root.mapFromItem(null, point.scenePosition)
     }
     Popup {
         id: card

@@ -52,6 +52,8 @@ protected:
         DetailsTest::SetUp();
         AppRoot::Setup setup;
         setup.installerPath = m_dir.filePath(QStringLiteral("Update.exe"));
+        // The page is pushed over an empty root page: the home frame is not under test here.
+        setup.homePage = QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Root/qml/EmptyPage.qml"));
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
         AppRoot::install(std::move(setup));
         engine = std::make_unique<QQmlEngine>();
