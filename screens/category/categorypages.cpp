@@ -1,5 +1,7 @@
 #include "screens/category/categorypages.h"
 
+#include "screens/details/opendetails.h"
+
 #include <QQmlEngine>
 
 namespace vireo {
@@ -8,7 +10,8 @@ CategoryPages::CategoryPages(CategoryVodPageViewModel::Services services, QObjec
     : QObject(parent), m_services(std::move(services)) {}
 
 CategoryVodPageViewModel::Services CategoryPages::servicesFromRegistry(ServiceLocator& registry) {
-    return {registry.get<MovieService>(), registry.get<SeriesService>(), {}};
+    return {registry.get<MovieService>(), registry.get<SeriesService>(),
+            [&registry](const VodItem& item) { openVodDetails(item, registry); }};
 }
 
 CategoryVodPageViewModel* CategoryPages::page(int type, const QString& key, const QString& name, QObject* owner) {

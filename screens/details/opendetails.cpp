@@ -36,4 +36,13 @@ void openVodDetails(const VodItem& item, ServiceLocator& registry) {
     registry.get<PlayerPageShell>()->pushRootPage(vodDetailsPageUrl(), makeVodDetails(item, registry));
 }
 
+VodHeaderViewModel* makeVodHeader(const VodItem& item, ServiceLocator& registry) {
+    VodHeaderViewModel::Services s;
+    // Without the services (views shown on their own) the header shows the item as given.
+    if (registry.isRegistered<MovieService>()) s.movies = registry.get<MovieService>();
+    if (registry.isRegistered<SeriesService>()) s.series = registry.get<SeriesService>();
+    s.openDetails = [&registry](const VodItem& shown) { openVodDetails(shown, registry); };
+    return new VodHeaderViewModel(std::move(s), item);
+}
+
 } // namespace vireo

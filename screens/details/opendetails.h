@@ -3,6 +3,7 @@
 #include "core/records/content.h"
 #include "core/registry/servicelocator.h"
 #include "screens/details/voddetailsviewmodel.h"
+#include "screens/details/vodheaderviewmodel.h"
 
 #include <QUrl>
 
@@ -18,5 +19,9 @@ VodDetailsViewModel* makeVodDetails(const VodItem& item, ServiceLocator& registr
 // Pushes the page of a movie or series onto the application's navigator. Every tile that shows
 // an item opens its page this way.
 void openVodDetails(const VodItem& item, ServiceLocator& registry = serviceLocator());
+
+// The featured carousel's header of an item, over the registry's movie and series services;
+// pressing it opens the item's page.
+VodHeaderViewModel* makeVodHeader(const VodItem& item, ServiceLocator& registry = serviceLocator());
 
 } // namespace vireo

@@ -42,6 +42,10 @@ Episode withoutPlayback(Episode episode) {
     return episode;
 }
 
+VodItem withoutVisual(const VodItem& item) {
+    return std::visit([](const auto& v) { return VodItem(withoutVisual(v)); }, item);
+}
+
 qint64 minutesRemaining(const Playback& playback) {
     const auto left = playback.duration - playback.position;
     return std::max<qint64>(0, std::chrono::duration_cast<std::chrono::minutes>(left).count());

@@ -23,6 +23,14 @@ std::optional<Episode> resumeEpisode(const Series& series);
 // The episode without its playback, so it plays from the start.
 Episode withoutPlayback(Episode episode);
 
+// The item without its pictures (shown before the movie database's arrive).
+template <typename T>
+T withoutVisual(T item) {
+    item.visual = Visual{};
+    return item;
+}
+VodItem withoutVisual(const VodItem& item);
+
 // Whole minutes of duration minus position, truncated, never below 0.
 qint64 minutesRemaining(const Playback& playback);
 

@@ -18,16 +18,6 @@ QList<VodItem> asItems(const QList<T>& list) {
     return out;
 }
 
-template <typename T>
-T withoutVisual(T item) {
-    item.visual = Visual{};
-    return item;
-}
-
-VodItem withoutVisual(const VodItem& item) {
-    return std::visit([](const auto& v) { return VodItem(withoutVisual(v)); }, item);
-}
-
 // The stored item as the page shows it before the provider answered: its pictures only once the
 // movie database's details are there.
 template <typename T>

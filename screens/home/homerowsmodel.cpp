@@ -1,6 +1,7 @@
 #include "screens/home/homerowsmodel.h"
 
 #include "core/registry/servicelocator.h"
+#include "screens/details/opendetails.h"
 #include "screens/home/homestateimpl.h"
 
 #include <QDateTime>
@@ -134,6 +135,17 @@ QVariantMap RowItemsModel::item(int index) const {
     return {{QStringLiteral("key"), data(i, KeyRole)},         {QStringLiteral("title"), data(i, TitleRole)},
             {QStringLiteral("series"), data(i, SeriesRole)},   {QStringLiteral("image"), data(i, ImageRole)},
             {QStringLiteral("overview"), data(i, OverviewRole)}, {QStringLiteral("rating"), data(i, RatingRole)}};
+}
+
+void RowItemsModel::openDetails(int index) const {
+    const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
+    if (vods && *vods && index >= 0 && index < rowCount()) openVodDetails((*vods)->at(index));
+}
+
+VodHeaderViewModel* RowItemsModel::header(int index) const {
+    const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
+    if (!vods || !*vods || index < 0 || index >= rowCount()) return nullptr;
+    return makeVodHeader((*vods)->at(index));
 }
 
 HomeRowsModel::HomeRowsModel(QObject* parent)

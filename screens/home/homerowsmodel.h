@@ -1,5 +1,6 @@
 #pragma once
 
+#include "screens/details/vodheaderviewmodel.h"
 #include "screens/home/homerows.h"
 
 #include <QAbstractListModel>
@@ -46,6 +47,10 @@ public:
     Q_INVOKABLE void playChannel(int index);
     // What a click on a movie or series tile shows: kind, key, title, overview, image, rating.
     Q_INVOKABLE QVariantMap item(int index) const;
+    // A click on a movie or series tile: the item's details page.
+    Q_INVOKABLE void openDetails(int index) const;
+    // The featured carousel's header of the item at an index; the caller owns it.
+    Q_INVOKABLE vireo::VodHeaderViewModel* header(int index) const;
 
 signals:
     void countChanged();

@@ -36,7 +36,11 @@ Page {
         model: page.items
         delegate: VodTile {
             height: 225
-            onClicked: page.openItem(page.items.item(index)) // qmllint disable unqualified
+            // The details page opens on the navigator, below the dialogs: this card closes.
+            onClicked: {
+                page.items.openDetails(index); // qmllint disable unqualified
+                page.done(null); // qmllint disable unqualified
+            }
         }
     }
 }

@@ -107,7 +107,11 @@ Page {
                     cursorShape: Qt.PointingHandCursor
                 }
                 TapHandler {
-                    onTapped: page.viewModel.open(cell.index) // qmllint disable unqualified
+                    // The details page opens on the navigator, below the dialogs: this card closes.
+                    onTapped: {
+                        page.viewModel.open(cell.index); // qmllint disable unqualified
+                        page.done(null); // qmllint disable unqualified
+                    }
                 }
             }
         }

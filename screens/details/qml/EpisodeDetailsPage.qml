@@ -5,7 +5,8 @@ import Vireo.Ui
 import Vireo.Screens.Details
 
 // The sheet of one episode on a card: its picture, name, code and length, its description and
-// the ways to play it. Playing leaves the sheet open under the player.
+// the ways to play it. Dialogs lie above every page, so playing closes the sheet (the player
+// would open under it).
 Rectangle {
     id: sheet
     required property EpisodeDetailsViewModel viewModel
@@ -111,7 +112,10 @@ Rectangle {
                         text: modelData.label
                         icon.source: Qt.resolvedUrl("icons/" + modelData.icon + ".svg")
                         font.capitalization: Font.MixedCase
-                        onClicked: sheet.viewModel.run(action.index) // qmllint disable unqualified
+                        onClicked: {
+                            sheet.viewModel.run(action.index); // qmllint disable unqualified
+                            sheet.done(null); // qmllint disable unqualified
+                        }
                     }
                 }
             }

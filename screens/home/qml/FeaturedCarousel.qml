@@ -1,16 +1,15 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.Screens.Image
 import Vireo.Screens.Home
+import Vireo.Screens.Details
 
-// Pages of featured items, changed only by the user (drag or a dot); the row's title at the top
-// right.
+// Pages of featured items, each the item's large header, changed only by the user (drag or a
+// dot); the row's title at the top right.
 Item {
     id: carousel
     required property RowItemsModel model
     property string title
-    signal openItem(var item)
 
     objectName: "featuredCarousel"
 
@@ -24,57 +23,14 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         model: carousel.model
-        delegate: AbstractButton {
-            id: page
+        delegate: VodHeader {
             required property int index
-            required property string title
-            required property string image
-            required property string overview
+            objectName: "featuredPage" + index
             width: ListView.view.width
             height: ListView.view.height
-            onClicked: carousel.openItem(carousel.model.item(index)) // qmllint disable unqualified
-            background: Rectangle {
-                color: Theme.tileSurface
-                radius: 8
-                clip: true
-                RemoteImage {
-                    anchors.fill: parent
-                    address: page.image
-                    highQuality: true
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 8
-                    gradient: Gradient {
-                        orientation: Gradient.Horizontal
-                        GradientStop { position: 0.0; color: Theme.shade }
-                        GradientStop { position: 0.6; color: "transparent" }
-                    }
-                }
-                Column {
-                padding: 32
-                spacing: 12
-                anchors.bottom: parent.bottom
-                Label {
-                    width: page.width / 2
-                    text: page.title
-                    font.pixelSize: 36
-                    font.weight: Font.Bold
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 2
-                    elide: Text.ElideRight
-                }
-                Label {
-                    width: page.width / 2
-                    text: page.overview
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 3
-                    elide: Text.ElideRight
-                    color: Theme.mutedText
-                }
-                }
-            }
-            contentItem: Item {}
+            viewModel: carousel.model.header(index) // qmllint disable unqualified
+            pagePosition: width > 0 ? (x - ListView.view.contentX) / width : 0
+            visibleFraction: Math.max(0, 1 - Math.abs(pagePosition))
         }
     }
 

@@ -107,7 +107,6 @@ Item {
         FeaturedCarousel {
             model: row.items
             title: row.title
-            onOpenItem: item => row.openItem(item)
         }
     }
 
@@ -115,14 +114,14 @@ Item {
         id: vodTile
         VodTile {
             height: row.bodyHeight
-            onClicked: row.openItem(row.items.item(index))
+            onClicked: row.items.openDetails(index)
         }
     }
     Component {
         id: resumeTile
         ResumeTile {
             height: row.bodyHeight
-            onClicked: row.openItem(row.items.item(index))
+            onClicked: row.items.openDetails(index)
         }
     }
     Component {
@@ -141,7 +140,7 @@ Item {
     Component {
         id: trendingTile
         TrendingTile {
-            onClicked: row.openItem(row.items.item(index))
+            onClicked: row.items.openDetails(index)
         }
     }
     // qmllint enable unqualified
