@@ -5,6 +5,7 @@
 #include "screens/home/homestateimpl.h"
 
 #include <QDateTime>
+#include <QQmlEngine>
 #include <algorithm>
 #include <QTimer>
 
@@ -142,10 +143,14 @@ void RowItemsModel::openDetails(int index) const {
     if (vods && *vods && index >= 0 && index < rowCount()) openVodDetails((*vods)->at(index));
 }
 
-VodHeaderViewModel* RowItemsModel::header(int index) const {
+VodHeaderViewModel* RowItemsModel::header(int index, QObject* owner) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
     if (!vods || !*vods || index < 0 || index >= rowCount()) return nullptr;
-    return makeVodHeader((*vods)->at(index));
+    // Kept by its view: an object handed to QML without a parent is the garbage collector's.
+    VodHeaderViewModel* header = makeVodHeader((*vods)->at(index));
+    header->setParent(owner);
+    QQmlEngine::setObjectOwnership(header, QQmlEngine::CppOwnership);
+    return header;
 }
 
 HomeRowsModel::HomeRowsModel(QObject* parent)

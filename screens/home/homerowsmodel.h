@@ -49,8 +49,9 @@ public:
     Q_INVOKABLE QVariantMap item(int index) const;
     // A click on a movie or series tile: the item's details page.
     Q_INVOKABLE void openDetails(int index) const;
-    // The featured carousel's header of the item at an index; the caller owns it.
-    Q_INVOKABLE vireo::VodHeaderViewModel* header(int index) const;
+    // The featured carousel's header of the item at an index, a child of owner (the view that
+    // shows it); none for an index out of range.
+    Q_INVOKABLE vireo::VodHeaderViewModel* header(int index, QObject* owner) const;
 
 signals:
     void countChanged();

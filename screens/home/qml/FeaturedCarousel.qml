@@ -24,11 +24,12 @@ Item {
         clip: true
         model: carousel.model
         delegate: VodHeader {
+            id: page
             required property int index
             objectName: "featuredPage" + index
             width: ListView.view.width
             height: ListView.view.height
-            viewModel: carousel.model.header(index) // qmllint disable unqualified
+            viewModel: carousel.model.header(index, page) // qmllint disable unqualified
             pagePosition: width > 0 ? (x - ListView.view.contentX) / width : 0
             visibleFraction: Math.max(0, 1 - Math.abs(pagePosition))
         }
