@@ -41,6 +41,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor playerDisabled READ playerDisabled CONSTANT FINAL)
     Q_PROPERTY(QColor playerShade READ playerShade CONSTANT FINAL)
     Q_PROPERTY(QColor subtitleShadow READ subtitleShadow CONSTANT FINAL)
+    Q_PROPERTY(QColor appleButton READ appleButton CONSTANT FINAL)
+    Q_PROPERTY(QColor onAppleButton READ onAppleButton CONSTANT FINAL)
+    Q_PROPERTY(QColor googleButton READ googleButton CONSTANT FINAL)
+    Q_PROPERTY(QColor onGoogleButton READ onGoogleButton CONSTANT FINAL)
+    Q_PROPERTY(QColor destructive READ destructive CONSTANT FINAL)
+    Q_PROPERTY(QColor systemBlue READ systemBlue CONSTANT FINAL)
     Q_PROPERTY(int headlineMediumSize READ headlineMediumSize CONSTANT FINAL)
     Q_PROPERTY(int titleLargeSize READ titleLargeSize CONSTANT FINAL)
     Q_PROPERTY(int bodyLargeSize READ bodyLargeSize CONSTANT FINAL)
@@ -83,6 +89,15 @@ public:
     QColor playerDisabled() const { return QColor::fromRgba(0x61FFFFFF); }
     QColor playerShade() const { return QColor::fromRgba(0xB3000000); }
     QColor subtitleShadow() const { return QColor::fromRgba(0xFF000000); }
+    // The sign-in buttons: white with black ink, blue with white ink.
+    QColor appleButton() const { return QColor::fromRgba(0xFFFFFFFF); }
+    QColor onAppleButton() const { return QColor::fromRgba(0xFF000000); }
+    QColor googleButton() const { return QColor::fromRgba(0xFF4285F4); }
+    QColor onGoogleButton() const { return QColor::fromRgba(0xFFFFFFFF); }
+    // The system red of actions that destroy data.
+    QColor destructive() const { return QColor::fromRgba(0xFFFF3B30); }
+    // The second part of the product name in the logo.
+    QColor systemBlue() const { return QColor::fromRgba(0xFF007AFF); }
     // Font sizes of the text styles (pixels).
     int headlineMediumSize() const { return 28; }
     int titleLargeSize() const { return 22; }

@@ -1,5 +1,7 @@
 #include "app/dialogs/dialoghost.h"
 
+#include "app/l10n/applocalizations.h"
+
 #include <QJSEngine>
 #include <QPromise>
 #include <QQmlComponent>
@@ -69,6 +71,16 @@ void DialogHost::showCardDialog(QQmlComponent* content, const QJSValue& onClosed
     add(request);
 }
 
+QFuture<QVariant> DialogHost::showCardDialogForResult(QQmlComponent* content) {
+    auto request = std::make_shared<Request>();
+    request->component = content;
+    request->card = true;
+    request->barrierLabel = QString::fromLatin1(kCardBarrierLabel);
+    QFuture<QVariant> future = request->promise.future();
+    add(request);
+    return future;
+}
+
 void DialogHost::showErrorDialog(const QString& message, const QJSValue& onClosed) {
     auto request = std::make_shared<Request>();
     request->alert = buildErrorDialog(message);
@@ -106,6 +118,12 @@ QFuture<void> showFailureDialog(DialogHost& host, const AppError& error) {
 
 QFuture<void> showFailureDialog(DialogHost& host, std::exception_ptr error) {
     return showFailureDialog(host, AppError::from(error));
+}
+
+QFuture<bool> showConfirmDialog(DialogHost& host, const QString& title, const QString& message) {
+    const AppLocalizations& texts = AppLocalizations::of();
+    return host.showPlatformDialog({title, message, {texts.cancel(), texts.submit()}}, QString::fromLatin1(kConfirmBarrierLabel))
+        .then([](const QVariant& pressed) { return pressed.isValid() && !pressed.isNull() && pressed.toInt() == 1; });
 }
 
 } // namespace vireo

@@ -34,6 +34,7 @@ AlertDialogContent buildErrorDialog(const QString& message);
 
 inline constexpr const char* kErrorBarrierLabel = "Error";
 inline constexpr const char* kCardBarrierLabel = "Vod by category";
+inline constexpr const char* kConfirmBarrierLabel = "Confirm dialog";
 
 // The application's dialogs: code and views ask for a dialog here, the root view shows it and
 // reports when it has closed. Requests made before the view is attached wait for it.
@@ -55,6 +56,8 @@ public:
                                         const QJSValue& onClosed = QJSValue());
     // The content on a 4:3 card over the blurred application; onClosed gets the result.
     Q_INVOKABLE void showCardDialog(QQmlComponent* content, const QJSValue& onClosed = QJSValue());
+    // The same for code: completes with the dialog's result once it has closed.
+    QFuture<QVariant> showCardDialogForResult(QQmlComponent* content);
     // The error dialog for a message, for views.
     Q_INVOKABLE void showErrorDialog(const QString& message, const QJSValue& onClosed = QJSValue());
 
@@ -86,5 +89,8 @@ private:
 QFuture<void> showFailureDialog(DialogHost& host, const AppError& error);
 // Any thrown value: an AppError's message or the text form of the error.
 QFuture<void> showFailureDialog(DialogHost& host, std::exception_ptr error);
+// The yes/no question: the title, the message and the buttons "Cancel" and "Submit" (in the
+// interface language); true only when "Submit" closed it.
+QFuture<bool> showConfirmDialog(DialogHost& host, const QString& title, const QString& message);
 
 } // namespace vireo

@@ -1,5 +1,6 @@
 #include "app/startup/startupgate.h"
 
+#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
 #include "app/root/approot.h"
 #include "app/startup/windowsetup.h"
@@ -30,6 +31,7 @@ QFuture<AppStart> startApp(const InitAppSteps& steps) {
     return initApp(steps, qApp).then(qApp, [](AppStart start) {
         AppRoot::install(AppRoot::forApp(start.playerController));
         installHomeFrame(start.playerController, serviceLocator());
+        AccountPages::install();
         return start;
     });
 }

@@ -49,7 +49,7 @@ void SignInViewModel::finish(const Result<Account>& result, bool clearBusyFirst)
 }
 
 void SignInViewModel::openCompanionSite() {
-    if (m_setup.browser && m_setup.companionSite.isValid()) m_setup.browser->openExternal(m_setup.companionSite);
+    if (canOpenCompanionSite()) m_setup.browser->openExternal(m_setup.companionSite);
 }
 
 void SignInViewModel::close() {

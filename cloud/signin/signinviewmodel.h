@@ -21,6 +21,7 @@ class SignInViewModel : public QObject {
     QML_UNCREATABLE("made by the wiring")
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     Q_PROPERTY(bool configured READ configured CONSTANT FINAL)
+    Q_PROPERTY(bool canOpenCompanionSite READ canOpenCompanionSite CONSTANT FINAL)
 
 public:
     struct Setup {
@@ -35,6 +36,7 @@ public:
 
     bool busy() const { return m_busy; }
     bool configured() const { return m_setup.configured; }
+    bool canOpenCompanionSite() const { return m_setup.browser && m_setup.companionSite.isValid(); }
     void setBusy(bool busy);
 
     Q_INVOKABLE void signInWithApple();

@@ -68,6 +68,17 @@ void AccountViewModel::signOut() { (void)m_setup.auth->signOut(); }
 
 void AccountViewModel::deleteAccount() { (void)m_setup.auth->deleteAccount(); }
 
+void AccountViewModel::askDeleteAccount() {
+    if (!m_account || !m_setup.confirmDelete) return;
+    m_setup.confirmDelete().then(this, [this](bool yes) {
+        if (yes) deleteAccount();
+    });
+}
+
+void AccountViewModel::openSignIn() {
+    if (m_setup.openSignIn) m_setup.openSignIn();
+}
+
 void AccountViewModel::copyUserId() {
     if (!m_account) return;
     if (m_setup.copyText) m_setup.copyText(m_account->uid);

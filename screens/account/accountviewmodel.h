@@ -34,6 +34,8 @@ public:
         std::function<std::shared_ptr<SyncService>()> sync; // looked up at each call
         std::function<void(const QString&)> copyText;       // the system clipboard
         Clock* clock = &Clock::system();
+        std::function<void()> openSignIn;             // shows the sign-in screen
+        std::function<QFuture<bool>()> confirmDelete; // asks the user; true: delete
     };
     explicit AccountViewModel(Setup setup, QObject* parent = nullptr);
 
@@ -48,9 +50,11 @@ public:
     QFuture<void> load();
     Q_INVOKABLE void toggleCloudSync(bool wanted);
     Q_INVOKABLE void signOut();
-    Q_INVOKABLE void deleteAccount(); // after the page's confirmation
+    void deleteAccount();
+    // Deletes the account once the user has confirmed it.
+    Q_INVOKABLE void askDeleteAccount();
     Q_INVOKABLE void copyUserId();
-    Q_INVOKABLE void openSignIn() { emit signInRequested(); }
+    Q_INVOKABLE void openSignIn();
 
     // The platform icon's code point (Material icon font) of a device.
     static int platformIcon(sync::DevicePlatform platform);
@@ -58,7 +62,6 @@ public:
 signals:
     void changed();
     void userIdCopied();
-    void signInRequested();
 
 private:
     Setup m_setup;

@@ -26,6 +26,7 @@ public:
     nlohmann::json claims = nlohmann::json::object();
     bool tokenFails = false;
     int forcedRefreshes = 0;
+    int deletes = 0;
 
     FutureResult<Account> signIn(const SignInMethod&) override { return QtFuture::makeReadyFuture(Failure<Account>(AppError("no"))); }
     QFuture<std::optional<Account>> currentAccount() override { return QtFuture::makeReadyFuture(account); }
@@ -40,7 +41,10 @@ public:
         return QtFuture::makeReadyFuture(IdTokenResult{token, claims});
     }
     FutureResult<Unit> signOut() override { return QtFuture::makeReadyFuture(Success()); }
-    FutureResult<Unit> deleteAccount() override { return QtFuture::makeReadyFuture(Success()); }
+    FutureResult<Unit> deleteAccount() override {
+        ++deletes;
+        return QtFuture::makeReadyFuture(Success());
+    }
 
 private:
     BehaviorSubject<std::optional<Account>> m_changes{Account{"u1", QString("ann@example.com"), "Email+Password"}};

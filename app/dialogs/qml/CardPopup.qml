@@ -56,8 +56,7 @@ Popup {
     ShaderEffectSource {
         id: appImage
         anchors.fill: parent
-        // Only while shown: the source keeps a reference on the window of the item it draws.
-        sourceItem: popup.visible ? popup.blurSource : null
+        sourceItem: popup.blurSource
         visible: false
     }
     GaussianBlur {
@@ -86,9 +85,10 @@ Popup {
         width: popup.cardWidth
         height: popup.cardHeight
         anchors.centerIn: parent
-        layer.enabled: true
+        // The software renderer draws no effects: there the card keeps square corners.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
-            maskSource: cardShape // qmllint disable unqualified
+            maskSource: cardMask
         }
 
         MouseArea {
@@ -100,12 +100,20 @@ Popup {
             sourceComponent: popup.content
         }
     }
+    // The mask is drawn only into its texture: a hidden item would give an empty one.
     Rectangle {
         id: cardShape
         width: card.width
         height: card.height
         radius: 8
         antialiasing: true
+    }
+    ShaderEffectSource {
+        id: cardMask
+        width: card.width
+        height: card.height
+        sourceItem: cardShape
+        hideSource: true
         visible: false
     }
 

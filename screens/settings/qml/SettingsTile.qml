@@ -15,6 +15,8 @@ Item {
     // The row lights up under the pointer. A tap that opens a dialog takes the pointer away
     // without a leave, so the light waits for the pointer to move over the row again.
     property bool hoverLit: true
+    // An icon in front of the title (22 px, 16 px before the text), drawn in its own colours.
+    property url icon
     readonly property alias titleLabel: titleLabel
     default property alias trailing: trailingRow.data
     signal tapped
@@ -46,10 +48,22 @@ Item {
         }
         onPositionChanged: tile.hoverLit = true
     }
+    Image {
+        id: titleIcon
+        visible: status !== Image.Null
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: 22
+        height: 22
+        sourceSize.width: 22
+        sourceSize.height: 22
+        source: tile.icon
+    }
     Label {
         id: titleLabel
         anchors.left: parent.left
-        anchors.leftMargin: 16
+        anchors.leftMargin: titleIcon.visible ? 16 + 22 + 16 : 16
         anchors.right: trailingRow.left
         anchors.rightMargin: 6
         anchors.verticalCenter: parent.verticalCenter

@@ -142,8 +142,10 @@ TEST(AppLocalizationsTexts, EnglishFixedTexts) {
         {&AppLocalizations::originalName, u"Original name: "},
         {&AppLocalizations::email, u"Email"},
         {&AppLocalizations::saveYourHistory, u"Save your history, watchlist & groups and synchronize it with all your devices"},
+        {&AppLocalizations::cloudHeading, u"Cloud synchronisation"},
+        {&AppLocalizations::userIdCopied, u"User ID copied"},
     };
-    static_assert(std::size(cases) == 118);
+    static_assert(std::size(cases) == 120);
     const auto en = language(u"en");
     for (const GetterCase& c : cases)
         EXPECT_EQ((en.get()->*c.get)(), QString::fromUtf16(c.text));

@@ -20,7 +20,8 @@ class AccountPageModelTest : public SyncTest {
 protected:
     std::unique_ptr<AccountViewModel> make() {
         return std::make_unique<AccountViewModel>(AccountViewModel::Setup{
-            auth, [this] { return std::make_shared<SyncServiceImpl>(context()); }, [this](const QString& t) { copied << t; }, &clock});
+            auth, [this] { return std::make_shared<SyncServiceImpl>(context()); }, [this](const QString& t) { copied << t; }, &clock,
+            [this] { ++signInShown; }, [this] { return QtFuture::makeReadyFuture(confirmAnswer); }});
     }
     void setDocument(bool withDevices) {
         Json doc = {{"uid", "u1"}, {"devices", withDevices ? devices() : Json::array()}, {"playlists", Json::array()},
@@ -30,6 +31,8 @@ protected:
     }
     TestClock clock;
     QStringList copied;
+    int signInShown = 0;
+    bool confirmAnswer = false;
 };
 
 TEST_F(AccountPageModelTest, LoadsTheSwitchAndTheDevicesOnce) {
@@ -48,6 +51,15 @@ TEST_F(AccountPageModelTest, LoadsTheSwitchAndTheDevicesOnce) {
 
     vm->copyUserId();
     EXPECT_EQ(copied, QStringList{"u1"});
+
+    // Deleting asks first: a "no" deletes nothing.
+    vm->askDeleteAccount();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(auth->deletes, 0);
+    confirmAnswer = true;
+    vm->askDeleteAccount();
+    ASSERT_TRUE(waitUntil([&] { return auth->deletes == 1; }));
+    EXPECT_TRUE(vm->signedIn()) << "signed in until the account changes say otherwise";
 
     // A failing document hides the devices; a failing claim lookup shows the switch off.
     server.setAnswer("GET", "/sync/user", SyncAnswer{502, "down", "text/plain"});
@@ -84,9 +96,8 @@ TEST_F(AccountPageModelTest, TheAccountFollowsTheAccountChanges) {
     auto vm = make();
     QCoreApplication::processEvents();
     EXPECT_FALSE(vm->signedIn());
-    QSignalSpy signIn(vm.get(), &AccountViewModel::signInRequested);
     vm->openSignIn();
-    EXPECT_EQ(signIn.size(), 1);
+    EXPECT_EQ(signInShown, 1);
     changes.push(Account{"u9", QString("z@example.com"), "Apple"});
     ASSERT_TRUE(waitUntil([&] { return vm->signedIn(); }));
     EXPECT_EQ(vm->userId(), "u9");

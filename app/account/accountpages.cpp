@@ -1,0 +1,84 @@
+#include "app/account/accountpages.h"
+
+#include "app/dialogs/dialoghost.h"
+#include "app/l10n/applocalizations.h"
+#include "cloud/registration.h"
+#include "core/log.h"
+#include "core/platform/urllauncher.h"
+#include "core/registry/servicelocator.h"
+#include "core/sync/syncservice.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+namespace vireo {
+
+AccountPages::AccountPages(BuildSettings build, QObject* parent) : QObject(parent), m_build(std::move(build)) {}
+
+AccountPages* AccountPages::install(const BuildSettings& build) {
+    auto pages = std::make_shared<AccountPages>(build);
+    serviceLocator().registerInstance(pages);
+    return pages.get();
+}
+
+QUrl AccountPages::accountRoute() { return QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Account/qml/AccountRoute.qml")); }
+QUrl AccountPages::signInRoute() { return QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Account/qml/SignInRoute.qml")); }
+
+namespace {
+
+QPointer<DialogHost> dialogHost() {
+    ServiceLocator& r = serviceLocator();
+    return r.isRegistered<DialogHost>() ? QPointer<DialogHost>(r.get<DialogHost>().get()) : QPointer<DialogHost>();
+}
+
+// The sign-in screen on a card over the page's window; the card's component lives until it closes.
+void openSignInCard(QObject* page, const QPointer<DialogHost>& dialogs) {
+    QQmlEngine* engine = page ? qmlEngine(page) : nullptr;
+    if (!engine || !dialogs) return;
+    auto* component = new QQmlComponent(engine, AccountPages::signInRoute(), engine);
+    if (component->isError()) {
+        appLogger().error(QStringLiteral("The sign-in screen cannot be made: ") + component->errorString());
+        delete component;
+        return;
+    }
+    dialogs->showCardDialogForResult(component).then(component, [component](const QVariant&) { component->deleteLater(); });
+}
+
+} // namespace
+
+SignInViewModel* AccountPages::signIn(QObject* page) const {
+    ServiceLocator& r = serviceLocator();
+    SignInViewModel::Setup setup;
+    setup.auth = r.get<AuthService>();
+    setup.browser = r.get<UrlLauncher>();
+    setup.companionSite = QUrl(m_build.companionSite);
+    setup.configured = cloudConfigured(m_build);
+    auto* model = new SignInViewModel(std::move(setup), page);
+    connect(model, &SignInViewModel::failed, model, [dialogs = dialogHost()](const QString& message) {
+        if (dialogs) (void)showFailureDialog(*dialogs, AppError(message));
+    });
+    return model;
+}
+
+AccountViewModel* AccountPages::account(QObject* page) const {
+    ServiceLocator& r = serviceLocator();
+    const QPointer<DialogHost> dialogs = dialogHost();
+    AccountViewModel::Setup setup;
+    setup.auth = r.get<AuthService>();
+    setup.sync = [] { return serviceLocator().get<SyncService>(); };
+    setup.copyText = [](const QString& text) {
+        if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
+    };
+    setup.openSignIn = [page = QPointer<QObject>(page), dialogs] { openSignInCard(page, dialogs); };
+    setup.confirmDelete = [dialogs] {
+        if (!dialogs) return QtFuture::makeReadyFuture(false);
+        const AppLocalizations& texts = AppLocalizations::of();
+        return showConfirmDialog(*dialogs, texts.deleteMyAccount(), texts.actionCannotBeReverted());
+    };
+    return new AccountViewModel(std::move(setup), page);
+}
+
+} // namespace vireo
