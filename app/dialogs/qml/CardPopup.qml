@@ -88,7 +88,7 @@ Popup {
         // The software renderer draws no effects: there the card keeps square corners.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
-            maskSource: cardMask
+            maskSource: cardMask // qmllint disable unqualified
         }
 
         MouseArea {

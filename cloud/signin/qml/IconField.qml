@@ -20,7 +20,8 @@ TextField {
         anchors.leftMargin: 10
         anchors.verticalCenter: parent.verticalCenter
         source: field.icon
-        sourceSize: Qt.size(20, 20)
+        sourceSize.width: 20
+        sourceSize.height: 20
         opacity: 0.8
     }
 }

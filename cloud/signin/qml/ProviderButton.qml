@@ -22,7 +22,8 @@ AbstractButton {
             spacing: 16
             Image {
                 source: button.iconSource
-                sourceSize: Qt.size(16, 16)
+                sourceSize.width: 16
+                sourceSize.height: 16
                 Layout.preferredWidth: 16
                 Layout.preferredHeight: 16
             }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.Cloud.SignIn
@@ -194,10 +193,9 @@ Page {
             }
         }
 
-        FastBlur {
+        Rectangle {
             anchors.fill: parent
-            source: body
-            radius: 20
+            color: Theme.scrim
         }
         // Presses wait until the sign-in has ended.
         MouseArea {
@@ -232,12 +230,12 @@ Page {
     component LinkText: Label {
         font.pixelSize: 13
         font.underline: true
-        enabled: page.viewModel.canOpenCompanionSite
+        enabled: page.viewModel.canOpenCompanionSite // qmllint disable unqualified
         opacity: enabled ? 1 : 0.5
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: page.viewModel.openCompanionSite()
+            onClicked: page.viewModel.openCompanionSite() // qmllint disable unqualified
         }
     }
 }

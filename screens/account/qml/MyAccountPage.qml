@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Qt5Compat.GraphicalEffects
 import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.Screens.Account
@@ -183,10 +182,9 @@ Page {
                 duration: 200
             }
         }
-        FastBlur {
+        Rectangle {
             anchors.fill: parent
-            source: body
-            radius: 20
+            color: Theme.scrim
         }
         MouseArea {
             anchors.fill: parent
