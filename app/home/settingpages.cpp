@@ -1,5 +1,6 @@
 #include "app/home/settingpages.h"
 
+#include "app/account/accountpages.h"
 #include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
 #include "screens/settings/settingsmodels.h"
@@ -33,8 +34,9 @@ void registerScreenPages(SettingPages& pages) {
     };
     const QHash<QString, QUrl> routes = SettingsModels::settingsRoutes();
     for (auto it = routes.cbegin(); it != routes.cend(); ++it) addRoute(it.key(), it.value());
-    // The account page ("/my_account") and the sign-in screen ("/register") come from the account
-    // area, registered here: addRoute(settingPagePath(SimpleSettingPage::myAccount), <its page>);
+    // The account page and the sign-in screen (which the account page also opens on a card).
+    addRoute(settingPagePath(SimpleSettingPage::myAccount), AccountPages::accountRoute());
+    addRoute(settingPagePath(SimpleSettingPage::registerAccount), AccountPages::signInRoute());
 
     // The menu's "Add a playlist" and close buttons are the home frame's to carry out.
     settings.setAddPlaylistAction([table = QPointer<SettingPages>(&pages)] {

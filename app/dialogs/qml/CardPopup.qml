@@ -56,7 +56,8 @@ Popup {
     ShaderEffectSource {
         id: appImage
         anchors.fill: parent
-        sourceItem: popup.blurSource
+        // Only while shown: the source keeps a reference on the window of the item it draws.
+        sourceItem: popup.visible ? popup.blurSource : null
         visible: false
     }
     GaussianBlur {

@@ -11,6 +11,8 @@ AbstractButton {
     required property string label
 
     implicitHeight: 44
+    // A build without sign-in shows the buttons faded.
+    opacity: enabled ? 1 : 0.4
     background: Rectangle {
         radius: height / 2
         color: button.fill

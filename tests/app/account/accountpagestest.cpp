@@ -100,6 +100,7 @@ protected:
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.platform = std::make_shared<VersionOnly>();
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
+        setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/AccountTestHome.qml"));
         root = AppRoot::install(std::move(setup));
         BuildSettings build;
         if (cloudConfiguredBuild()) {
@@ -176,10 +177,12 @@ protected:
         QTest::qWait(400);
         EXPECT_TRUE(saveScreenshot(window.get(), shotPath(name))) << name.toStdString();
     }
-    // The page on top of the application's navigator once its transition has ended.
+    // The page on top of the side panel's navigator once its transition has ended.
     QString topPage() {
-        QQuickItem* navigator = findItem(window.get(), QStringLiteral("appNavigator"));
-        if (!navigator || navigator->property("busy").toBool()) return QString();
+        QQuickItem* navigator = findItem(window.get(), QStringLiteral("settingsNavigator"));
+        QObject* panel = findAll(window.get(), QStringLiteral("sidePanel")).value(0);
+        if (!navigator || navigator->property("busy").toBool() || !panel || !panel->property("opened").toBool())
+            return QString();
         auto* top = navigator->property("currentItem").value<QQuickItem*>();
         return top ? top->objectName() : QString();
     }
@@ -188,8 +191,22 @@ protected:
         QObject* card = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
         return card && card->property("opened").toBool() && card->property("opacity").toDouble() == 1.0;
     }
-    // The side panel's routes are pushed onto the application's navigator here.
-    void pushRoute(const QUrl& route) { emit root->navigator()->pushRequested(route.toString()); }
+    // Opens the side panel on a route, as the home frame does.
+    void openPanel(const QString& path) {
+        QQuickItem* home = item(QStringLiteral("testHome"));
+        ASSERT_TRUE(home);
+        ASSERT_TRUE(QMetaObject::invokeMethod(home, "openOn", Q_ARG(QVariant, path)));
+    }
+    // The user leaves the page on top of the side panel with its back button.
+    void back() {
+        QQuickItem* navigator = findItem(window.get(), QStringLiteral("settingsNavigator"));
+        ASSERT_TRUE(navigator);
+        auto* top = navigator->property("currentItem").value<QQuickItem*>();
+        ASSERT_TRUE(top);
+        auto* button = top->findChild<QQuickItem*>(QStringLiteral("backButton"));
+        ASSERT_TRUE(button && button->isVisible());
+        click(window.get(), button);
+    }
     int openDialogs() const { return root->dialogs()->openCount(); }
     // Presses the alert's button with that text.
     void pressAlert(const QString& text) {
@@ -234,7 +251,7 @@ TEST_F(AccountPageWindow, AccountPageSignsInOnACardSwitchesCloudSyncAndSignsOut)
     const QByteArray document = setDocument();
     sync.setAnswer("GET", QStringLiteral("/sync/user"), SyncAnswer{401, "no token", "text/plain"});
 
-    pushRoute(AccountPages::accountRoute());
+    openPanel(QStringLiteral("/my_account"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("myAccountPage"); }, 20s));
     ASSERT_TRUE(item(QStringLiteral("signedOutView")));
     EXPECT_FALSE(shown(QStringLiteral("signedInView")));
@@ -320,7 +337,7 @@ TEST_F(AccountPageWindow, AccountPageDeletesTheAccountOnlyAfterTheConfirmation) 
     createEmulatorUser(mail("del"), QString::fromLatin1(kPassword));
     ASSERT_TRUE(awaitResult(auth->signIn(EmailPasswordSignIn{mail("del"), QString::fromLatin1(kPassword)})).isSuccess());
     keepRefreshTokens();
-    pushRoute(AccountPages::accountRoute());
+    openPanel(QStringLiteral("/my_account"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("myAccountPage"); }, 20s));
     ASSERT_TRUE(item(QStringLiteral("signedInView")));
 
@@ -342,7 +359,7 @@ TEST_F(AccountPageWindow, AccountPageDeletesTheAccountOnlyAfterTheConfirmation) 
 
 TEST_F(AccountPageWindow, SignInScreenWithAppleThroughTheBrowserAndTheTopic) {
     QSignalSpy subscribed(&sync, &FakeSyncServer::subscribed);
-    pushRoute(AccountPages::signInRoute());
+    openPanel(QStringLiteral("/register"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("signInScreen"); }, 20s));
     shoot(QStringLiteral("SignIn-screen"));
 
@@ -368,17 +385,17 @@ TEST_F(AccountPageWindow, SignInScreenWithAppleThroughTheBrowserAndTheTopic) {
 
     // Leaving the screen while an Apple sign-in waits ends its client.
     subscribed.clear();
-    pushRoute(AccountPages::signInRoute());
+    openPanel(QStringLiteral("/register"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("signInScreen"); }, 20s));
     press(QStringLiteral("appleButton"));
     ASSERT_TRUE(waitUntil([&] { return !subscribed.isEmpty(); }, 20s));
-    root->navigator()->pop();
+    back();
     ASSERT_TRUE(waitUntil([&] { return sync.openSockets() == 0; }, 20s));
     EXPECT_EQ(openDialogs(), 0) << "an abandoned sign-in reports nothing";
 }
 
 TEST_F(UnconfiguredAccountPageWindow, SignInScreenOfABuildWithoutCloudSettingsSaysSo) {
-    pushRoute(AccountPages::signInRoute());
+    openPanel(QStringLiteral("/register"));
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("signInScreen"); }, 20s));
     EXPECT_EQ(item(QStringLiteral("invitation"))->property("text").toString(),
               QStringLiteral("Cloud sign-in is not configured in this build"));

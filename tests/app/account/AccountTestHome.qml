@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import Vireo.App.Home
+import Vireo.Ui
+
+// The home page of the account pages' window tests: the application's side panel, opened on a
+// route as the home frame opens it.
+Page {
+    id: home
+    objectName: "testHome"
+    background: Rectangle {
+        color: Theme.background
+    }
+
+    function openOn(path) {
+        panel.openOn(path, {});
+    }
+
+    SidePanel {
+        id: panel
+    }
+}
