@@ -45,7 +45,6 @@ class Theme : public QObject {
     Q_PROPERTY(QColor onAppleButton READ onAppleButton CONSTANT FINAL)
     Q_PROPERTY(QColor googleButton READ googleButton CONSTANT FINAL)
     Q_PROPERTY(QColor onGoogleButton READ onGoogleButton CONSTANT FINAL)
-    Q_PROPERTY(QColor destructive READ destructive CONSTANT FINAL)
     Q_PROPERTY(QColor systemBlue READ systemBlue CONSTANT FINAL)
     Q_PROPERTY(int headlineMediumSize READ headlineMediumSize CONSTANT FINAL)
     Q_PROPERTY(int titleLargeSize READ titleLargeSize CONSTANT FINAL)
@@ -94,8 +93,6 @@ public:
     QColor onAppleButton() const { return QColor::fromRgba(0xFF000000); }
     QColor googleButton() const { return QColor::fromRgba(0xFF4285F4); }
     QColor onGoogleButton() const { return QColor::fromRgba(0xFFFFFFFF); }
-    // The system red of actions that destroy data.
-    QColor destructive() const { return QColor::fromRgba(0xFFFF3B30); }
     // The second part of the product name in the logo.
     QColor systemBlue() const { return QColor::fromRgba(0xFF007AFF); }
     // Font sizes of the text styles (pixels).

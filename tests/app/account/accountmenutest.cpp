@@ -1,5 +1,5 @@
 // The account page as the started application opens it: the settings button, the settings menu's
-// account entry, the page in the side panel and its sign-in card. This build has no cloud
+// account row, the page in the side panel and its sign-in card. This build has no cloud
 // settings, so the sign-in screen says so and sends nothing.
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
@@ -112,10 +112,10 @@ TEST_F(AccountPageInTheApp, AccountPageOpensFromTheSettingsMenuAndItsSignInSaysT
     ASSERT_TRUE(waitFor("homeShell"));
 
     click("settingsButton");
-    ASSERT_TRUE(waitFor("settingsRootPage"));
-    click("settingsEntry_my_account");
+    ASSERT_TRUE(waitFor("settingsPage"));
+    click("accountRow");
     QQuickItem* page = waitFor("myAccountPage");
-    ASSERT_TRUE(page) << "the account entry did not open the account page";
+    ASSERT_TRUE(page) << "the account row did not open the account page";
     // In the side panel, not on the application's navigator.
     QQuickItem* panel = nullptr;
     for (QQuickItem* i = page; i && !panel; i = i->parentItem())

@@ -3,6 +3,7 @@
 // real sync client against the fake sync server.
 #include "app/account/accountpages.h"
 #include "app/dialogs/dialoghost.h"
+#include "app/home/settingpages.h"
 #include "app/qmlsetup.h"
 #include "app/root/approot.h"
 #include "cloud/auth/authserviceimpl.h"
@@ -101,6 +102,9 @@ protected:
         setup.platform = std::make_shared<VersionOnly>();
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/AccountTestHome.qml"));
+        // The panel's root is the settings menu, whose services this window has not: a blank page.
+        SettingPages::instance().registerPage(QStringLiteral("/"),
+                                              QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/BlankPanelRoot.qml")));
         root = AppRoot::install(std::move(setup));
         BuildSettings build;
         if (cloudConfiguredBuild()) {
