@@ -1,9 +1,13 @@
 #include "screens/search/searchviewmodel.h"
 
 #include "app/l10n/applocalizations.h"
+#include "core/records/channellistitem.h"
 #include "core/records/displayname.h"
+#include "screens/home/homerowsmodel.h"
+#include "screens/home/homestateimpl.h"
 
 #include <QSet>
+#include <utility>
 
 namespace vireo {
 
@@ -37,6 +41,9 @@ QList<VodItem> asVods(const QList<T>& items) {
 
 } // namespace
 
+SearchRowsModel::SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, QObject* parent)
+    : QAbstractListModel(parent), m_home(std::move(home)), m_texts(std::move(texts)) {}
+
 int SearchRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
 QVariant SearchRowsModel::data(const QModelIndex& index, int role) const {
@@ -44,39 +51,37 @@ QVariant SearchRowsModel::data(const QModelIndex& index, int role) const {
     const SearchRow& row = m_rows.at(index.row());
     switch (role) {
     case KindRole:
-        return int(row.kind);
+        return row.kind == SearchRow::Kind::channels ? QStringLiteral("channels") : QStringLiteral("vod");
     case TitleRole:
         return row.title;
-    case ItemsRole: {
-        QVariantList items;
-        if (row.kind == SearchRow::Kind::channels) {
-            for (const Channel& c : row.channels)
-                items.append(QVariantMap{{QStringLiteral("key"), c.id.key()},
-                                         {QStringLiteral("title"), c.name},
-                                         {QStringLiteral("image"), c.icon.value_or(QString())}});
-        } else {
-            for (const VodItem& item : row.vods) {
-                const Vod& vod = std::visit([](const auto& v) -> const Vod& { return v; }, item);
-                items.append(QVariantMap{{QStringLiteral("key"), vod.identifier.key()},
-                                         {QStringLiteral("title"), displayName(vod.name)},
-                                         {QStringLiteral("image"), vod.visual.cover.value_or(QString())}});
-            }
-        }
-        return items;
-    }
+    case ItemsRole:
+        return QVariant::fromValue<QObject*>(m_items.at(index.row()));
+    case CategoryKeyRole:
+        return QString();
     }
     return {};
 }
 
 QHash<int, QByteArray> SearchRowsModel::roleNames() const {
-    return {{KindRole, "kind"}, {TitleRole, "title"}, {ItemsRole, "items"}};
+    return {{KindRole, "kind"}, {TitleRole, "title"}, {ItemsRole, "items"}, {CategoryKeyRole, "categoryKey"}};
 }
 
 void SearchRowsModel::setRows(QList<SearchRow> rows) {
     const bool countChanges = rows.size() != m_rows.size();
     beginResetModel(); // every search replaces all rows
+    const QList<RowItemsModel*> old = std::exchange(m_items, {});
     m_rows = std::move(rows);
+    auto* home = dynamic_cast<HomeStateImpl*>(m_home.get());
+    for (const SearchRow& row : m_rows) {
+        auto* items = new RowItemsModel(home, m_texts, this);
+        if (row.kind == SearchRow::Kind::channels)
+            items->setSource(PagedResultPtr<Channel>(std::make_shared<ListPagedResult<Channel>>(row.channels)), row.filter);
+        else
+            items->setSource(PagedResultPtr<VodRef>(std::make_shared<ListPagedResult<VodRef>>(row.vods)));
+        m_items.append(items);
+    }
     endResetModel();
+    for (RowItemsModel* items : old) items->deleteLater(); // views may still hold them this turn
     if (countChanges) emit countChanged();
 }
 
@@ -90,12 +95,14 @@ SearchViewModel::Services SearchViewModel::Services::fromRegistry(ServiceLocator
     s.movies = registry.get<MovieService>();
     s.series = registry.get<SeriesService>();
     s.channels = registry.get<ChannelService>();
+    s.home = registry.get<HomeState>();
     s.texts = Texts::current();
+    s.rowTexts = HomeRowTexts::current();
     return s;
 }
 
 SearchViewModel::SearchViewModel(Services services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_rows(this) {
+    : QObject(parent), m_services(std::move(services)), m_rows(m_services.home, m_services.rowTexts, this) {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(m_services.debounce);
     connect(&m_debounce, &QTimer::timeout, this, [this] {
@@ -103,6 +110,23 @@ SearchViewModel::SearchViewModel(Services services, QObject* parent)
         if (!m_running) startNext();
     });
     changed(); // the first pair: the empty text without the mode
+}
+
+QVariant SearchViewModel::channelItem(int row, int index) const {
+    const auto& rows = m_rows.rows();
+    if (row < 0 || row >= rows.size() || rows[row].kind != SearchRow::Kind::channels) return {};
+    const SearchRow& r = rows[row];
+    if (index < 0 || index >= r.channels.size()) return {};
+    return QVariant::fromValue(ChannelListItem{r.channels[index], r.filter});
+}
+
+QVariantMap SearchViewModel::vodItem(int row, int index) const {
+    const auto& rows = m_rows.rows();
+    if (row < 0 || row >= rows.size() || rows[row].kind == SearchRow::Kind::channels) return {};
+    if (index < 0 || index >= rows[row].vods.size()) return {};
+    const VodItem& item = rows[row].vods[index];
+    return {{QStringLiteral("type"), int(isSeries(item) ? CategoryType::series : CategoryType::movies)},
+            {QStringLiteral("key"), vodOf(item).identifier.key()}};
 }
 
 void SearchViewModel::setQuery(const QString& query) {

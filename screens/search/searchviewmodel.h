@@ -3,6 +3,7 @@
 #include "core/channels/channelservice.h"
 #include "core/records/channelfilter.h"
 #include "core/vod/vodservice.h"
+#include "screens/home/homerows.h"
 #include "ui/registrysingleton.h"
 
 #include <QAbstractListModel>
@@ -15,6 +16,9 @@
 
 namespace vireo {
 
+class HomeState;
+class RowItemsModel;
+
 // One row of search results: the movies, the series or the channels found.
 struct SearchRow {
     enum class Kind { movies, series, channels };
@@ -26,7 +30,8 @@ struct SearchRow {
     ChannelFilter filter = ChannelGroup{};
 };
 
-// The rows of the current results for the view, replaced as a whole after each search.
+// The rows of the current results for the view, replaced as a whole after each search. Each row
+// is drawn as a home row: its kind ("vod" or "channels"), its title and the model of its tiles.
 class SearchRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -34,8 +39,9 @@ class SearchRowsModel : public QAbstractListModel {
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
-    enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole };
-    using QAbstractListModel::QAbstractListModel;
+    enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
+    // The tiles act on the home state (a channel plays in the live-TV section).
+    SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -47,7 +53,10 @@ signals:
     void countChanged();
 
 private:
+    std::shared_ptr<HomeState> m_home;
+    HomeRowTexts m_texts;
     QList<SearchRow> m_rows;
+    QList<RowItemsModel*> m_items;
 };
 
 // The search of the home frame, one for the whole application: the query and the distinct-titles
@@ -71,7 +80,10 @@ public:
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         std::shared_ptr<ChannelService> channels;
+        // The home state the result tiles act on; none leaves channel tiles without action.
+        std::shared_ptr<HomeState> home;
         Texts texts;
+        HomeRowTexts rowTexts;
         std::chrono::milliseconds debounce{1000};
         // The registry's services and the current texts.
         static Services fromRegistry(ServiceLocator& registry = serviceLocator());
@@ -84,6 +96,10 @@ public:
     bool distinctTitles() const { return m_distinct; }
     Q_INVOKABLE void toggleMode();
     SearchRowsModel* rows() { return &m_rows; }
+    // The channel of a channels row as it is listed there (a ChannelListItem); invalid elsewhere.
+    Q_INVOKABLE QVariant channelItem(int row, int index) const;
+    // The kind (CategoryType) and key of a movie or series of a row, for its menu; empty elsewhere.
+    Q_INVOKABLE QVariantMap vodItem(int row, int index) const;
 
     // At most 20 of each kind below 4 characters (UTF-16 code units), else 50.
     static qint64 limitFor(const QString& query) { return query.size() < 4 ? 20 : 50; }

@@ -9,6 +9,7 @@ import Vireo.App.Home
 import Vireo.Screens.Home
 import Vireo.Screens.Wizard
 import Vireo.Screens.Dialogs
+import Vireo.Screens.Search
 import Vireo.Player.LiveTv
 
 // The home frame: the top bar (current playlist, section tabs, search, settings, update chip)
@@ -213,11 +214,10 @@ Page {
             viewModel: LiveTv.screen
         }
     }
-    // The search section shows its screen once that is registered.
     Component {
         id: searchBody
-        SectionBody {
-            path: "section/search"
+        SearchScreen {
+            onOpenItem: item => shell.openItem(item)
         }
     }
     Component {

@@ -15,6 +15,8 @@ Item {
     required property string categoryKey
     signal openItem(var item)
     signal openCategory(string key, string title)
+    // The secondary button on a poster tile or a channel card.
+    signal menuRequested(Item tile, int index)
 
     readonly property int titleHeight: 32
     readonly property real bodyHeight: {
@@ -113,8 +115,15 @@ Item {
     Component {
         id: vodTile
         VodTile {
+            id: tile
             height: row.bodyHeight
             onClicked: row.items.openDetails(index)
+            // Takes the secondary button from the tile, which would take it as a click.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.RightButton
+                onClicked: row.menuRequested(tile, tile.index)
+            }
         }
     }
     Component {
@@ -127,8 +136,15 @@ Item {
     Component {
         id: channelCard
         ChannelCard {
+            id: card
             height: row.bodyHeight
             onClicked: row.items.playChannel(index)
+            // Takes the secondary button from the tile, which would take it as a click.
+            MouseArea {
+                anchors.fill: parent
+                acceptedButtons: Qt.RightButton
+                onClicked: row.menuRequested(card, card.index)
+            }
         }
     }
     Component {

@@ -30,6 +30,10 @@ class ScreensView : public ::testing::Test {
 protected:
     // Sizes of the provider's catalogue.
     virtual XtreamCatalogueSize catalogue() const { return {12, 60, 6, 2}; }
+    // The page the root view opens on: the test home page, or the application's home frame.
+    virtual QUrl homePage() const { return QUrl::fromLocalFile(QStringLiteral(VIREO_SCREENS_TEST_DIR "/ScreensTestHome.qml")); }
+    // Called after the import, before the root view is installed.
+    virtual void prepareRoot(AppRoot::Setup&) {}
 
     void SetUp() override {
         using namespace std::chrono_literals;
@@ -46,8 +50,10 @@ protected:
 
         AppRoot::Setup setup;
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
-        setup.homePage = QUrl::fromLocalFile(QStringLiteral(VIREO_SCREENS_TEST_DIR "/ScreensTestHome.qml"));
+        setup.homePage = homePage();
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
+        prepareRoot(setup);
+        if (HasFatalFailure()) return;
         AppRoot::install(std::move(setup));
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
@@ -56,7 +62,6 @@ protected:
         ASSERT_TRUE(window) << error.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         home = findItem(window.get(), QStringLiteral("screensTestHome"));
-        ASSERT_TRUE(home);
     }
 
     void TearDown() override {
@@ -78,6 +83,7 @@ protected:
         using namespace std::chrono_literals;
         playlist.id = QStringLiteral("XC_view");
         playlist.name = QStringLiteral("Fake provider");
+        playlist.refreshPreferences.interval = std::chrono::hours(24); // as the wizard saves it: no reminder
         playlist.providerData.url = providerUrl(server.baseUrl(), {},
                                                 {{QStringLiteral("username"), server.user()},
                                                  {QStringLiteral("password"), server.password()}})

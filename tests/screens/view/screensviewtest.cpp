@@ -1,11 +1,20 @@
-// The category page, the item menus and the search screen in a real window over a playlist
+// The category page, the item menus and the search section in a real window over a playlist
 // imported from the fake provider.
 #include "core/categories/categoryservice.h"
 #include "core/channels/channelservice.h"
 #include "core/records/channellistitem.h"
 #include "core/vod/vodservice.h"
+#include "app/home/homeframe.h"
+#include "core/vod/vodrepository.h"
+#include "player/livetv/livetvprovider.h"
+#include "player/mpv/mpvplayercontroller.h"
+#include "player/prefs/playerpreferences.h"
+#include "screens/home/homestateimpl.h"
+#include "screens/search/searchviewmodel.h"
+#include "tests/fakes/xtream/fakemediafiles.h"
 #include "tests/screens/view/screensviewfixture.h"
 
+#include <QAbstractItemModel>
 #include <QSignalSpy>
 
 namespace vireo::test {
@@ -144,6 +153,194 @@ TEST_F(ContextMenuView, VodMenuOpensAtThePointerAndTogglesMyList) {
     auto f = movies->favorites();
     ASSERT_TRUE(waitFor(f, 20s));
     EXPECT_EQ(f.result().value().size(), 1);
+}
+
+// The search section of the application's home frame, with libmpv behind the live-TV section.
+class SearchView : public ScreensView {
+protected:
+    XtreamCatalogueSize catalogue() const override { return {4, 24, 10, 1}; }
+    QUrl homePage() const override { return AppRoot::Setup{}.homePage; }
+    void SetUp() override {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // the live preview draws with OpenGL
+        QString error;
+        ASSERT_TRUE(writeFakeMediaFiles(dir.filePath(QStringLiteral("media")), 4, &error)) << error.toStdString();
+        server.setMediaDir(dir.filePath(QStringLiteral("media")));
+        ScreensView::SetUp();
+        if (HasFatalFailure()) return;
+        installHomeFrame(player, serviceLocator()); // its texts come from the root's localisation
+    }
+    void prepareRoot(AppRoot::Setup& setup) override {
+        // Titles in German and Turkish beside the provider's own.
+        Movie istanbul;
+        istanbul.identifier = ContentId{playlist.id, IntExternalId{9001}};
+        istanbul.name.raw = QStringLiteral("İstanbul Hatırası");
+        istanbul.containerExtensions = {QStringLiteral("mp4")};
+        Series strasse;
+        strasse.identifier = ContentId{playlist.id, IntExternalId{9002}};
+        strasse.name.raw = QStringLiteral("Die Straße der Träume");
+        ASSERT_TRUE(waitFor(RealmMovieRepository().saveAll({istanbul}), 20s));
+        ASSERT_TRUE(waitFor(RealmSeriesRepository().saveAll({strasse}), 20s));
+
+        prefsStore = std::make_unique<PreferencesStore>(dir.filePath(QStringLiteral("player.ini")));
+        prefs = std::make_unique<PlayerPreferences>(*prefsStore);
+        MpvEngineOptions options;
+        options.extraProperties = {{QStringLiteral("ao"), QStringLiteral("null")}};
+        player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
+        ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
+        setup.providers.homeState = serviceLocator().get<HomeState>();
+        setup.providers.playerPreferences = prefs.get();
+        setup.providers.playerController = player;
+    }
+    void TearDown() override {
+        if (player) player->stop();
+        ScreensView::TearDown();
+        player.reset();
+        prefs.reset();
+    }
+
+    HomeStateImpl* homeState() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
+    // Types into the window's focused item, a key at a time, as a keyboard would.
+    void type(const QString& text) {
+        for (const QChar ch : text) {
+            const bool letter = ch.unicode() < 128 && ch.isLetter();
+            const Qt::Key key = letter ? Qt::Key(ch.toUpper().unicode()) : ch == QLatin1Char(' ') ? Qt::Key_Space : Qt::Key_unknown;
+            QTest::sendKeyEvent(QTest::Click, window.get(), key, QString(ch), ch.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
+        }
+    }
+    // Clicks into the field and waits until it has the keyboard focus; selects what it holds.
+    QQuickItem* focusField() {
+        QQuickItem* field = item(QStringLiteral("searchField"));
+        if (!field) return nullptr;
+        window->requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        click(window.get(), field);
+        EXPECT_TRUE(waitUntil([&] { return field->hasActiveFocus(); }, 20s)) << "the field takes no focus"
+            << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none") << " "
+            << (window->activeFocusItem() && window->activeFocusItem()->parent() ? window->activeFocusItem()->parent()->objectName().toStdString() : "")
+            << (window->activeFocusItem() && window->activeFocusItem()->parent() ? window->activeFocusItem()->parent()->metaObject()->className() : "") << " active " << window->isActive()
+            << " at " << field->mapToScene(QPointF(0, 0)).y() << " visible " << field->isVisible() << " " << field->height();
+        QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier);
+        return field;
+    }
+    // The rows' titles and, per row, the titles of its tiles.
+    QStringList rows() {
+        QStringList out;
+        QQuickItem* list = find(QStringLiteral("searchRows"));
+        const int n = list ? list->property("count").toInt() : 0;
+        for (int i = 0; i < n; ++i) {
+            QQuickItem* row = find(QStringLiteral("searchRow%1").arg(i));
+            if (!row) return out << QStringLiteral("(row %1 not drawn)").arg(i);
+            auto* items = row->property("items").value<QAbstractItemModel*>();
+            QStringList titles;
+            for (int j = 0; items && j < items->rowCount(); ++j) titles << items->index(j, 0).data(Qt::UserRole + 1).toString();
+            out << row->property("title").toString() + QStringLiteral(": ") + titles.join(QStringLiteral(", "));
+        }
+        return out;
+    }
+    bool rowsAre(const QStringList& expected) {
+        return waitUntil([&] { return rows() == expected; }, 20s);
+    }
+    // The first shown tile of the given name drawn inside the row.
+    QQuickItem* tileIn(const QString& rowName, const QString& tileName) {
+        QQuickItem* found = nullptr;
+        const std::function<QQuickItem*(QQuickItem*)> walk = [&](QQuickItem* i) -> QQuickItem* {
+            if (i->objectName() == tileName && i->isVisible() && i->width() > 0) return i;
+            for (QQuickItem* child : i->childItems())
+                if (QQuickItem* f = walk(child)) return f;
+            return nullptr;
+        };
+        waitUntil([&] {
+            QQuickItem* row = find(rowName);
+            return row && (found = walk(row)) != nullptr;
+        }, 20s);
+        return found;
+    }
+    QPoint centre(QQuickItem* i) { return i->mapToScene(QPointF(i->width() / 2, i->height() / 2)).toPoint(); }
+
+    std::unique_ptr<PreferencesStore> prefsStore;
+    std::unique_ptr<PlayerPreferences> prefs;
+    std::shared_ptr<MpvPlayerController> player;
+};
+
+TEST_F(SearchView, SearchFindsTitlesInAnyLetterCaseAndOpensWhatWasFound) {
+    // The home frame's search button opens the section.
+    click(window.get(), item(QStringLiteral("searchButton")));
+    ASSERT_TRUE(waitUntil([&] { return homeState()->section() == HomeScreenEnum::search; }, 20s));
+    QQuickItem* field = focusField();
+    ASSERT_TRUE(field);
+
+    // Typed in small letters, found with its capital dotted İ.
+    type(QStringLiteral("istanbul"));
+    EXPECT_EQ(field->property("text").toString(), QStringLiteral("istanbul"));
+    ASSERT_TRUE(rowsAre({QStringLiteral("Movies: İstanbul Hatırası")})) << rows().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(SearchViewModel::limitFor(QStringLiteral("istanbul")), 50);
+    shoot(QStringLiteral("Search-movies"));
+
+    // "ß" asked for as "SS" in capitals.
+    focusField();
+    type(QStringLiteral("STRASSE"));
+    ASSERT_TRUE(rowsAre({QStringLiteral("Tv shows: Die Straße der Träume")})) << rows().join(QLatin1Char('|')).toStdString();
+
+    // The provider's Turkish channels ("Kanalı") in capitals with the dotless I; a movie's menu at
+    // the pointer and a channel's card without a removal from the results' title group.
+    focusField();
+    type(QStringLiteral("KANALI"));
+    ASSERT_TRUE(waitUntil([&] { return rows().value(0).startsWith(QStringLiteral("Live TV channels: TR: Kanalı 2 HD")); }, 20s))
+        << rows().join(QLatin1Char('|')).toStdString();
+    QQuickItem* card = tileIn(QStringLiteral("searchRow0"), QStringLiteral("channelCard"));
+    ASSERT_TRUE(card);
+    shoot(QStringLiteral("Search-channels"));
+    QTest::mouseMove(window.get(), centre(card));
+    QTest::mouseClick(window.get(), Qt::RightButton, {}, centre(card));
+    ASSERT_TRUE(item(QStringLiteral("channelMenuEntry_hide")));
+    EXPECT_EQ(homeState()->section(), HomeScreenEnum::search) << "the secondary button played the channel";
+    EXPECT_FALSE(find(QStringLiteral("channelMenuEntry_removeFromGroup")));
+    shoot(QStringLiteral("Search-ContextMenu-channel"));
+    click(window.get(), item(QStringLiteral("channelMenuEntry_addToMyList")));
+    ASSERT_TRUE(gone(QStringLiteral("channelMenuCard")));
+    ASSERT_TRUE(waitUntil([&] {
+        auto f = serviceLocator().get<ChannelService>()->channels(ChannelFilter(SpecialChannelList{Kind::favorites}));
+        return waitFor(f, 20s) && f.result().isSuccess() && f.result().value().size() == 1 &&
+               f.result().value()[0].name == QStringLiteral("TR: Kanalı 2 HD");
+    }, 20s));
+
+    // A movie: its menu at the pointer, and a press opens it.
+    focusField();
+    type(QStringLiteral("AMÉLIE"));
+    ASSERT_TRUE(waitUntil([&] { return rows().value(0).startsWith(QStringLiteral("Movies: Amélie 2, ")); }, 20s))
+        << rows().join(QLatin1Char('|')).toStdString();
+    QQuickItem* poster = tileIn(QStringLiteral("searchRow0"), QStringLiteral("vodTile"));
+    ASSERT_TRUE(poster);
+    QTest::mouseMove(window.get(), centre(poster));
+    QTest::mouseClick(window.get(), Qt::RightButton, {}, centre(poster));
+    QQuickItem* entry = item(QStringLiteral("contextMenuItem0"));
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Add to my list"));
+    shoot(QStringLiteral("Search-ContextMenu-movie"));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(20, 780));
+    ASSERT_TRUE(gone(QStringLiteral("contextMenuItem0")));
+    click(window.get(), poster);
+    QQuickItem* opened = item(QStringLiteral("itemSummary"));
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->property("item").toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Amélie 2"));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(640, 20)); // beside the card
+    ASSERT_TRUE(gone(QStringLiteral("itemSummary")));
+
+    // A channel plays in the live-TV section; coming back shows the query and the rows as left.
+    focusField();
+    type(QStringLiteral("kanalı 2 "));
+    ASSERT_TRUE(rowsAre({QStringLiteral("Live TV channels: TR: Kanalı 2 HD")})) << rows().join(QLatin1Char('|')).toStdString();
+    card = tileIn(QStringLiteral("searchRow0"), QStringLiteral("channelCard"));
+    ASSERT_TRUE(card);
+    click(window.get(), card);
+    ASSERT_TRUE(waitUntil([&] { return homeState()->section() == HomeScreenEnum::liveTv; }, 20s));
+    LiveTvScreenViewModel* live = serviceLocator().get<LiveTvProvider>()->screen();
+    ASSERT_TRUE(waitUntil([&] { return live->currentChannelName() == QStringLiteral("TR: Kanalı 2 HD"); }, 20s))
+        << live->currentChannelName().toStdString();
+    click(window.get(), item(QStringLiteral("searchButton")));
+    ASSERT_TRUE(waitUntil([&] { return homeState()->section() == HomeScreenEnum::search; }, 20s));
+    EXPECT_EQ(item(QStringLiteral("searchField"))->property("text").toString(), QStringLiteral("kanalı 2 "));
+    EXPECT_TRUE(rowsAre({QStringLiteral("Live TV channels: TR: Kanalı 2 HD")}));
 }
 
 } // namespace
