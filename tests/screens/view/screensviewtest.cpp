@@ -320,11 +320,14 @@ TEST_F(SearchView, SearchFindsTitlesInAnyLetterCaseAndOpensWhatWasFound) {
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(20, 780));
     ASSERT_TRUE(gone(QStringLiteral("contextMenuItem0")));
     click(window.get(), poster);
-    QQuickItem* opened = item(QStringLiteral("itemSummary"));
+    QQuickItem* opened = item(QStringLiteral("vodDetailsPage"));
     ASSERT_TRUE(opened);
-    EXPECT_EQ(opened->property("item").toMap().value(QStringLiteral("title")).toString(), QStringLiteral("Amélie 2"));
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(640, 20)); // beside the card
-    ASSERT_TRUE(gone(QStringLiteral("itemSummary")));
+    auto* details = opened->property("viewModel").value<QObject*>();
+    ASSERT_TRUE(details);
+    EXPECT_TRUE(waitUntil([&] { return details->property("title").toString() == QStringLiteral("Amélie 2"); }, 20s))
+        << details->property("title").toString().toStdString();
+    AppRoot::appInstance()->navigator()->pop();
+    ASSERT_TRUE(gone(QStringLiteral("vodDetailsPage")));
 
     // A channel plays in the live-TV section; coming back shows the query and the rows as left.
     focusField();
