@@ -5,6 +5,7 @@
 #include "core/platform/urllauncher.h"
 #include "core/registry/servicelocator.h"
 #include "player/prefs/playerpreferences.h"
+#include "screens/settings/appinfoviewmodel.h"
 #include "screens/settings/epgsourceviewmodel.h"
 #include "screens/settings/historyviewmodel.h"
 #include "screens/settings/playersettingsviewmodel.h"
@@ -25,6 +26,7 @@ QUrl settingsPage(const char* file) {
 QHash<QString, QUrl> SettingsModels::settingsRoutes() {
     return {
         {QString::fromLatin1(kSettingsRootRoute), settingsPage("SettingsRoute.qml")},
+        {QString::fromLatin1(kAppInfoRoute), settingsPage("AppInfoRoute.qml")},
         {QString::fromLatin1(kHistoryRoute), settingsPage("HistoryRoute.qml")},
         {QString::fromLatin1(kPlayerSettingsRoute), settingsPage("PlayerSettingsRoute.qml")},
         {QString::fromLatin1(kAddEpgSourceRoute), settingsPage("AddEpgSourceRoute.qml")},
@@ -76,6 +78,11 @@ SettingsViewModel* SettingsModels::settings(QObject* page) const {
     return new SettingsViewModel(r.get<PlaylistService>(), r.get<EpgService>(), r.get<AuthService>(),
                                  appVersionText(systemPlatformInfo()), m_legal,
                                  [browser](const QUrl& url) { return browser->openExternal(url); }, page);
+}
+
+AppInfoViewModel* SettingsModels::appInfo(QObject* page) const {
+    const auto platform = systemPlatformInfo();
+    return new AppInfoViewModel(appVersionText(platform), platformName(*platform), page);
 }
 
 HistoryViewModel* SettingsModels::history(QObject* page) const {

@@ -16,6 +16,7 @@ class QJSEngine;
 namespace vireo {
 
 class AddEpgSourceViewModel;
+class AppInfoViewModel;
 class CategoryVisibilityViewModel;
 class ContentVisibilityViewModel;
 class PlaylistEditorViewModel;
@@ -24,6 +25,7 @@ class HistoryViewModel;
 class PlayerSettingsViewModel;
 
 // The view models' full types, for the meta-object code.
+Q_MOC_INCLUDE("screens/settings/appinfoviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/epgsourceviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/historyviewmodel.h")
 Q_MOC_INCLUDE("screens/settings/playersettingsviewmodel.h")
@@ -37,6 +39,8 @@ inline constexpr const char* kAddEpgSourceRoute = "/add_epg_source";
 inline constexpr const char* kHistoryRoute = "/history";
 inline constexpr const char* kPlayerSettingsRoute = "/player_settings";
 inline constexpr const char* kCreditsRoute = "/credits";
+// Opened by its route only: no row of the menu leads to it.
+inline constexpr const char* kAppInfoRoute = "/app_info";
 inline constexpr const char* kPlaylistRoute = "/playlist"; // given "playlistId", "playlistName"
 inline constexpr const char* kEpgSourceRoute = "/epg_source"; // given "sourceId"
 // Given "playlistId" and "kind" (0 live, 1 movies, 2 series).
@@ -80,6 +84,7 @@ public:
     void setLegalPages(LegalPages pages) { m_legal = std::move(pages); }
 
     Q_INVOKABLE vireo::SettingsViewModel* settings(QObject* page) const;
+    Q_INVOKABLE vireo::AppInfoViewModel* appInfo(QObject* page) const;
     Q_INVOKABLE vireo::HistoryViewModel* history(QObject* page) const;
     Q_INVOKABLE vireo::PlayerSettingsViewModel* playerSettings(QObject* page) const;
     Q_INVOKABLE vireo::AddEpgSourceViewModel* addEpgSource(QObject* page) const;

@@ -14,12 +14,14 @@
 #include "app/root/approot.h"
 #include "core/prefs/preferencesstore.h"
 #include "player/prefs/playerpreferences.h"
+#include "screens/settings/appinfoviewmodel.h"
 #include "screens/settings/historyviewmodel.h"
 #include "screens/settings/playersettingsviewmodel.h"
 #include "tests/screens/settings/settingsfixture.h"
 #include "tests/viewsupport.h"
 
 #include <QDesktopServices>
+#include <QPromise>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -208,6 +210,36 @@ TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
     EXPECT_GT(chosen.hsvSaturation(), 100);
 
     shoot(QStringLiteral("PlayerSettingsPage"));
+}
+
+TEST_F(SettingsView, SettingsPageAppInfoShowsNothingUntilTheVersionIsKnown) {
+    QPromise<Result<QString>> version;
+    version.start();
+    auto& model = makeModel<AppInfoViewModel>(version.future(), Result<QString>::success(QStringLiteral("Linux")));
+    open(QStringLiteral("AppInfoPage.qml"), &model, QStringLiteral("appInfoPage"));
+    auto* content = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("appInfoContent")).value(0));
+    ASSERT_TRUE(content);
+    QTest::qWait(200);
+    EXPECT_FALSE(content->isVisible()) << "nothing is shown while the version is read";
+
+    version.addResult(Result<QString>::success(QStringLiteral("2.5.0")));
+    version.finish();
+    ASSERT_TRUE(waitUntil([&] { return content->isVisible(); }));
+    EXPECT_EQ(text(QStringLiteral("appInfoVersion")), QStringLiteral("App version: 2.5.0"));
+    EXPECT_EQ(text(QStringLiteral("appInfoPlatform")), QStringLiteral("Platform: linux"));
+    shoot(QStringLiteral("SettingsPage-appInfo"));
+    back();
+
+    // A version that cannot be read, and a platform that cannot be named.
+    QPromise<Result<QString>> failed;
+    failed.start();
+    failed.addResult(Result<QString>::failure(AppError(QStringLiteral("The application version is unknown"))));
+    failed.finish();
+    auto& unknown = makeModel<AppInfoViewModel>(failed.future(),
+                                                Result<QString>::failure(AppError(QStringLiteral("Unsupported platform"))));
+    open(QStringLiteral("AppInfoPage.qml"), &unknown, QStringLiteral("appInfoPage"));
+    EXPECT_TRUE(waitText(QStringLiteral("appInfoVersion"), QStringLiteral("App version: Unknown")));
+    EXPECT_EQ(text(QStringLiteral("appInfoPlatform")), QStringLiteral("Platform: "));
 }
 
 TEST_F(SettingsView, HistoryPageListsBySegmentAndRemoves) {
@@ -460,6 +492,17 @@ TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().url, guideUrl());
     shoot(QStringLiteral("SettingsPage"));
+}
+
+TEST_F(SettingsAppView, SettingsPageAppInfoRouteShowsTheApplicationsVersion) {
+    open(SettingsModels::instance().pageFor(QStringLiteral("/app_info")).toString(), QVariantMap(),
+         QStringLiteral("appInfoPage"));
+    auto version = appVersionText(systemPlatformInfo());
+    ASSERT_TRUE(waitFor(version));
+    ASSERT_TRUE(version.result().isSuccess());
+    EXPECT_TRUE(waitText(QStringLiteral("appInfoVersion"), QStringLiteral("App version: ") + version.result().value()));
+    EXPECT_EQ(text(QStringLiteral("appInfoPlatform")), QStringLiteral("Platform: linux"));
+    shoot(QStringLiteral("SettingsPage-appInfoRoute"));
 }
 
 TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollows) {

@@ -1,0 +1,7 @@
+import Vireo.Screens.Settings
+
+// The route "/app_info".
+AppInfoPage {
+    id: route
+    viewModel: SettingsModels.appInfo(route)
+}
