@@ -39,6 +39,15 @@ inline double peakMb() {
     return 0;
 }
 
+// Resident memory now, in MB.
+inline double residentMb() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
 inline void resetPeak() {
     malloc_trim(0); // memory freed by earlier phases goes back first
     std::ofstream clear("/proc/self/clear_refs");

@@ -1,7 +1,8 @@
 // Whole playlist import through the task worker against the fake Xtream server on a thread of
 // its own, beside the raw cost of the same work: downloading the same bodies, parsing them with
 // simdjson and inserting one bare row per item. The interface thread's largest stall is measured
-// with a 1 ms timer while the import runs.
+// with a 1 ms timer while the import runs. Memory: the peak resident size of each phase, and its
+// growth over the size at the phase's start.
 #include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/threading/threadcontext.h"
@@ -14,6 +15,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QSemaphore>
@@ -21,7 +25,10 @@
 #include <simdjson.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <vector>
 #include <string>
 
 using namespace vireo;
@@ -126,26 +133,12 @@ QFuture<void> workerServices() {
     return QtFuture::makeReadyFuture();
 }
 
-} // namespace
+struct ImportCost {
+    double ms = 0, peakMb = 0, baseMb = 0, largestUiGapMs = 0;
+};
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    const bool quick = app.arguments().contains(QStringLiteral("--quick"));
-    const test::XtreamCatalogueSize size = quick ? test::XtreamCatalogueSize{6000, 2000, 2000, 20}
-                                                 : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
-    QTemporaryDir dir;
-    overrideApplicationDirectory(dir.filePath(QStringLiteral("app/Vireo")));
-
-    ServerThread server(size);
-    server.start();
-    server.waitReady();
-
-    resetPeak();
-    const RawCost raw = rawCost(server.baseUrl, server.user, server.password, dir.filePath(QStringLiteral("bare.db")));
-    const double rawPeak = peakMb();
-    const double rawMs = raw.downloadMs + raw.parseMs + raw.insertMs;
-
-    // The main worker's registry and the task worker, without pauses.
+// One import of the whole playlist through the task worker, on a registry and store of its own.
+std::optional<ImportCost> importCost(const ServerThread& server) {
     test::registerImportServices(serviceLocator());
     PlaylistInfo p;
     p.id = QStringLiteral("XC_bench");
@@ -154,7 +147,8 @@ int main(int argc, char** argv) {
                                      {{QStringLiteral("username"), server.user},
                                       {QStringLiteral("password"), server.password}})
                              .toString(QUrl::FullyEncoded);
-    if (await(serviceLocator().get<PlaylistService>()->save(p.id, CreatePlaylist{p})).isFailure()) return 1;
+    if (await(serviceLocator().get<PlaylistService>()->save(p.id, CreatePlaylist{p})).isFailure()) return std::nullopt;
+    // Without pauses.
     auto client = await(TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}}));
 
     QObject context;
@@ -173,6 +167,7 @@ int main(int argc, char** argv) {
     });
 
     resetPeak();
+    const double base = residentMb();
     QElapsedTimer wall;
     wall.start();
     clock.start();
@@ -180,13 +175,44 @@ int main(int argc, char** argv) {
     client->enqueue(RefreshPlaylist::of(p.id));
     QEventLoop loop;
     while (!last || last->isRunning()) loop.processEvents(QEventLoop::AllEvents, 5);
-    const double importMs = wall.nsecsElapsed() / 1e6;
+    ImportCost cost{wall.nsecsElapsed() / 1e6, peakMb(), base, largestGap / 1e6};
     ticker.stop();
-    const double importPeak = peakMb();
     if (!last->isSucceeded()) {
         std::fprintf(stderr, "import failed: %s\n", qPrintable(last->toString()));
-        return 1;
+        return std::nullopt;
     }
+    // The stamp of the last refresh ends the task's work in the main worker.
+    while (await(serviceLocator().get<PlaylistService>()->findById(p.id)).value().refreshPreferences.lastRefresh == 0)
+        loop.processEvents(QEventLoop::AllEvents, 5);
+    listening.cancel();
+    client.reset();
+    serviceLocator().reset();
+    return cost;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// One round in this process: the raw path, then the import, each after the server has made its
+// bodies. Prints its figures.
+int runRound(const test::XtreamCatalogueSize& size) {
+    QTemporaryDir dir;
+    ServerThread server(size);
+    server.start();
+    server.waitReady();
+    overrideApplicationDirectory(dir.filePath(QStringLiteral("warm/Vireo")));
+    rawCost(server.baseUrl, server.user, server.password, dir.filePath(QStringLiteral("warm.db")));
+
+    overrideApplicationDirectory(dir.filePath(QStringLiteral("app/Vireo")));
+    resetPeak();
+    const double rawBase = residentMb();
+    const RawCost raw = rawCost(server.baseUrl, server.user, server.password, dir.filePath(QStringLiteral("bare.db")));
+    const double rawPeak = peakMb();
+    const double rawMs = raw.downloadMs + raw.parseMs + raw.insertMs;
+    const auto cost = importCost(server);
+    if (!cost) return 1;
 
     print("items", double(raw.items));
     print("raw_download_ms", raw.downloadMs);
@@ -194,18 +220,53 @@ int main(int argc, char** argv) {
     print("raw_insert_ms", raw.insertMs);
     print("raw_ms", rawMs);
     print("raw_peak_mb", rawPeak);
-    print("import_ms", importMs);
-    print("max_ui_gap_ms", largestGap / 1e6);
-    print("peak_mb", importPeak);
-    print("ratio", importMs / rawMs);
-
-    // The stamp of the last refresh ends the task's work in the main worker.
-    while (await(serviceLocator().get<PlaylistService>()->findById(p.id)).value().refreshPreferences.lastRefresh == 0)
-        loop.processEvents(QEventLoop::AllEvents, 5);
-    listening.cancel();
-    client.reset();
-    serviceLocator().reset();
+    print("raw_growth_mb", rawPeak - rawBase);
+    print("import_ms", cost->ms);
+    print("max_ui_gap_ms", cost->largestUiGapMs);
+    print("peak_mb", cost->peakMb);
+    print("growth_mb", cost->peakMb - cost->baseMb);
+    print("ratio", cost->ms / rawMs);
+    print("peak_ratio", cost->peakMb / rawPeak);
+    overrideApplicationDirectory(std::nullopt);
     server.quit();
     server.wait();
+    return 0;
+}
+
+} // namespace
+
+// Each round runs in a process of its own, so no round inherits the memory of the one before;
+// the medians of the rounds are printed, so one round disturbed by other work on the machine does
+// not decide the figures. The ratios are those of each round's import to its own raw path.
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const test::XtreamCatalogueSize size = quick ? test::XtreamCatalogueSize{6000, 2000, 2000, 20}
+                                                 : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
+    if (args.contains(QStringLiteral("--round"))) return runRound(size);
+
+    constexpr int kRounds = 3;
+    QStringList order;
+    QHash<QString, std::vector<double>> figures;
+    for (int round = 0; round < kRounds; ++round) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(QCoreApplication::applicationFilePath(),
+                    quick ? QStringList{QStringLiteral("--round"), QStringLiteral("--quick")} : QStringList{QStringLiteral("--round")});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
+            std::fprintf(stderr, "round %d failed\n", round);
+            return 1;
+        }
+        static const QRegularExpression figure(QStringLiteral("^([a-z_]+): (-?[0-9.]+)$"));
+        for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+            const auto m = figure.match(QString::fromUtf8(line.trimmed()));
+            if (!m.hasMatch()) continue;
+            if (!figures.contains(m.captured(1))) order.append(m.captured(1));
+            figures[m.captured(1)].push_back(m.captured(2).toDouble());
+        }
+    }
+    print("rounds", kRounds);
+    for (const QString& name : order) print(qPrintable(name), median(figures.value(name)));
     return 0;
 }

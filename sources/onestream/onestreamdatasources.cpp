@@ -25,6 +25,15 @@ QFuture<std::shared_ptr<JsonDocument>> getJson(const OneStreamContext& context, 
     return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, oneStreamJson);
 }
 
+// The answer's body handed to read on the thread the answer arrives on, without a parsed
+// document of it.
+template <typename Read>
+auto getContentList(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url, Read read) {
+    return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, [read](const OneStreamReply& answer) {
+        return read(oneStreamBody(answer));
+    });
+}
+
 // Categories of the types left, after those found so far; one failure fails all.
 QFuture<QList<Category>> categoriesFrom(OneStreamContext context, PlaylistInfo playlist, QList<CategoryType> types,
                                         QList<Category> sofar) {
@@ -82,14 +91,14 @@ QFuture<QList<Channel>> OneStreamChannelDataSource::findAll(const PlaylistInfo& 
     // A failed login is passed on unlogged; a failure of the list is logged.
     return context.tokens->authorization(playlist)
         .then(QtFuture::Launch::Sync, [context, playlist](const HttpHeaders&) {
-            return getJson(context, playlist, OneStreamRoutes::liveChannels(serverOf(playlist)))
-                .then(QtFuture::Launch::Sync, [playlist](const std::shared_ptr<JsonDocument>& doc) {
-                    auto channels = mapIndexedNotNull(OneStreamMappers::contentOf(*doc), [&](qsizetype i, JsonObject o) {
-                        return OneStreamMappers::channel(playlist.id, i, o);
-                    });
-                    appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
-                    return channels;
-                })
+            return getContentList(context, playlist, OneStreamRoutes::liveChannels(serverOf(playlist)),
+                                  [playlist](const QByteArray& body) {
+                                      auto channels = mapListObjects(body, OneStreamMappers::contentPlace(), [&](qsizetype i, JsonObject o) {
+                                          return OneStreamMappers::channel(playlist.id, i, o);
+                                      });
+                                      appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
+                                      return channels;
+                                  })
                 .onFailed([](const std::exception&) -> QList<Channel> {
                     appLogger().error(AppError::from(std::current_exception()).message());
                     throw;
@@ -101,9 +110,9 @@ QFuture<QList<Channel>> OneStreamChannelDataSource::findAll(const PlaylistInfo& 
 QFuture<QList<Movie>> OneStreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
     const QUrl url = OneStreamRoutes::movies(serverOf(playlist));
     appLogger().debug(QStringLiteral("Find all movies (1-Stream): ") + redactSecrets(url.toString()));
-    return getJson(m_context, playlist, url).then(QtFuture::Launch::Sync, [playlist](const std::shared_ptr<JsonDocument>& doc) {
-        return mapIndexedNotNull(OneStreamMappers::contentOf(*doc),
-                                 [&](qsizetype, JsonObject o) { return OneStreamMappers::movie(playlist.id, o); });
+    return getContentList(m_context, playlist, url, [playlist](const QByteArray& body) {
+        return mapListObjects(body, OneStreamMappers::contentPlace(),
+                              [&](qsizetype, JsonObject o) { return OneStreamMappers::movie(playlist.id, o); });
     });
 }
 
@@ -120,19 +129,17 @@ QFuture<Movie> OneStreamMovieDataSource::findDetails(const ContentId& id) {
 }
 
 QFuture<QList<Series>> OneStreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
-    return getJson(m_context, playlist, OneStreamRoutes::series(serverOf(playlist)))
-        .then(QtFuture::Launch::Sync, [playlist](const std::shared_ptr<JsonDocument>& doc) {
-            QList<Series> out;
-            for (JsonObject o : OneStreamMappers::contentOf(*doc)) {
-                try {
-                    if (auto s = OneStreamMappers::series(playlist.id, o)) out.append(std::move(*s));
-                } catch (const std::exception&) {
-                    appLogger().error(AppError::from(std::current_exception()).message());
-                    appLogger().info(QString::fromStdString(simdjson::minify(o)));
-                }
+    return getContentList(m_context, playlist, OneStreamRoutes::series(serverOf(playlist)), [playlist](const QByteArray& body) {
+        return mapListObjects(body, OneStreamMappers::contentPlace(), [&](qsizetype, JsonObject o) -> std::optional<Series> {
+            try {
+                return OneStreamMappers::series(playlist.id, o);
+            } catch (const std::exception&) {
+                appLogger().error(AppError::from(std::current_exception()).message());
+                appLogger().info(jsonText(o));
+                return std::nullopt;
             }
-            return out;
         });
+    });
 }
 
 QFuture<Series> OneStreamSeriesDataSource::findDetails(const ContentId& id) {

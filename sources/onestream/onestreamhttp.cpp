@@ -22,9 +22,11 @@ QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QSt
     return replyOf(std::move(request));
 }
 
-std::shared_ptr<JsonDocument> oneStreamJson(const OneStreamReply& reply) {
+QByteArray oneStreamBody(const OneStreamReply& reply) {
     if (!reply.ok()) throw AppError(QStringLiteral("Invalid response code %1").arg(reply.status));
-    return JsonDocument::parse(decodeBody(reply.body, reply.contentType));
+    return decodeBody(reply.body, reply.contentType);
 }
+
+std::shared_ptr<JsonDocument> oneStreamJson(const OneStreamReply& reply) { return JsonDocument::parse(oneStreamBody(reply)); }
 
 } // namespace vireo

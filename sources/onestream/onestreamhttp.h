@@ -26,5 +26,7 @@ QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QSt
 // The body decoded by its charset and parsed as JSON; throws "Invalid response code " + status
 // for a status outside 200 to 299.
 std::shared_ptr<JsonDocument> oneStreamJson(const OneStreamReply& reply);
+// The body decoded by its charset, with the same status check.
+QByteArray oneStreamBody(const OneStreamReply& reply);
 
 } // namespace vireo

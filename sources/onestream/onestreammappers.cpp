@@ -85,10 +85,13 @@ std::optional<milliseconds> seconds(std::optional<qint64> value) {
 } // namespace
 
 QList<JsonObject> contentOf(const JsonDocument& doc) {
-    const auto content = jsonValue(doc.rootObject(), "content");
-    if (!content) throw AppError(QStringLiteral("Cannot find 'content' in response"));
+    const JsonListPlace place = contentPlace();
+    const auto content = jsonValue(doc.rootObject(), *place.member);
+    if (!content) throw AppError(place.missing);
     return asObjectList(*content);
 }
+
+JsonListPlace contentPlace() { return JsonListPlace::memberOf("content", QStringLiteral("Cannot find 'content' in response")); }
 
 std::optional<Category> category(const QString& playlistId, CategoryType type, qsizetype position, JsonObject o) {
     const auto id = readString(o, "category_id");

@@ -2,6 +2,7 @@
 
 #include "core/records/content.h"
 #include "core/records/playlist.h"
+#include "sources/providers/jsonlist.h"
 #include "sources/providers/jsonreaders.h"
 
 namespace vireo {
@@ -11,6 +12,8 @@ namespace vireo {
 namespace OneStreamMappers {
 // The "content" array of a list answer; throws "Cannot find 'content' in response" or the type error.
 QList<JsonObject> contentOf(const JsonDocument& doc);
+// Where that array stands, for reading it one element at a time (forEachListObject).
+JsonListPlace contentPlace();
 
 std::optional<Category> category(const QString& playlistId, CategoryType type, qsizetype position, JsonObject o);
 std::optional<Channel> channel(const QString& playlistId, qsizetype position, JsonObject o);

@@ -11,7 +11,9 @@
 #include <QNetworkRequest>
 #include <QPromise>
 #include <QThreadStorage>
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace vireo {
 namespace {
@@ -80,21 +82,19 @@ QNetworkReply* startReply(const HttpRequest& request) {
     return network.sendCustomRequest(outgoing, method, request.body);
 }
 
-// What is left of the body, with room behind its end for parsers that read up to 64 bytes past
-// it (so a large answer is parsed where it lies instead of copied).
-QByteArray readBody(QNetworkReply* reply) {
+// Appends what the reply holds to body, keeping room behind its end for parsers that read up to
+// 64 bytes past it (so a large answer is parsed where it lies instead of copied). Called as the
+// data arrives, so the reply's own buffer never holds the whole answer beside this copy.
+void collectBody(QNetworkReply* reply, QByteArray& body) {
     constexpr qint64 kReadPastEnd = 64;
-    QByteArray body;
-    body.reserve(reply->bytesAvailable() + kReadPastEnd);
     for (qint64 n = reply->bytesAvailable(); n > 0; n = reply->bytesAvailable()) {
         const qsizetype at = body.size();
-        if (body.capacity() - at < n + kReadPastEnd) body.reserve(at + n + kReadPastEnd);
+        if (body.capacity() - at < n + kReadPastEnd) body.reserve(std::max<qsizetype>(at + n, at + at / 2) + kReadPastEnd);
         body.resize(at + n);
         const qint64 got = reply->read(body.data() + at, n);
         body.resize(at + std::max<qint64>(got, 0));
         if (got <= 0) break;
     }
-    return body;
 }
 
 // On the network thread.
@@ -120,9 +120,12 @@ void start(const HttpRequest& request, const Promise& promise) {
         });
     }
     if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+    auto body = std::make_shared<QByteArray>();
+    if (!request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { collectBody(reply, *body); });
 
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, promise, drain, sinkError, url = request.url, timeout = request.transferTimeoutMs]() {
+                     [reply, promise, drain, sinkError, body, collect = !request.onChunk, url = request.url,
+                      timeout = request.transferTimeoutMs]() {
         reply->deleteLater();
         if (sinkError->isEmpty()) drain();
         if (!sinkError->isEmpty()) return fail(promise, *sinkError);
@@ -136,7 +139,10 @@ void start(const HttpRequest& request, const Promise& promise) {
         HttpResponse response;
         response.status = status.toInt();
         response.headers = reply->rawHeaderPairs();
-        response.body = readBody(reply);
+        if (collect) {
+            collectBody(reply, *body);
+            response.body = std::exchange(*body, {});
+        }
         promise->addResult(std::move(response));
         promise->finish();
     });

@@ -24,12 +24,6 @@ bool isValidUtf8(const QByteArray& bytes) {
     return simdjson::validate_utf8(bytes.constData(), size_t(bytes.size()));
 }
 
-// The answer's body as UTF-8, or the error of its status.
-QByteArray bodyOf(const HttpResponse& response) {
-    if (!response.isSuccess()) throw AppError(QStringLiteral("Invalid response code %1").arg(response.status));
-    return decodeBody(response.body, response.contentType());
-}
-
 } // namespace
 
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType) {
@@ -48,8 +42,13 @@ QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType) {
     return QString(decoder.decode(body)).toUtf8();
 }
 
+QByteArray providerBody(const HttpResponse& response) {
+    if (!response.isSuccess()) throw AppError(QStringLiteral("Invalid response code %1").arg(response.status));
+    return decodeBody(response.body, response.contentType());
+}
+
 QFuture<QByteArray> providerGet(const QUrl& url, const HttpHeaders& headers) {
-    return sendRequest(HttpRequest::get(url, headers)).then(QtFuture::Launch::Sync, bodyOf);
+    return sendRequest(HttpRequest::get(url, headers)).then(QtFuture::Launch::Sync, providerBody);
 }
 
 QFuture<std::shared_ptr<JsonDocument>> providerGetJson(const QUrl& url, const HttpHeaders& headers) {

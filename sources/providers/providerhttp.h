@@ -21,8 +21,23 @@ namespace vireo {
 QFuture<QByteArray> providerGet(const QUrl& url, const HttpHeaders& headers);
 // providerGet followed by the JSON parse, on a pool thread.
 QFuture<std::shared_ptr<JsonDocument>> providerGetJson(const QUrl& url, const HttpHeaders& headers);
+// providerGet whose body is handed to read on a pool thread, with no future of the body between:
+// a large list answer is read once and goes when the request's own future does.
+template <typename Read>
+auto providerGetWith(const QUrl& url, const HttpHeaders& headers, Read read);
+
+// The answer's body as UTF-8 by the rule above, or the error of its status.
+QByteArray providerBody(const HttpResponse& response);
 
 // Body bytes to UTF-8 by the rule above (content type as sent, may be empty).
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType);
+
+template <typename Read>
+auto providerGetWith(const QUrl& url, const HttpHeaders& headers, Read read) {
+    return sendRequest(HttpRequest::get(url, headers))
+        .then(QtFuture::Launch::Async, [read = std::move(read)](const HttpResponse& answer) mutable {
+            return read(providerBody(answer));
+        });
+}
 
 } // namespace vireo

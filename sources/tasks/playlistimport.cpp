@@ -55,7 +55,14 @@ QFuture<Store> fetchKind(std::shared_ptr<Service> service, const PlaylistInfo& p
     auto fetched = getOrThrow(std::invoke(fetch, *service, playlist));
     using Items = std::decay_t<decltype(fetched.result())>;
     return mapFuture(fetched, [service, save](const Items& items) {
-        return Store([service, save, items] { return QFuture<void>(getOrThrow(std::invoke(save, *service, items))); });
+        // The store hands the list on and lets go of it, so the list goes once it is written,
+        // whoever still holds the store.
+        auto held = std::make_shared<std::optional<Items>>(items);
+        return Store([service, save, held] {
+            const Items items = std::move(held->value());
+            held->reset();
+            return QFuture<void>(getOrThrow(std::invoke(save, *service, items)));
+        });
     });
 }
 

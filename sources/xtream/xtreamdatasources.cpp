@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "core/threading/threadcontext.h"
+#include "sources/providers/jsonlist.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/xtream/xtreamapi.h"
 #include "sources/xtream/xtreammappers.h"
@@ -17,6 +18,15 @@ namespace {
 QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
     return providerUserAgent()
         .then(threadContext(), [url](const QString& agent) { return providerGetJson(url, xtreamHeaders(agent)); })
+        .unwrap();
+}
+
+// A GET of an Xtream list with the user agent; the body is read on a pool thread, one element at
+// a time, and dropped once read.
+template <typename Read>
+auto getXtreamList(const QUrl& url, Read read) {
+    return providerUserAgent()
+        .then(threadContext(), [url, read](const QString& agent) { return providerGetWith(url, xtreamHeaders(agent), read); })
         .unwrap();
 }
 
@@ -92,15 +102,14 @@ QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& p
 
 QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
     const QString playlistId = playlist.id;
-    return getXtreamJson(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")))
-        .then([playlistId](const std::shared_ptr<JsonDocument>& doc) {
-            const QList<JsonObject> items = asObjectList(doc->root());
-            QList<Channel> channels = mapIndexedNotNull(items, [&](qsizetype i, JsonObject item) {
-                return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
-            });
-            appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
-            return channels;
-        })
+    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")),
+                         [playlistId](const QByteArray& body) {
+                             QList<Channel> channels = mapListObjects(body, JsonListPlace::root(), [&](qsizetype i, JsonObject item) {
+                                 return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
+                             });
+                             appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
+                             return channels;
+                         })
         .onFailed([](const std::exception& e) -> QList<Channel> {
             appLogger().error(QString::fromUtf8(e.what()));
             throw;
@@ -111,9 +120,8 @@ QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlis
     const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_streams"));
     appLogger().debug(QStringLiteral("Find all movies (Xtream): ") + xtreamLogAddress(url));
     const QString playlistId = playlist.id;
-    return getXtreamJson(url).then([playlistId](const std::shared_ptr<JsonDocument>& doc) {
-        const QList<JsonObject> items = asObjectList(doc->root());
-        return mapIndexedNotNull(items, [&](qsizetype, JsonObject item) {
+    return getXtreamList(url, [playlistId](const QByteArray& body) {
+        return mapListObjects(body, JsonListPlace::root(), [&](qsizetype, JsonObject item) {
             return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
         });
     });
@@ -134,13 +142,11 @@ QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
 
 QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
     const QString playlistId = playlist.id;
-    return getXtreamJson(xtreamApiUrl(playlist, QStringLiteral("get_series")))
-        .then([playlistId](const std::shared_ptr<JsonDocument>& doc) {
-            const QList<JsonObject> items = asObjectList(doc->root());
-            return mapIndexedNotNull(items, [&](qsizetype, JsonObject item) {
-                return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
-            });
+    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), [playlistId](const QByteArray& body) {
+        return mapListObjects(body, JsonListPlace::root(), [&](qsizetype, JsonObject item) {
+            return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
         });
+    });
 }
 
 QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {
