@@ -102,9 +102,9 @@ TEST(JsonList, ReadsAsTheWholeDocumentDoes) {
             const Reading want = whole(text, c.place);
             const Reading got = streamed(text, c.place);
             EXPECT_EQ(!want.error.isEmpty(), c.fails) << c.text << " " << want.error.toStdString();
-            EXPECT_EQ(got.error, want.error) << c.text;
+            EXPECT_EQ(got.error.toStdString(), want.error.toStdString()) << c.text;
             if (!c.fails) {
-                EXPECT_EQ(got.items, want.items) << c.text;
+                EXPECT_EQ(got.items.join(u' ').toStdString(), want.items.join(u' ').toStdString()) << c.text;
                 EXPECT_EQ(got.announced, want.announced) << c.text;
             }
         }
