@@ -21,8 +21,8 @@ QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
         .unwrap();
 }
 
-// A GET of an Xtream list with the user agent; the body is read on a pool thread, one element at
-// a time, and dropped once read.
+// A GET of an Xtream list with the user agent; read gets the body on a pool thread and reads it
+// one element at a time, without a parsed document of it.
 template <typename Read>
 auto getXtreamList(const QUrl& url, Read read) {
     return providerUserAgent()
