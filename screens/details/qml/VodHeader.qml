@@ -9,12 +9,14 @@ import Vireo.Screens.Details
 // name) and the tagline, which fade and slide with the page. A press opens the item's page.
 Item {
     id: header
+    // Set by the carousel's page once its item is known; until then the header draws nothing.
     required property VodHeaderViewModel viewModel
     // How much of the page shows (0 to 1), and its offset from the centred place, in pages.
     property real visibleFraction: 1
     property real pagePosition: 0
     // Set once the first frame with the header was drawn (the header then follows its item).
     property bool started: false
+    readonly property bool hasModel: viewModel !== null
 
     clip: true
 
@@ -27,7 +29,7 @@ Item {
         height: header.height * 1.2
         x: -(alignment + 1) / 2 * (width - header.width)
         y: -(height - header.height) / 2
-        address: header.viewModel.backdrop
+        address: header.hasModel ? header.viewModel.backdrop : ""
         highQuality: true
     }
     Rectangle {
@@ -60,7 +62,7 @@ Item {
                 objectName: "vodHeaderLogo"
                 anchors.fill: parent
                 visible: !broken
-                address: header.viewModel.logo
+                address: header.hasModel ? header.viewModel.logo : ""
                 fillMode: Image.PreserveAspectFit
                 horizontalAlignment: Image.AlignLeft
             }
@@ -69,7 +71,7 @@ Item {
                 anchors.fill: parent
                 visible: logo.broken
                 verticalAlignment: Text.AlignBottom
-                text: header.viewModel.title
+                text: header.hasModel ? header.viewModel.title : ""
                 font.pixelSize: Theme.headlineMediumSize
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -82,7 +84,7 @@ Item {
         Label {
             objectName: "vodHeaderText"
             width: parent.width
-            text: header.viewModel.text
+            text: header.hasModel ? header.viewModel.text : ""
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
@@ -93,14 +95,21 @@ Item {
     }
 
     TapHandler {
+        enabled: header.hasModel
         onTapped: header.viewModel.open()
     }
+    // Follows the item from the first frame on, or from when the model comes if that is later.
+    function follow() {
+        if (started && hasModel)
+            viewModel.start();
+    }
+    onViewModelChanged: follow()
     Connections {
         target: header.Window.window
         enabled: !header.started
         function onFrameSwapped() {
             header.started = true;
-            header.viewModel.start();
+            header.follow();
         }
     }
 }
