@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Screens.Image
 import Vireo.Screens.Details
 
 // The sheet of one episode on a card: its picture, name, code and length, its description and
@@ -49,12 +50,10 @@ Rectangle {
                 width: body.width
                 height: width * 9 / 16
                 color: Theme.videoBackground
-                Image {
+                RemoteImage {
                     objectName: "episodeSheetPicture"
                     anchors.fill: parent
-                    source: sheet.viewModel.picture
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    address: sheet.viewModel.picture
                 }
             }
             Column {

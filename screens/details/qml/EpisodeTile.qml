@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
+import Vireo.Screens.Image
 
 // One episode of the list: its picture with the progress of its playback, its label, name and
 // the "Details" link. Pressing the picture plays it; a secondary click or a long press on the
@@ -35,11 +36,10 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-        Image {
+        RemoteImage {
+            objectName: "episodeStill" + tile.index
             anchors.fill: parent
-            source: tile.image
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            address: tile.image
         }
         Item {
             objectName: "episodeProgress" + tile.index

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Screens.Image
 import Vireo.Screens.Details
 
 // The same title elsewhere in the store, on a card: each entry its poster, the provider's name,
@@ -69,11 +70,9 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                     }
-                    Image {
+                    RemoteImage {
                         anchors.fill: parent
-                        source: entry.cover
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
+                        address: entry.cover
                     }
                 }
                 ColumnLayout {

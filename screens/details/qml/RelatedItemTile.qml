@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
+import Vireo.Screens.Image
 
 // A tile of the "Recommendations" and "Similar" rows: the picture on a 16:9 card with the logo
 // at its foot (the name shows until the picture is there), darkened while the pointer is over
@@ -32,19 +33,17 @@ Column {
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
-        Image {
+        RemoteImage {
+            objectName: "relatedPicture" + tile.index
             anchors.fill: parent
-            source: tile.modelData.image
-            fillMode: Image.PreserveAspectCrop
-            asynchronous: true
+            address: tile.modelData.image
         }
-        Image {
+        RemoteImage {
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 8 }
             width: card.width * 0.66
             height: card.height * 0.33
-            source: tile.modelData.logo
+            address: tile.modelData.logo
             fillMode: Image.PreserveAspectFit
-            asynchronous: true
         }
         Rectangle {
             objectName: "relatedShade" + tile.index

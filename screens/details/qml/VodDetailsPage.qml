@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.App.Dialogs
+import Vireo.Screens.Image
 import Vireo.Screens.Details
 
 // The page of one movie or series: the 16:9 header with the backdrop, the logo, the play and
@@ -36,12 +37,10 @@ Rectangle {
                 objectName: "detailsHeader"
                 width: column.width
                 height: width * 9 / 16
-                Image {
+                RemoteImage {
                     objectName: "detailsBackdrop"
                     anchors.fill: parent
-                    source: page.viewModel.backdrop
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    address: page.viewModel.backdrop
                 }
                 Rectangle {
                     anchors.fill: parent
@@ -50,23 +49,22 @@ Rectangle {
                         GradientStop { position: 1.0; color: Theme.background }
                     }
                 }
-                Image {
+                RemoteImage {
                     id: logo
                     objectName: "detailsLogo"
                     x: 48; y: 48
                     width: page.width / 3
                     height: 88
-                    source: page.viewModel.logo
+                    address: page.viewModel.logo
                     fillMode: Image.PreserveAspectFit
                     horizontalAlignment: Image.AlignLeft
-                    asynchronous: true
-                    visible: status === Image.Ready
+                    visible: !broken
                 }
                 Label {
                     objectName: "detailsTitle"
                     x: 48; y: 48
                     width: page.width / 3
-                    visible: logo.status !== Image.Ready
+                    visible: logo.broken
                     text: page.viewModel.title
                     font.pixelSize: Theme.headlineMediumSize
                     font.bold: true
@@ -225,6 +223,7 @@ Rectangle {
                     model: page.viewModel.cast
                     delegate: Column {
                         id: member
+                        required property int index
                         required property var modelData
                         width: 168
                         spacing: 8
@@ -232,11 +231,10 @@ Rectangle {
                             width: 168; height: 168
                             clip: true
                             Rectangle { anchors.fill: parent; radius: 84; color: Theme.outline }
-                            Image {
+                            RemoteImage {
+                                objectName: "castPicture" + member.index
                                 anchors.fill: parent
-                                source: member.modelData.profile
-                                fillMode: Image.PreserveAspectCrop
-                                asynchronous: true
+                                address: member.modelData.profile
                             }
                             // Cuts the picture to the disc: a ring in the page's colour over its corners.
                             Rectangle {

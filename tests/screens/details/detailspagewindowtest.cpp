@@ -1,9 +1,15 @@
 // The details page of a movie and of a series in a real window over the application's root
 // view, against the fake servers: artwork, texts, cast, trailer, other sources, resume; seasons,
-// episodes and the episode sheet. Saves screenshots.
+// episodes and the episode sheet; and, wired as the application wires it, the page handing its
+// title to the real player. Saves screenshots.
 #include "app/qmlsetup.h"
 #include "app/root/approot.h"
+#include "player/mpv/locales.h"
+#include "player/mpv/mpvplayercontroller.h"
+#include "player/pages/vodplayerpageviewmodel.h"
 #include "screens/details/opendetails.h"
+#include "sources/addresses/streamurlbuilder.h"
+#include "tests/fakes/media/testmedia.h"
 #include "tests/screens/details/detailsfixture.h"
 #include "tests/viewsupport.h"
 
@@ -55,6 +61,12 @@ protected:
         // The page is pushed over an empty root page: the home frame is not under test here.
         setup.homePage = QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Root/qml/EmptyPage.qml"));
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
+        if (withPlayer) {
+            ASSERT_NO_FATAL_FAILURE(startPlayer());
+            setup.providers.homeState = home;
+            setup.providers.playerController = player;
+            setup.providers.playerPreferences = playerPrefs.get();
+        }
         AppRoot::install(std::move(setup));
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
@@ -73,13 +85,62 @@ protected:
         EXPECT_TRUE(qmlFaults(warnings).isEmpty()) << qmlFaults(warnings).join(QLatin1Char('\n')).toStdString();
         DetailsTest::TearDown();
     }
-    // Pushes the page onto the application's navigator, which owns it from then on.
-    VodDetailsViewModel& show(const VodItem& item) {
-        page = new VodDetailsViewModel(services(), item);
-        AppRoot::appInstance()->navigator()->pushPage(vodDetailsPageUrl(), page);
-        EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodDetailsPage")) != nullptr; }));
+    // libmpv without sound, the stream addresses of the fake server's playlist, and its media: the
+    // 30-second clip for every title.
+    void startPlayer() {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // the player's picture is drawn with OpenGL
+        if (appLocales().isEmpty()) setAppLocales(loadLocalesAsset().getOrElse([] { return LocalesTable{}; }));
+        playerStore = std::make_unique<PreferencesStore>(m_dir.filePath(QStringLiteral("player.ini")));
+        playerPrefs = std::make_unique<PlayerPreferences>(*playerStore);
+        MpvEngineOptions options;
+        options.extraProperties = {{"ao", "null"}};
+        player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *playerPrefs, options);
+        ASSERT_TRUE(waitUntil([&] { return player->isReady(); })) << "the engine never became ready";
+        const QString media = m_dir.filePath(QStringLiteral("media"));
+        ASSERT_TRUE(QDir().mkpath(media));
+        ASSERT_FALSE(TestMedia::longTs().isEmpty()) << "ffmpeg made no clip";
+        for (const QString& name : {QStringLiteral("clip.ts"), QStringLiteral("clip.mp4")})
+            ASSERT_TRUE(QFile::copy(TestMedia::longTs(), media + QLatin1Char('/') + name));
+        xtream.setMediaDir(media);
+        auto& r = serviceLocator();
+        r.registerInstance<StreamUrlBuilder>(std::make_shared<XtreamStreamUrlBuilder>(playlists), kXtreamInstance);
+        r.registerInstance<CategoryService>(std::make_shared<CategoryServiceImpl>());
+    }
+    // Pushes the page onto the application's navigator, which owns it from then on. Wired, the page
+    // is made and opened as every tile of the application does, its player the application's.
+    VodDetailsViewModel& show(const VodItem& item, bool wired = false) {
+        if (wired) {
+            openVodDetails(item, serviceLocator());
+            QQuickItem* shown = nullptr;
+            EXPECT_TRUE(waitUntil([&] { return (shown = findItem(window.get(), QStringLiteral("vodDetailsPage"))) != nullptr; }));
+            page = shown ? shown->property("viewModel").value<VodDetailsViewModel*>() : nullptr;
+        } else {
+            page = new VodDetailsViewModel(services(), item);
+            AppRoot::appInstance()->navigator()->pushPage(vodDetailsPageUrl(), page);
+            EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodDetailsPage")) != nullptr; }));
+        }
+        EXPECT_TRUE(page);
         EXPECT_TRUE(waitUntil([&] { return page->loaded(); }, 20s));
+        // The navigator takes no input while a page slides in.
+        QQuickItem* navigator = findItem(window.get(), QStringLiteral("appNavigator"));
+        EXPECT_TRUE(navigator && waitUntil([&] { return !navigator->property("busy").toBool(); }));
         return *page;
+    }
+    // The player page on top, once it has started, and its view model.
+    VodPlayerPageViewModel* startedPlayerPage() {
+        QQuickItem* shown = nullptr;
+        EXPECT_TRUE(waitUntil([&] { return (shown = findItem(window.get(), QStringLiteral("vodPlayerPage"))) != nullptr; }, 10s))
+            << "no player page";
+        auto* model = shown ? shown->property("viewModel").value<VodPlayerPageViewModel*>() : nullptr;
+        EXPECT_TRUE(model && waitUntil([&] { return model->isShown(); }));
+        return model;
+    }
+    // The media requests of the fake server whose path starts so.
+    QStringList mediaRequests(const QString& prefix) const {
+        QStringList out;
+        for (const auto& r : xtream.requests())
+            if (r.path.startsWith(prefix)) out.append(r.path);
+        return out;
     }
     QQuickItem* item(const QString& name) {
         QQuickItem* found = nullptr;
@@ -100,6 +161,10 @@ protected:
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/") + name + QStringLiteral(".png")));
     }
 
+    bool withPlayer = false;
+    std::unique_ptr<PreferencesStore> playerStore;
+    std::unique_ptr<PlayerPreferences> playerPrefs;
+    std::shared_ptr<MpvPlayerController> player;
     QmlWarningCapture warnings;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
@@ -147,7 +212,8 @@ TEST_F(DetailsPageWindow, MovieDetailsShowArtworkTextsCastTrailerAndResume) {
     EXPECT_EQ(item(QStringLiteral("detailsOriginalName"))->property("text").toString(), QStringLiteral("Original name: Movie 1 (1990)"));
     EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("detailsCategory")) != nullptr; }));
     EXPECT_EQ(item(QStringLiteral("detailsCategory"))->property("text").toString(), QStringLiteral("Category: Adventure"));
-    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("detailsBackdrop"))->property("status").toInt() == 1; })); // Ready
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("detailsBackdrop"))->property("ready").toBool(); }));
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("castPicture0"))->property("ready").toBool(); }));
     EXPECT_FALSE(findItem(window.get(), QStringLiteral("seasonEpisodes")));
     item(QStringLiteral("trailerAction"));
     item(QStringLiteral("castList"));
@@ -158,6 +224,7 @@ TEST_F(DetailsPageWindow, MovieDetailsShowArtworkTextsCastTrailerAndResume) {
     ASSERT_EQ(played.size(), 1);
     EXPECT_EQ(std::get<Movie>(played[0].content).playback->position, 61min);
     scrollTo(item(QStringLiteral("trailerAction")));
+    shoot(QStringLiteral("details-movie-actions"));
     click(window.get(), item(QStringLiteral("trailerActionButton")));
     EXPECT_EQ(trailers, QStringList{QStringLiteral("trailer1")});
 
@@ -262,6 +329,67 @@ TEST_F(DetailsPageWindow, SeriesDetailsShowSeasonsAndEpisodesAndTheEpisodeSheet)
     ASSERT_EQ(played.size(), 2);
     EXPECT_EQ(played[1].episode->identifier, watched.identifier);
     EXPECT_FALSE(played[1].episode->playback);
+}
+
+class DetailsPlayerWindow : public DetailsPageWindow {
+protected:
+    DetailsPlayerWindow() { withPlayer = true; }
+    bool until(const std::function<bool(const PlayerControllerState&)>& pred, std::chrono::milliseconds timeout = 15s) {
+        return waitUntil([&] { return pred(player->state()); }, timeout);
+    }
+};
+
+TEST_F(DetailsPlayerWindow, ResumeOnAMoviesDetailsPagePlaysItAtTheSavedPosition) {
+    Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
+    await(movies.saveAll({stored}));
+    await(movies.update(stored.identifier, UserDataChange(PlaybackChange{std::nullopt, {5, 30s, 12s}})));
+
+    show(stored, true);
+    QQuickItem* play = item(QStringLiteral("playButton"));
+    EXPECT_EQ(play->property("text").toString(), QStringLiteral("0 minutes remaining"));
+    click(window.get(), play);
+    VodPlayerPageViewModel* playing = startedPlayerPage();
+    ASSERT_TRUE(playing);
+    ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.duration > 25s && s.position >= 11s; }))
+        << "position " << player->state().position.count() << " us";
+    EXPECT_LT(player->state().position, 16s) << "resumed near the saved 12 s, not later";
+    EXPECT_EQ(mediaRequests(QStringLiteral("/movie/")).value(0).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0),
+              QStringLiteral("100001"));
+    EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playerView")) != nullptr; }));
+    until([](const auto& s) { return s.videoSize.width() > 0; });
+    shoot(QStringLiteral("details-movie-resumed-player"));
+
+    // Closing the player goes back to the details page, which shows the new position.
+    click(window.get(), item(QStringLiteral("closeButton")));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodPlayerPage")) == nullptr; }));
+    EXPECT_TRUE(until([](const auto& s) { return s.duration == 0us; })) << "the player stopped";
+    item(QStringLiteral("vodDetailsPage"));
+}
+
+TEST_F(DetailsPlayerWindow, ResumeOnASeriesDetailsPagePlaysTheNextEpisode) {
+    // Series 3 of the fake catalogue: S1E3 was watched to its last minute, so S2E1 comes next.
+    Series stored = series(200003, QStringLiteral("Series 3"), 0, QStringLiteral("XC_1"));
+    await(seriesRepo.saveAll({stored}));
+    const Series fetched = await(seriesService->details(stored.identifier, Source::xtream)).value();
+    ASSERT_EQ(fetched.episodes.size(), 9);
+    const Episode finished = fetched.episodes[2];
+    const Episode next = fetched.episodes[3];
+    ASSERT_EQ(next.season, 2);
+    await(seriesService->updateUserData(stored.identifier, PlaybackChange{finished.identifier, {10, 45min, 44min}}));
+
+    show(stored, true);
+    QQuickItem* play = item(QStringLiteral("playButton"));
+    EXPECT_EQ(play->property("text").toString(), QStringLiteral("Resume: S2E1"));
+    click(window.get(), play);
+    VodPlayerPageViewModel* playing = startedPlayerPage();
+    ASSERT_TRUE(playing);
+    ASSERT_TRUE(playing->currentEpisode());
+    EXPECT_EQ(playing->currentEpisode()->identifier, next.identifier);
+    ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.duration > 25s && s.position > 500ms; }));
+    EXPECT_LT(player->state().position, 6s) << "a new episode starts at its beginning";
+    EXPECT_EQ(mediaRequests(QStringLiteral("/series/")).value(0).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0),
+              next.identifier.externalId.asText());
+    EXPECT_TRUE(waitUntil([&] { return playing->hasNextEpisode(); })) << "S2E2 follows";
 }
 
 } // namespace
