@@ -95,12 +95,14 @@ Item {
     }
 
     TapHandler {
-        enabled: header.hasModel
-        onTapped: header.viewModel.open()
+        onTapped: {
+            if (header.viewModel !== null)
+                header.viewModel.open();
+        }
     }
     // Follows the item from the first frame on, or from when the model comes if that is later.
     function follow() {
-        if (started && hasModel)
+        if (started && viewModel !== null)
             viewModel.start();
     }
     onViewModelChanged: follow()

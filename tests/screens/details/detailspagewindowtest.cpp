@@ -8,6 +8,7 @@
 #include "player/mpv/mpvplayercontroller.h"
 #include "player/pages/vodplayerpageviewmodel.h"
 #include "screens/details/opendetails.h"
+#include "screens/details/vodheaderviewmodel.h"
 #include "sources/addresses/streamurlbuilder.h"
 #include "tests/fakes/media/testmedia.h"
 #include "tests/screens/details/detailsfixture.h"
@@ -18,6 +19,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -329,6 +331,44 @@ TEST_F(DetailsPageWindow, SeriesDetailsShowSeasonsAndEpisodesAndTheEpisodeSheet)
     ASSERT_EQ(played.size(), 2);
     EXPECT_EQ(played[1].episode->identifier, watched.identifier);
     EXPECT_FALSE(played[1].episode->playback);
+}
+
+TEST_F(DetailsPageWindow, FeaturedHeaderWaitsQuietlyForItsModel) {
+    // The carousel hands the header its model while the page is made, and none for a row that
+    // is being replaced: the header then draws and reads nothing, and follows its item once the
+    // model comes, even after its first frame.
+    Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
+    await(movies.saveAll({stored}));
+    QQmlComponent component(engine.get());
+    component.setData(R"(
+        import QtQuick
+        import Vireo.Screens.Details
+        Window {
+            width: 960; height: 540; visible: true
+            property alias header: header
+            VodHeader { id: header; anchors.fill: parent; viewModel: null }
+        })", QUrl(QStringLiteral("qrc:/featuredheadertest.qml")));
+    std::unique_ptr<QObject> shown(component.create());
+    ASSERT_TRUE(shown) << component.errorString().toStdString();
+    auto* headerWindow = qobject_cast<QQuickWindow*>(shown.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(headerWindow));
+    auto* header = shown->property("header").value<QQuickItem*>();
+    ASSERT_TRUE(waitUntil([&] { return header->property("started").toBool(); }));
+
+    VodHeaderViewModel::Services s;
+    s.movies = movieService;
+    s.series = seriesService;
+    auto* model = new VodHeaderViewModel(s, stored, header);
+    header->setProperty("viewModel", QVariant::fromValue(model));
+    EXPECT_TRUE(waitUntil([&] { return model->finished(); })) << "the header follows its item once the model is there";
+    auto title = findAll(headerWindow, QStringLiteral("vodHeaderTitle")).value(0);
+    ASSERT_TRUE(title);
+    EXPECT_FALSE(model->title().isEmpty());
+    EXPECT_EQ(title->property("text").toString(), model->title());
+    header->setProperty("viewModel", QVariant::fromValue<VodHeaderViewModel*>(nullptr));
+    EXPECT_EQ(title->property("text").toString(), QString());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(qmlFaults(warnings).isEmpty()) << qmlFaults(warnings).join(QLatin1Char('\n')).toStdString();
 }
 
 class DetailsPlayerWindow : public DetailsPageWindow {
