@@ -430,6 +430,13 @@ TEST_F(DetailsPlayerWindow, ResumeOnASeriesDetailsPagePlaysTheNextEpisode) {
     EXPECT_EQ(mediaRequests(QStringLiteral("/series/")).value(0).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0),
               next.identifier.externalId.asText());
     EXPECT_TRUE(waitUntil([&] { return playing->hasNextEpisode(); })) << "S2E2 follows";
+
+    // Closing the player stores the position; the page reloads and offers the episode after it,
+    // as less than five minutes of the 30-second clip are left.
+    click(window.get(), item(QStringLiteral("closeButton")));
+    ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodPlayerPage")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("playButton"))->property("text").toString() == QStringLiteral("Resume: S2E2"); }))
+        << item(QStringLiteral("playButton"))->property("text").toString().toStdString();
 }
 
 } // namespace
