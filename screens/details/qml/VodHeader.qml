@@ -16,7 +16,6 @@ Item {
     property real pagePosition: 0
     // Set once the first frame with the header was drawn (the header then follows its item).
     property bool started: false
-    readonly property bool hasModel: viewModel !== null
 
     clip: true
 
@@ -29,7 +28,7 @@ Item {
         height: header.height * 1.2
         x: -(alignment + 1) / 2 * (width - header.width)
         y: -(height - header.height) / 2
-        address: header.hasModel ? header.viewModel.backdrop : ""
+        address: header.viewModel !== null ? header.viewModel.backdrop : ""
         highQuality: true
     }
     Rectangle {
@@ -62,7 +61,7 @@ Item {
                 objectName: "vodHeaderLogo"
                 anchors.fill: parent
                 visible: !broken
-                address: header.hasModel ? header.viewModel.logo : ""
+                address: header.viewModel !== null ? header.viewModel.logo : ""
                 fillMode: Image.PreserveAspectFit
                 horizontalAlignment: Image.AlignLeft
             }
@@ -71,7 +70,7 @@ Item {
                 anchors.fill: parent
                 visible: logo.broken
                 verticalAlignment: Text.AlignBottom
-                text: header.hasModel ? header.viewModel.title : ""
+                text: header.viewModel !== null ? header.viewModel.title : ""
                 font.pixelSize: Theme.headlineMediumSize
                 font.bold: true
                 wrapMode: Text.Wrap
@@ -84,7 +83,7 @@ Item {
         Label {
             objectName: "vodHeaderText"
             width: parent.width
-            text: header.hasModel ? header.viewModel.text : ""
+            text: header.viewModel !== null ? header.viewModel.text : ""
             wrapMode: Text.Wrap
             maximumLineCount: 3
             elide: Text.ElideRight
