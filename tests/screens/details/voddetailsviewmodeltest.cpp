@@ -92,9 +92,10 @@ TEST_F(DetailsTest, ASeriesShowsSeasonsAndEpisodesAndPlaysTheNextEpisode) {
     // S1E2 watched to 2 minutes before its end: the page rereads and offers the next episode.
     const Episode second = loaded.episodes[1];
     QSignalSpy changed(&page, &VodDetailsViewModel::changed);
-    await(seriesService->updateUserData(stored.identifier, PlaybackChange{second.identifier, {10, 45min, 43min}}));
+    // Listening before the update: the reread may finish while the update is awaited.
     QSignalSpy rowsChanged(&episodes, &EpisodeListModel::dataChanged);
     QSignalSpy reset(&episodes, &EpisodeListModel::modelReset);
+    await(seriesService->updateUserData(stored.identifier, PlaybackChange{second.identifier, {10, 45min, 43min}}));
     ASSERT_TRUE(waitUntil([&] { return page.playLabel() == QStringLiteral("Resume: S1E3"); }));
     EXPECT_EQ(page.startEpisode(), 1);
     // The reread changes the rows in place (the list keeps its place) and shows the progress.
