@@ -1,6 +1,7 @@
 import QtQuick
 import Vireo.Player.Overlay
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Window
 import Vireo.App.L10n
@@ -177,6 +178,8 @@ FocusScope {
                     objectName: "nextEpisodeButton"
                     visible: overlay.viewModel.showNextEpisode
                     highlighted: true
+                    // The style's accent is the light foreground, under which the label vanishes.
+                    Material.accent: Theme.accent
                     text: AppLocalizations.nextEpisode
                     font.capitalization: Font.MixedCase
                     focusPolicy: Qt.NoFocus

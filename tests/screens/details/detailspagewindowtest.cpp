@@ -430,6 +430,9 @@ TEST_F(DetailsPlayerWindow, ResumeOnASeriesDetailsPagePlaysTheNextEpisode) {
     EXPECT_EQ(mediaRequests(QStringLiteral("/series/")).value(0).section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0),
               next.identifier.externalId.asText());
     EXPECT_TRUE(waitUntil([&] { return playing->hasNextEpisode(); })) << "S2E2 follows";
+    QTest::mouseMove(window.get(), QPoint(640, 400)); // the controls show
+    until([](const auto& s) { return s.videoSize.width() > 0; });
+    shoot(QStringLiteral("details-series-next-episode-player"));
 
     // Closing the player stores the position; the page reloads and offers the episode after it,
     // as less than five minutes of the 30-second clip are left.
