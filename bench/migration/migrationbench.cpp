@@ -10,6 +10,8 @@
 #include "tests/legacy/legacystorebuilder.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <sqlite3.h>
@@ -318,13 +320,15 @@ int main(int argc, char** argv) {
     const bool quick = app.arguments().contains(QStringLiteral("--quick"));
     const Size size = quick ? Size{6000, 2000, 2000, 10000, 500} : Size{60000, 20000, 20000, 100000, 5000};
     // Three rounds, each on a store built anew in a folder of its own; the medians are reported, so
-    // one round disturbed by other work on the machine does not decide the figures.
+    // one round disturbed by other work on the machine does not decide the figures. Both stores lie
+    // under the parent of the application directory, so each round gets a parent of its own: a shared
+    // one would make every later round a repeated migration onto the rows of the first.
     constexpr int kRounds = 3;
     QTemporaryDir dir;
     std::vector<double> readMs, insertMs, rawMs, migrationMs, convertedMs;
     double peak = 0;
     for (int round = 0; round < kRounds; ++round) {
-        overrideApplicationDirectory(dir.filePath(QStringLiteral("app%1").arg(round)));
+        overrideApplicationDirectory(dir.filePath(QStringLiteral("round%1/app").arg(round)));
         buildStore(size);
         convertMs = 0;
         const Raw raw = rawCost(dir.filePath(QStringLiteral("bare%1.db").arg(round)));
@@ -335,6 +339,8 @@ int main(int argc, char** argv) {
         const double ms = migrate(peak);
         if (ms < 0) return 1;
         migrationMs.push_back(ms);
+        QDir(dir.filePath(QStringLiteral("round%1").arg(round))).removeRecursively();
+        QFile::remove(dir.filePath(QStringLiteral("bare%1.db").arg(round)));
     }
 
     print("channels", size.channels);
