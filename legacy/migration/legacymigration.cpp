@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <SQLiteCpp/Database.h>
+#include <sqlite3.h>
 #include <thread>
 
 namespace vireo {
@@ -54,7 +55,10 @@ void migrateCollection(Realm& store, LegacyDatabase& legacy, const QList<IsarPro
         reader.join();
     });
     store.write([&](Realm& realm) {
-        while (const auto batch = pipe.take()) storeAllWithUpdate(realm, *batch);
+        while (auto batch = pipe.take()) {
+            storeAllWithUpdate(realm, *batch);
+            pipe.recycle(std::move(*batch));
+        }
     });
 }
 
@@ -95,6 +99,15 @@ constexpr Step kSteps[] = {migrateLegacyCategories,       migrateLegacyChannels,
                            migrateLegacySeries,           migrateLegacyCategoryUserData, migrateLegacyChannelUserData,
                            migrateLegacyMovieUserData,    migrateLegacySeriesUserData,   migrateLegacyEpisodeUserData,
                            migrateLegacyGroups};
+
+// The converted data on disk before its source is deleted: a commit in the write-ahead log may
+// be undone by a power loss until a checkpoint has written it into the store file.
+void writeConvertedToDisk(Realm& store) {
+    sqlite3* db = store.database().getHandle();
+    const int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw StoreError(QStringLiteral("Cannot write the migrated data to disk: ") + QString::fromUtf8(sqlite3_errstr(rc)));
+}
 
 } // namespace
 
@@ -153,6 +166,9 @@ void legacyMigrationWorker(const LegacyMigrationPort& port) {
         RealmHolder holder; // released when the worker ends
         holder.open();
         holder.realm().database().exec("PRAGMA cache_size = -8192");
+        // The steps' commits only append to the write-ahead log; it is copied into the store once,
+        // after the last step (writeConvertedToDisk), instead of after every large commit.
+        holder.realm().database().exec("PRAGMA wal_autocheckpoint = 0");
         LegacyStore legacy = openLegacyStore();
         bool complete = false;
         try {
@@ -162,6 +178,7 @@ void legacyMigrationWorker(const LegacyMigrationPort& port) {
                 cancelled = port.cancelled();
                 return !cancelled;
             });
+            if (!cancelled) writeConvertedToDisk(holder.realm());
             complete = !cancelled;
         } catch (...) {
             report(AppError::from(std::current_exception()));

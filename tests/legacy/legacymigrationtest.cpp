@@ -217,6 +217,33 @@ TEST_F(LegacyMigrationTest, MigratesEveryConvertedFieldAndRemovesTheLegacyFolder
                                   {}}}));
 }
 
+TEST_F(LegacyMigrationTest, TheStoreFileHoldsEveryStepWhenTheLegacyFolderGoes) {
+    // What a power loss would leave at "done": the store file alone, without its write-ahead log.
+    buildSampleStore();
+    const QString copy = root("at-done.realm");
+    bool done = false;
+    LegacyMigrationPort port;
+    port.send = [&](const LegacyMigrationMessage& message) {
+        if (const QString* text = std::get_if<QString>(&message); text && *text == QLatin1String("done")) {
+            done = true;
+            EXPECT_TRUE(QFileInfo::exists(legacyStoreFile())) << "the legacy store goes after done";
+            EXPECT_TRUE(QFile::copy(dataStoreConfig().path, copy));
+        }
+    };
+    port.cancelled = [] { return false; };
+    legacyMigrationWorker(port);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(QFileInfo::exists(legacyStoreFile()));
+
+    StoreConfig config = dataStoreConfig();
+    config.path = copy;
+    auto store = Realm::open(config);
+    EXPECT_EQ(store->count<RealmPlaylist>(), 2);
+    EXPECT_EQ(store->count<RealmChannel>(), 2);
+    EXPECT_EQ(store->count<RealmEpisodeUserData>(), 1);
+    EXPECT_EQ(store->count<RealmGroup>(), 1) << "the last step is in the file, not only in its log";
+}
+
 TEST_F(LegacyMigrationTest, AnEmptyStoreSendsEveryValueAndKeepsForeignFilesOfItsParent) {
     { test::LegacyStoreBuilder builder; }
     QFile other(root("com.tolvek/other.txt"));
