@@ -1,6 +1,61 @@
 #include "core/store/mapping.h"
 
+#include <QStringEncoder>
+
+#include <memory>
+#include <vector>
+
 namespace vireo::store {
+namespace {
+
+// Blocks reused from object to object; a text larger than a block gets memory of its own.
+struct BoundTexts {
+    static constexpr qsizetype kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    std::vector<std::unique_ptr<char[]>> large;
+    size_t block = 0;
+    qsizetype used = 0;
+    QStringEncoder encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+
+    // Room for n bytes; commit() then takes what was written.
+    char* room(qsizetype n) {
+        if (n > kBlock) {
+            large.push_back(std::make_unique_for_overwrite<char[]>(size_t(n)));
+            return large.back().get();
+        }
+        if (block < blocks.size() && used + n > kBlock) {
+            ++block;
+            used = 0;
+        }
+        if (block == blocks.size()) blocks.push_back(std::make_unique_for_overwrite<char[]>(size_t(kBlock)));
+        return blocks[block].get() + used;
+    }
+    void commit(const char* start, qsizetype n) {
+        if (block < blocks.size() && start == blocks[block].get() + used) used += n;
+    }
+};
+
+thread_local BoundTexts t_boundTexts;
+
+} // namespace
+
+const char* boundUtf8(QStringView text, qsizetype* size) {
+    *size = 0;
+    if (text.isEmpty()) return ""; // an empty text, never NULL
+    BoundTexts& texts = t_boundTexts;
+    char* out = texts.room(texts.encoder.requiredSpace(text.size()));
+    *size = texts.encoder.appendToBuffer(out, text) - out;
+    texts.commit(out, *size);
+    return out;
+}
+
+void clearBoundTexts() {
+    BoundTexts& texts = t_boundTexts;
+    texts.block = 0;
+    texts.used = 0;
+    texts.large.clear();
+}
+
 namespace {
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 

@@ -19,6 +19,12 @@ namespace store {
 
 template <typename V> struct ValueIO;
 
+// The UTF-8 form of a text bound to a statement. The store keeps text as UTF-8, so binding it so
+// spares SQLite a conversion and an allocation of its own per text. It stays valid until
+// clearBoundTexts(), which Realm calls before it binds the next object.
+const char* boundUtf8(QStringView text, qsizetype* size);
+void clearBoundTexts();
+
 template <> struct ValueIO<qint64> {
     static constexpr PropertyType type = PropertyType::Int;
     static constexpr bool optional = false;
@@ -40,10 +46,10 @@ template <> struct ValueIO<double> {
 template <> struct ValueIO<QString> {
     static constexpr PropertyType type = PropertyType::String;
     static constexpr bool optional = false;
-    // The text must stay alive until the statement has run (row structs do).
     static void bind(sqlite3_stmt* s, int i, const QString& v) {
-        const void* data = v.isNull() ? static_cast<const void*>(u"") : static_cast<const void*>(v.utf16());
-        sqlite3_bind_text16(s, i, data, int(v.size() * 2), SQLITE_STATIC);
+        qsizetype size = 0;
+        const char* data = boundUtf8(v, &size);
+        sqlite3_bind_text64(s, i, data, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
     }
     static QString read(sqlite3_stmt* s, int i) {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));

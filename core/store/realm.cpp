@@ -354,6 +354,7 @@ void Realm::forEachRow(const QString& sql, const QList<SqlArg>& args, const std:
 void Realm::upsertRow(const ClassMapping& given, const void* row) {
     const ClassMapping& m = layoutOf(given);
     requireWrite();
+    store::clearBoundTexts(); // the texts of the object before are no longer bound
     sqlite3* db = m_db->getHandle();
     const sqlite3_int64 lastBefore = sqlite3_last_insert_rowid(db);
     {

@@ -111,6 +111,27 @@ TEST_F(RealmTest, optionalValuesAndListsOfEmbeddedObjectsRoundTrip) {
     EXPECT_FALSE(realm().find<RealmGroup>(QStringLiteral("g2")).has_value());
 }
 
+TEST_F(RealmTest, textsOfEveryKindAndSizeRoundTrip) {
+    // Texts are bound as UTF-8 from a buffer of 64 KiB blocks: one beyond a block, several that
+    // together fill more than one, and texts outside Latin-1 and the basic plane.
+    const QString wide = QStringLiteral("Gr\u00fc\u00dfe \u011f \u65e5\u672c \U0001F3AC");
+    const QString huge = QString(100'000, QLatin1Char('x')) + wide;
+    QList<RealmSeries> series;
+    for (int i = 0; i < 3; ++i) {
+        RealmSeries s;
+        s.internal_id = QStringLiteral("XC_a#%1").arg(i);
+        s.name = wide + QString::number(i);
+        s.fts_name = QString(); // bound as an empty text
+        s.internal_categories = {wide, QStringLiteral("XC_a#c%1").arg(i)};
+        s.long_description = i == 1 ? huge : QString(30'000, QChar(u'\u00e9')) + QString::number(i);
+        s.cover = QString(40'000, QLatin1Char('a' + i));
+        s.backdrop = QString(20'000, QLatin1Char('k' + i));
+        series.append(s);
+    }
+    realm().write([&](Realm& r) { storeAllWithUpdate(r, series); });
+    EXPECT_EQ(realm().all<RealmSeries>(), series);
+}
+
 TEST_F(RealmTest, deletingRemovesEmbeddedObjectsAndCollections) {
     RealmGroup group{QStringLiteral("g1"), QStringLiteral("News"), 1, 2, false, {}, {}};
     group.channels = {{QStringLiteral("g1#c"), QStringLiteral("c"), QStringLiteral("g1"), 3, false}};
