@@ -2,7 +2,6 @@
 
 #include "core/textform.h"
 
-#include <QDateTime>
 
 namespace vireo {
 namespace {
@@ -12,8 +11,9 @@ constexpr qint64 kTwoHoursMs = 2 * 60 * kMinuteMs;
 
 // Back to the previous quarter hour (UTC); seconds and milliseconds stay.
 qint64 alignToQuarter(qint64 ms) {
-    const int minute = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC).time().minute();
-    return ms - static_cast<qint64>(minute % 15) * kMinuteMs;
+    const qint64 minutes = ms >= 0 ? ms / kMinuteMs : (ms - kMinuteMs + 1) / kMinuteMs; // floor, also before 1970
+    const qint64 minute = ((minutes % 60) + 60) % 60;
+    return ms - (minute % 15) * kMinuteMs;
 }
 
 QString keyOf(const Channel& channel) { return channel.epgName.value_or(QString()); }

@@ -11,11 +11,10 @@
 #include "core/store/storestream.h"
 #include "core/threading/threadcontext.h"
 
-#include <QSet>
+#include <QHash>
+#include <QPromise>
 #include <QThread>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
-#include <exception>
+#include <algorithm>
 #include <sqlite3.h>
 #include <vector>
 
@@ -33,115 +32,72 @@ EpgSource readSource(Realm& realm, const QString& sourceId) {
     return epgSourceFromRealm(*row);
 }
 
-// source id → guide key → programmes, ordered by start
-using ProgrammesBySource = QHash<QString, QHash<QString, QList<EpgProgram>>>;
-
-std::optional<QString> optionalText(sqlite3_stmt* s, int column) {
-    if (sqlite3_column_type(s, column) == SQLITE_NULL) return std::nullopt;
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, column)), sqlite3_column_bytes(s, column));
+// The value of a finished read: rethrows its error; one cancelled without a value throws.
+template <typename T>
+T valueOf(QFuture<T> read) {
+    read.waitForFinished();
+    if (read.resultCount() == 0) throw AppError(QStringLiteral("The guide read ended without a value"));
+    return read.result();
 }
 
-// Every stored programme of the guide keys in the linked sources, in one pass over the guide
-// store's (source, key, start) order, read straight into programmes: a grid asks for some hundred
-// thousand rows. The rows of one (source, key) gather in a reused buffer and move into their list
-// at the group's end, so each list is allocated once and its key text is shared by its rows.
-ProgrammesBySource readProgrammes(Realm& guide, const QStringList& sources, const QStringList& names,
-                                  const GuideSourceLinks& links) {
-    static const QString sql = QStringLiteral(
-        "SELECT \"source_id\", \"epg_id\", \"start_seconds_utc\", \"end_seconds_utc\", \"title\", \"description\", "
-        "\"visual\" FROM \"RealmEpg\" WHERE \"source_id\" IN (SELECT value FROM json_each(?)) "
-        "AND \"epg_id\" IN (SELECT value FROM json_each(?)) "
-        "ORDER BY \"source_id\", \"epg_id\", \"start_seconds_utc\"");
-    ProgrammesBySource out;
-    std::vector<EpgProgram> rows;
-    QByteArray sourceBytes, keyBytes;
-    QString source, key;
+// One (source, guide key) list that a channel asks for, with the source's offset.
+struct GuideList {
+    QString source;
+    QString key;
     qint64 offsetMs = 0;
-    auto flush = [&] {
-        if (rows.empty()) return;
-        out[source].insert(key, QList<EpgProgram>(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())));
-        rows.clear();
-    };
-    guide.forEachRow(sql, {sources, names}, [&](sqlite3_stmt* s) {
-        const QByteArrayView rowSource(sqlite3_column_text(s, 0), sqlite3_column_bytes(s, 0));
-        const QByteArrayView rowKey(sqlite3_column_text(s, 1), sqlite3_column_bytes(s, 1));
-        if (rows.empty() || rowSource != sourceBytes || rowKey != keyBytes) {
-            flush();
-            if (source.isNull() || rowSource != sourceBytes) {
-                sourceBytes = rowSource.toByteArray();
-                source = QString::fromUtf8(sourceBytes);
-                const auto found = links.sources.constFind(source);
-                offsetMs = found == links.sources.constEnd() ? 0 : found->offset.count();
-            }
-            keyBytes = rowKey.toByteArray();
-            key = QString::fromUtf8(keyBytes);
-        }
-        EpgProgram& p = rows.emplace_back();
-        p.epgId = key;
-        p.start = sqlite3_column_int64(s, 2) * 1000 + offsetMs;
-        p.end = sqlite3_column_int64(s, 3) * 1000 + offsetMs;
-        p.title = optionalText(s, 4).value_or(QString());
-        p.description = optionalText(s, 5).value_or(QString());
-        p.visual = optionalText(s, 6);
-    });
-    flush();
-    return out;
-}
-
-// One part of the guide keys, on a guide-store connection of its own.
-struct PartRead {
-    ProgrammesBySource programmes;
-    std::exception_ptr error;
 };
 
-PartRead readPart(const QStringList& sources, const QStringList& names, const GuideSourceLinks& links) {
-    PartRead out;
-    try {
-        auto guide = openEpgStore();
-        try {
-            out.programmes = readProgrammes(*guide, sources, names, links);
-        } catch (...) {
-            guide->close();
-            throw;
-        }
-        guide->close();
-    } catch (...) {
-        out.error = std::current_exception();
+// The stored programmes of each list, ordered by start: one seek per list on the guide store's
+// (source, key, start) order, rows read straight into programmes (a grid asks for some hundred
+// thousand). The key text of a list is shared by its rows.
+QList<QList<EpgProgram>> readLists(Realm& guide, const QList<GuideList>& lists) {
+    static const QString sql = QStringLiteral(
+        "SELECT \"start_seconds_utc\", \"end_seconds_utc\", \"title\", \"description\", \"visual\" FROM \"RealmEpg\" "
+        "WHERE \"source_id\" = ? AND \"epg_id\" = ? ORDER BY \"start_seconds_utc\"");
+    auto text = [](sqlite3_stmt* s, int column) {
+        const auto* utf8 = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+        return utf8 ? QString::fromUtf8(utf8, sqlite3_column_bytes(s, column)) : QString();
+    };
+    QList<QList<EpgProgram>> out;
+    out.reserve(lists.size());
+    qsizetype expected = 0; // the lists of one guide are alike in length
+    for (const GuideList& list : lists) {
+        QList<EpgProgram> programmes;
+        programmes.reserve(expected);
+        guide.forEachRow(sql, {list.source, list.key}, [&](sqlite3_stmt* s) {
+            EpgProgram& p = programmes.emplace_back();
+            p.epgId = list.key;
+            p.start = sqlite3_column_int64(s, 0) * 1000 + list.offsetMs;
+            p.end = sqlite3_column_int64(s, 1) * 1000 + list.offsetMs;
+            p.title = text(s, 2);
+            p.description = text(s, 3);
+            if (sqlite3_column_type(s, 4) != SQLITE_NULL) p.visual = text(s, 4);
+        });
+        expected = std::max(expected, programmes.size());
+        out.append(std::move(programmes));
     }
     return out;
 }
 
-// The threads that read parts of a large guide beside the store worker that asked.
-QThreadPool& guideReaders() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(3);
-        p->setObjectName(QStringLiteral("Guide readers"));
-        return p;
-    }();
-    return *pool;
-}
-
-// The stored programmes of the names, split over up to four connections read side by side (the
-// rows of different keys are independent); small lists are read in one part.
-ProgrammesBySource readAllParts(const QStringList& sources, const QStringList& names, const GuideSourceLinks& links) {
-    constexpr qsizetype kNamesPerPart = 100;
-    const qsizetype parts = std::clamp<qsizetype>(std::min<qsizetype>((names.size() + kNamesPerPart - 1) / kNamesPerPart,
-                                                                       QThread::idealThreadCount()),
-                                                  1, guideReaders().maxThreadCount() + 1);
-    auto part = [&](qsizetype i) { return names.mid(i * names.size() / parts, (i + 1) * names.size() / parts - i * names.size() / parts); };
-    QList<QFuture<PartRead>> others;
-    for (qsizetype i = 1; i < parts; ++i)
-        others.append(QtConcurrent::run(&guideReaders(), [sources, names = part(i), links] { return readPart(sources, names, links); }));
-    PartRead first = readPart(sources, part(0), links);
-    for (QFuture<PartRead>& f : others) {
-        f.waitForFinished();
-        PartRead other = f.result();
-        if (other.error && !first.error) first.error = other.error;
-        for (auto s = other.programmes.begin(); s != other.programmes.end(); ++s) first.programmes[s.key()].insert(s.value());
+// The lists read in up to four parts side by side on the store's readers, whose connections keep
+// the guide's pages cached from one grid to the next; a few lists are read in one part.
+QFuture<QList<QList<EpgProgram>>> readListsInParts(const QList<GuideList>& lists) {
+    constexpr qsizetype kListsPerPart = 100;
+    const qsizetype parts = std::clamp<qsizetype>((lists.size() + kListsPerPart - 1) / kListsPerPart, 1,
+                                                  std::min<qsizetype>(StoreWorkers::kReaders, QThread::idealThreadCount()));
+    QList<QFuture<QList<QList<EpgProgram>>>> reads;
+    for (qsizetype i = 0; i < parts; ++i) {
+        const qsizetype from = i * lists.size() / parts, to = (i + 1) * lists.size() / parts;
+        reads.append(StoreWorkers::read(epgStoreConfig(), [part = lists.mid(from, to - from)](Realm& guide) {
+            return readLists(guide, part);
+        }));
     }
-    if (first.error) std::rethrow_exception(first.error);
-    return std::move(first.programmes);
+    return QtFuture::whenAll(reads.begin(), reads.end())
+        .then(QtFuture::Launch::Sync, [](QList<QFuture<QList<QList<EpgProgram>>>> done) {
+            QList<QList<EpgProgram>> out;
+            for (const QFuture<QList<QList<EpgProgram>>>& part : done) out.append(valueOf(part));
+            return out;
+        });
 }
 
 } // namespace
@@ -182,36 +138,57 @@ QFuture<EpgSource> RealmEpgRepository::findSource(const QString& sourceId) {
 }
 
 QFuture<QList<QList<EpgProgram>>> RealmEpgRepository::findProgrammes(const QList<Channel>& channels) {
-    QStringList names;
-    QSet<QString> seen;
-    for (const Channel& c : channels) {
-        if (isNullOrBlank(c.epgName) || seen.contains(*c.epgName)) continue;
-        seen.insert(*c.epgName);
-        names.append(*c.epgName);
-    }
-    return RealmHolder::runInWorker([channels, names](Realm& data) {
-        const GuideSourceLinks links = readGuideSourceLinks(data);
-        auto sourceOf = [&](const Channel& c) -> QString {
-            const std::optional<QString> id = links.playlistSources.value(c.id.playlistId);
-            return isNullOrBlank(id) ? QString() : *id;
-        };
-        // Only the linked sources can answer a channel, so they bound the index walk.
-        QStringList sources;
-        for (const Channel& c : channels) {
-            const QString id = sourceOf(c);
-            if (!id.isEmpty() && !sources.contains(id)) sources.append(id);
+    using Lists = QList<QList<EpgProgram>>;
+    auto answer = std::make_shared<QPromise<Lists>>();
+    answer->start();
+    auto settle = [answer](auto&& make) {
+        try {
+            answer->addResult(make());
+        } catch (...) {
+            answer->setException(std::current_exception());
         }
-        ProgrammesBySource bySource;
-        if (!names.isEmpty() && !sources.isEmpty()) bySource = readAllParts(sources, names, links);
-        QList<QList<EpgProgram>> out;
-        out.reserve(channels.size());
-        for (const Channel& c : channels) {
-            const QString source = sourceOf(c);
-            if (source.isEmpty() || isNullOrBlank(c.epgName)) out.append(QList<EpgProgram>());
-            else out.append(bySource.value(source).value(*c.epgName));
-        }
-        return out;
-    });
+        answer->finish();
+    };
+    RealmHolder::runInWorker([](Realm& data) { return readGuideSourceLinks(data); })
+        .then(QtFuture::Launch::Sync, [channels, settle](QFuture<GuideSourceLinks> linksRead) {
+            // The (source, key) list of each channel, each list asked for once; -1: none.
+            QList<GuideList> lists;
+            QList<qsizetype> listOf;
+            try {
+                const GuideSourceLinks links = valueOf(linksRead);
+                QHash<std::pair<QString, QString>, qsizetype> indexOf;
+                listOf.reserve(channels.size());
+                for (const Channel& c : channels) {
+                    const std::optional<QString> source = links.playlistSources.value(c.id.playlistId);
+                    if (isNullOrBlank(c.epgName) || isNullOrBlank(source)) {
+                        listOf.append(-1);
+                        continue;
+                    }
+                    const std::pair<QString, QString> key(*source, *c.epgName);
+                    auto at = indexOf.constFind(key);
+                    if (at == indexOf.constEnd()) {
+                        at = indexOf.insert(key, lists.size());
+                        const auto found = links.sources.constFind(*source);
+                        lists.append({*source, *c.epgName, found == links.sources.constEnd() ? 0 : found->offset.count()});
+                    }
+                    listOf.append(*at);
+                }
+            } catch (...) {
+                settle([error = std::current_exception()]() -> Lists { std::rethrow_exception(error); });
+                return;
+            }
+            QFuture<Lists> read = lists.isEmpty() ? QtFuture::makeReadyFuture(Lists()) : readListsInParts(lists);
+            read.then(QtFuture::Launch::Sync, [listOf, settle](QFuture<Lists> done) {
+                settle([&] {
+                    const Lists read = valueOf(done);
+                    Lists out;
+                    out.reserve(listOf.size());
+                    for (qsizetype i : listOf) out.append(i < 0 ? QList<EpgProgram>() : read[i]);
+                    return out;
+                });
+            });
+        });
+    return answer->future();
 }
 
 } // namespace vireo

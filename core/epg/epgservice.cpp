@@ -35,9 +35,10 @@ FutureResult<EpgGrid> EpgSourceServiceImpl::buildGrid(const ChannelFilter& filte
         const QString noProgram = serviceLocator().get<GuideTexts>()->noProgramFound();
         QObject* context = threadContext();
         auto channels = getOrThrow(serviceLocator().get<ChannelService>()->channels(filter));
-        return mapFuture(channels, context, [repo, context, noProgram](const QList<Channel>& list) {
-            return mapFuture(repo->findProgrammes(list), context, [list, noProgram](QList<QList<EpgProgram>> programmes) {
-                return layOutEpgGrid(list, std::move(programmes), QDateTime::currentMSecsSinceEpoch(),
+        // The layout of some hundred thousand programmes runs off the calling thread.
+        return mapFuture(channels, context, [repo, noProgram](const QList<Channel>& list) {
+            return repo->findProgrammes(list).then(QtFuture::Launch::Async, [list, noProgram](const QList<QList<EpgProgram>>& read) {
+                return layOutEpgGrid(list, read, QDateTime::currentMSecsSinceEpoch(),
                                      [&noProgram](qint64 start, qint64 end, const QString& key) {
                                          return epgPlaceholder(start, end, key, noProgram);
                                      });
