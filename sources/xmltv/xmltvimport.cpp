@@ -13,8 +13,13 @@ namespace {
 qint64 seconds(qint64 ms) { return ms / 1000; }
 
 // An import touches every page of a large guide; a smaller page cache keeps its memory bounded
-// (the operating system's file cache still serves the pages).
-void limitPageCache(Realm& realm) { realm.database().exec("PRAGMA cache_size = -16384"); }
+// (the operating system's file cache still serves the pages). The write-ahead log is copied back
+// every 32 MB instead of every 4 MB: the pages of one channel's rows, changed by several batches,
+// are then written back once.
+void setUpForImport(Realm& realm) {
+    realm.database().exec("PRAGMA cache_size = -16384");
+    realm.database().exec("PRAGMA wal_autocheckpoint = 8192");
+}
 } // namespace
 
 RealmEpg toRealm(const EpgProgram& program, const QString& sourceId) {
@@ -35,7 +40,7 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
     if (file.size() < 2) throw AppError(QStringLiteral("Guide file too short: %1 bytes").arg(file.size()));
 
     const qint64 threshold = seconds(nowMs - std::chrono::duration_cast<std::chrono::milliseconds>(source.history).count());
-    limitPageCache(guide);
+    setUpForImport(guide);
     guide.write([&](Realm& r) {
         r.removeAll<RealmEpg>(Query().equals(QStringLiteral("source_id"), source.id)
                                   .where(QStringLiteral("\"start_seconds_utc\" < ?"), {threshold}));
@@ -60,7 +65,7 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
             awaitWriting();
             appLogger().info(QStringLiteral("Saving %1 items into realm").arg(batch.size()));
             writing = guide.writeAsync([rows = std::move(rows)](Realm& r) {
-                limitPageCache(r);
+                setUpForImport(r);
                 storeAllWithUpdate(r, rows);
             });
         });
