@@ -105,6 +105,10 @@ void finishMapping(ClassMapping& m) {
         m.childSelectSql << QStringLiteral("SELECT %1 FROM %2 WHERE \"_owner\" = ?%3")
                                 .arg(valueCols.join(QStringLiteral(", ")), quoted(c.table),
                                      c.ordered ? QStringLiteral(" ORDER BY \"pos\"") : QString());
+        m.childSelectManySql << QStringLiteral("SELECT \"_owner\", %1 FROM %2 WHERE \"_owner\" IN (SELECT rowid FROM %3) "
+                                               "ORDER BY \"_owner\", %4")
+                                    .arg(valueCols.join(QStringLiteral(", ")), quoted(c.table), QStringLiteral("%1%2"),
+                                         c.ordered ? QStringLiteral("\"pos\"") : valueCols.join(QStringLiteral(", ")));
         m.childDeleteSql << QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = ?").arg(quoted(c.table));
     }
 }

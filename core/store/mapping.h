@@ -108,6 +108,8 @@ struct ClassMapping {
     QString rowidSql;
     QString deleteByKeySql;
     QList<QString> childInsertSql, childSelectSql, childDeleteSql;
+    // The elements of every row a query finds: %1 the table, %2 the query's clauses; "_owner" first.
+    QList<QString> childSelectManySql;
 
     int columnCount() const { return int(columns.size()); }
 };

@@ -292,12 +292,16 @@ SQLite::Database& Realm::database() {
 
 // ---- reads --------------------------------------------------------------------------------------
 
-void Realm::readRow(const ClassMapping& m, sqlite3_stmt* s, void* out) {
+void Realm::readFields(const ClassMapping& m, sqlite3_stmt* s, void* out) {
     int column = 1;
     for (const store::FieldIO& f : m.fields) {
         f.read(s, column, out);
         column += int(f.columns.size());
     }
+}
+
+void Realm::readRow(const ClassMapping& m, sqlite3_stmt* s, void* out) {
+    readFields(m, s, out);
     if (m.children.isEmpty()) return;
     const sqlite3_int64 rowid = sqlite3_column_int64(s, 0);
     for (qsizetype i = 0; i < m.children.size(); ++i) {
@@ -320,13 +324,53 @@ bool Realm::findRow(const ClassMapping& given, const SqlArg& key, void* out) {
     return true;
 }
 
-void Realm::selectRows(const ClassMapping& given, const Query& query, const std::function<void*()>& newRow) {
+void Realm::selectRows(const ClassMapping& given, const Query& query, const std::function<void*()>& newRow,
+                       const std::function<void*(qsizetype)>& rowAt) {
     const ClassMapping& m = layoutOf(given);
-    Lease lease = statement(QStringLiteral("SELECT ") + m.selectColumns + QStringLiteral(" FROM ")
-                            + quoted(m.schema.name) + query.clauses(m.storeOrder));
-    sqlite3_stmt* s = lease.get();
-    bindArgs(s, query.args());
-    while (step(m_db->getHandle(), s)) readRow(m, s, newRow());
+    const QString table = quoted(m.schema.name);
+    const QString clauses = query.clauses(m.storeOrder);
+    sqlite3* db = m_db ? m_db->getHandle() : nullptr;
+    // The rows and their sets and lists are read in one snapshot.
+    const bool ownTransaction = !m.children.isEmpty() && db && sqlite3_get_autocommit(db);
+    if (ownTransaction) exec(QStringLiteral("BEGIN"));
+    try {
+        QHash<sqlite3_int64, qsizetype> indexOfRow;
+        {
+            Lease lease = statement(QStringLiteral("SELECT ") + m.selectColumns + QStringLiteral(" FROM ") + table + clauses);
+            sqlite3_stmt* s = lease.get();
+            db = m_db->getHandle();
+            bindArgs(s, query.args());
+            qsizetype n = 0;
+            while (step(db, s)) {
+                readFields(m, s, newRow());
+                if (!m.children.isEmpty()) indexOfRow.insert(sqlite3_column_int64(s, 0), n);
+                ++n;
+            }
+        }
+        // Each set or list of the whole result in one query, not one per row.
+        for (qsizetype i = 0; !indexOfRow.isEmpty() && i < m.children.size(); ++i) {
+            const store::ChildIO& c = m.children[i];
+            Lease lease = statement(m.childSelectManySql[i].arg(table, clauses));
+            sqlite3_stmt* cs = lease.get();
+            bindArgs(cs, query.args());
+            sqlite3_int64 owner = 0;
+            void* row = nullptr;
+            while (step(db, cs)) {
+                const sqlite3_int64 o = sqlite3_column_int64(cs, 0);
+                if (!row || o != owner) {
+                    owner = o;
+                    const auto it = indexOfRow.constFind(o);
+                    row = it == indexOfRow.constEnd() ? nullptr : rowAt(*it);
+                    if (!row) continue;
+                }
+                c.appendElement(cs, 1, row);
+            }
+        }
+    } catch (...) {
+        if (ownTransaction && !sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    if (ownTransaction) exec(QStringLiteral("COMMIT"));
 }
 
 qint64 Realm::countRows(const ClassMapping& given, const Query& query) {

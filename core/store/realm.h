@@ -64,7 +64,8 @@ public:
     template <typename T>
     QList<T> objects(const Query& query = {}) {
         QList<T> out;
-        selectRows(T::mapping(), query, [&out]() -> void* { out.append(T{}); return &out.back(); });
+        selectRows(T::mapping(), query, [&out]() -> void* { out.append(T{}); return &out.back(); },
+                   [&out](qsizetype i) -> void* { return &out[i]; });
         return out;
     }
     template <typename T> QList<T> all() { return objects<T>(); }
@@ -163,7 +164,10 @@ private:
     static SqlArg toArg(qint64 key) { return key; }
 
     bool findRow(const ClassMapping& m, const SqlArg& key, void* out);
-    void selectRows(const ClassMapping& m, const Query& query, const std::function<void*()>& newRow);
+    // newRow makes the next row; rowAt(i) gives the i-th made so far (rows may move while made).
+    void selectRows(const ClassMapping& m, const Query& query, const std::function<void*()>& newRow,
+                    const std::function<void*(qsizetype)>& rowAt);
+    void readFields(const ClassMapping& m, sqlite3_stmt* s, void* out);
     void readRow(const ClassMapping& m, sqlite3_stmt* s, void* out);
     qint64 countRows(const ClassMapping& m, const Query& query);
     void upsertRow(const ClassMapping& m, const void* row);
