@@ -99,11 +99,26 @@ Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::op
     return toChannel(row, userData, registry.isRegistered<NowPlayingCache>() ? registry.get<NowPlayingCache>().get() : nullptr);
 }
 
-Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData,
-                                          const NowPlayingCache* nowPlaying) {
+namespace {
+// Category keys repeat across the channels of one list: each is parsed once per list.
+class KeyParser {
+public:
+    const ContentId& category(const QString& key) {
+        auto it = m_categories.constFind(key);
+        if (it == m_categories.constEnd()) it = m_categories.insert(key, ContentId::parse(key));
+        return *it;
+    }
+
+private:
+    QHash<QString, ContentId> m_categories;
+};
+
+// Every field but the current programme.
+Channel storedChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData, KeyParser& keys) {
     Channel c;
     c.id = ContentId::parse(row.internal_id);
-    for (const auto& key : row.internal_categories) c.categories.append(ContentId::parse(key));
+    c.categories.reserve(row.internal_categories.size());
+    for (const auto& key : row.internal_categories) c.categories.append(keys.category(key));
     c.name = row.name.value_or(QString());
     c.icon = row.icon;
     c.num = row.num;
@@ -111,7 +126,6 @@ Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::op
     c.replayDuration = duration_cast<milliseconds>(hours(row.replay_duration_hours));
     c.addDate = row.add_date_ms;
     c.oneStreamReplayId = row.onestream_replay_id;
-    if (row.epg_name && nowPlaying) c.currentProgram = nowPlaying->currentProgram(c.id.playlistId, row.epg_name);
     if (userData) {
         if (const auto& f = userData->favorite_data) c.favorite = FavoriteData{f->is_favorite, f->date_ms};
         if (const auto& v = userData->visibility) c.visibility = VisibilityData{v->is_visible, v->date};
@@ -119,6 +133,46 @@ Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::op
             c.playback = Playback{p->date_ms, milliseconds(p->duration_ms), milliseconds(p->position_ms)};
     }
     return c;
+}
+
+QList<Channel> storedChannels(const QList<ChannelRow>& rows) {
+    KeyParser keys;
+    QList<Channel> out;
+    out.reserve(rows.size());
+    for (const auto& row : rows) out.append(storedChannel(row.channel, row.userData, keys));
+    return out;
+}
+
+void addCurrentProgrammes(QList<Channel>& channels, const NowPlayingCache* nowPlaying) {
+    if (!nowPlaying || nowPlaying->isEmpty()) return;
+    // The channels of a list mostly share one playlist: its guide is looked up once.
+    const QString* playlist = nullptr;
+    const QHash<QString, EpgProgram>* guide = nullptr;
+    for (Channel& c : channels) {
+        if (!c.epgName) continue;
+        if (!playlist || *playlist != c.id.playlistId) {
+            playlist = &c.id.playlistId;
+            guide = nowPlaying->programmesOfPlaylist(*playlist);
+        }
+        if (!guide) continue;
+        const auto it = guide->constFind(*c.epgName);
+        if (it != guide->constEnd()) c.currentProgram = *it;
+    }
+}
+
+const NowPlayingCache* registeredNowPlaying(std::shared_ptr<NowPlayingCache>& keep) {
+    ServiceLocator& registry = serviceLocator();
+    if (registry.isRegistered<NowPlayingCache>()) keep = registry.get<NowPlayingCache>();
+    return keep.get();
+}
+} // namespace
+
+Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData,
+                                          const NowPlayingCache* nowPlaying) {
+    KeyParser keys;
+    QList<Channel> one{storedChannel(row, userData, keys)};
+    addCurrentProgrammes(one, nowPlaying);
+    return one.takeFirst();
 }
 
 void RealmChannelRepository::apply(RealmChannelUserData& data, const UserDataChange& change, qint64 now) {
@@ -138,13 +192,12 @@ void RealmChannelRepository::apply(RealmChannelUserData& data, const UserDataCha
 }
 
 QFuture<QList<Channel>> RealmChannelRepository::mapped(QFuture<QList<ChannelRow>> rows) {
-    return mapFuture(rows, threadContext(), [](const QList<ChannelRow>& list) {
-        ServiceLocator& registry = serviceLocator();
-        const auto nowPlaying = registry.isRegistered<NowPlayingCache>() ? registry.get<NowPlayingCache>() : nullptr;
-        QList<Channel> out;
-        out.reserve(list.size());
-        for (const auto& row : list) out.append(toChannel(row.channel, row.userData, nowPlaying.get()));
-        return out;
+    // The bulk of the mapping runs on the worker that read the rows, off the calling thread.
+    auto channels = mapFuture(rows, [](const QList<ChannelRow>& list) { return storedChannels(list); });
+    return mapFuture(channels, threadContext(), [](QList<Channel> list) {
+        std::shared_ptr<NowPlayingCache> keep;
+        addCurrentProgrammes(list, registeredNowPlaying(keep));
+        return list;
     });
 }
 

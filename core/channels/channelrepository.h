@@ -64,6 +64,7 @@ public:
     static void apply(RealmChannelUserData& data, const UserDataChange& change, qint64 nowMs);
 
 private:
+    // Rows are mapped in the worker; only the current programmes are added on the calling thread.
     QFuture<QList<Channel>> mapped(QFuture<QList<ChannelRow>> rows);
     std::optional<StoreConfig> m_store;
 };

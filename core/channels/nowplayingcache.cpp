@@ -7,13 +7,18 @@ void NowPlayingCache::replace(PlaylistSources playlistSources, Programmes progra
     m_programmes = std::move(programmes);
 }
 
+const QHash<QString, EpgProgram>* NowPlayingCache::programmesOfPlaylist(const QString& playlistId) const {
+    const auto source = m_playlistSources.constFind(playlistId);
+    if (source == m_playlistSources.constEnd() || !*source || (*source)->trimmed().isEmpty()) return nullptr;
+    const auto programmes = m_programmes.constFind(**source);
+    return programmes == m_programmes.constEnd() ? nullptr : &*programmes;
+}
+
 std::optional<EpgProgram> NowPlayingCache::currentProgram(const QString& playlistId,
                                                           const std::optional<QString>& epgKey) const {
     if (!epgKey) return std::nullopt;
-    const auto source = m_playlistSources.value(playlistId);
-    if (!source || source->trimmed().isEmpty()) return std::nullopt;
-    const auto programmes = m_programmes.constFind(*source);
-    if (programmes == m_programmes.constEnd()) return std::nullopt;
+    const QHash<QString, EpgProgram>* programmes = programmesOfPlaylist(playlistId);
+    if (!programmes) return std::nullopt;
     const auto programme = programmes->constFind(*epgKey);
     if (programme == programmes->constEnd()) return std::nullopt;
     return *programme;

@@ -20,6 +20,9 @@ public:
     // The programme under the guide key in the source of the playlist; none when any step finds nothing.
     std::optional<EpgProgram> currentProgram(const QString& playlistId, const std::optional<QString>& epgKey) const;
 
+    // The programmes of the playlist's guide source, or null when it has none.
+    const QHash<QString, EpgProgram>* programmesOfPlaylist(const QString& playlistId) const;
+
     const PlaylistSources& playlistSources() const { return m_playlistSources; }
     const Programmes& programmes() const { return m_programmes; }
     bool isEmpty() const { return m_programmes.isEmpty(); }

@@ -25,8 +25,8 @@ ContentId ContentId::parse(const QString& key) {
     const qsizetype hash = key.indexOf(QLatin1Char('#'));
     if (hash < 0) throw AppError(QStringLiteral("Invalid content key, no \"#\" in: ") + key);
     const QString playlistId = key.left(hash);
-    const QString external = key.mid(hash + 1);
-    if (isOneStreamPlaylistId(playlistId)) return ContentId{playlistId, StringExternalId{external}};
+    const QStringView external = QStringView(key).mid(hash + 1);
+    if (isOneStreamPlaylistId(playlistId)) return ContentId{playlistId, StringExternalId{external.toString()}};
 
     // Strict decimal: an optional sign and ASCII digits, nothing else.
     const qsizetype start = external.startsWith(u'-') || external.startsWith(u'+') ? 1 : 0;
