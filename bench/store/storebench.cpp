@@ -175,8 +175,14 @@ int main(int argc, char** argv) {
     const double bareGuide = std::min(bareRowidKey, bareUniqueKey);
     const double storeGuide = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::guideStoreMapping(), programmes, 10'000);
     const double bareChan = bareChannels(dir.filePath(QStringLiteral("bare-channels.db")), channels);
-    const double storeChan = storeRows(dir.filePath(QStringLiteral("data.realm")), &RealmChannel::mapping(), channels,
-                                       channels.size());
+    // The channel import's write: one batch for the whole list (RealmChannelRepository::saveAll).
+    const double storeChan = [&] {
+        auto realm = Realm::open(StoreConfig{dir.filePath(QStringLiteral("data.realm")), {&RealmChannel::mapping()}, 0, true});
+        QElapsedTimer t;
+        t.start();
+        realm->write([&](Realm& r) { r.addMany<RealmChannel>(channels.size(), [&](qsizetype i) { return channels[i]; }); });
+        return t.nsecsElapsed() / 1e9;
+    }();
 
     // Reads: every channel with its categories, and one category's channels in number order.
     double readAll = 0, readCategory = 0;

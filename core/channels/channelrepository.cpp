@@ -314,7 +314,7 @@ QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) 
     // Each row is made just before it is stored, so the list is not held a second time.
     return RealmHolder::runOnWriter(m_store, [channels](Realm& realm) {
         realm.write([&](Realm& r) {
-            for (const auto& channel : channels) r.add(toRealmChannel(channel));
+            r.addMany<RealmChannel>(channels.size(), [&](qsizetype i) { return toRealmChannel(channels[i]); });
         });
         return static_cast<qint64>(channels.size());
     });

@@ -56,6 +56,7 @@ public:
 
     bool hasCondition() const { return !m_conditions.isEmpty(); }
     bool hasOrderOrLimit() const { return !m_order.isEmpty() || m_limit.has_value(); }
+    bool hasLimit() const { return m_limit.has_value(); }
     // " WHERE … ORDER BY … LIMIT …" (empty parts left out); the store order (rowid, or a
     // clustered table's key columns) is the default order and breaks ties.
     QString clauses(const QString& storeOrder = QStringLiteral("rowid")) const;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QThread>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
@@ -271,6 +272,7 @@ void Realm::close() {
         }
         m_inWrite = false;
     }
+    m_deferredIndexes.clear();
     m_db.reset();
 }
 
@@ -347,10 +349,12 @@ void Realm::selectRows(const ClassMapping& given, const Query& query, const std:
                 ++n;
             }
         }
-        // Each set or list of the whole result in one query, not one per row.
+        // Each set or list of the whole result in one query, not one per row. The order of the
+        // rows matters to that query only when it limits them.
+        const QString which = query.hasLimit() ? clauses : query.whereClause();
         for (qsizetype i = 0; !indexOfRow.isEmpty() && i < m.children.size(); ++i) {
             const store::ChildIO& c = m.children[i];
-            Lease lease = statement(m.childSelectManySql[i].arg(table, clauses));
+            Lease lease = statement(m.childSelectManySql[i].arg(table, which));
             sqlite3_stmt* cs = lease.get();
             bindArgs(cs, query.args());
             sqlite3_int64 owner = 0;
@@ -395,20 +399,35 @@ void Realm::forEachRow(const QString& sql, const QList<SqlArg>& args, const std:
 
 // ---- writes -------------------------------------------------------------------------------------
 
-void Realm::upsertRow(const ClassMapping& given, const void* row) {
-    const ClassMapping& m = layoutOf(given);
-    requireWrite();
-    store::clearBoundTexts(); // the texts of the object before are no longer bound
+struct Realm::RowWriter {
+    Lease upsert;
+    std::optional<Lease> rowid; // with sets or lists only
+    std::vector<Lease> childDelete;
+    std::vector<Lease> childInsert;
+};
+
+Realm::RowWriter Realm::rowWriter(const ClassMapping& m) {
+    RowWriter w{statement(m.upsertSql), std::nullopt, {}, {}};
+    if (!m.children.isEmpty()) w.rowid.emplace(statement(m.rowidSql));
+    for (qsizetype i = 0; i < m.children.size(); ++i) {
+        w.childDelete.push_back(statement(m.childDeleteSql[i]));
+        w.childInsert.push_back(statement(m.childInsertSql[i]));
+    }
+    return w;
+}
+
+void Realm::writeRow(const ClassMapping& m, const void* row, RowWriter& w) {
+    store::clearBoundTexts(); // the texts of the row before are no longer bound
     sqlite3* db = m_db->getHandle();
     const sqlite3_int64 lastBefore = sqlite3_last_insert_rowid(db);
     {
-        Lease lease = statement(m.upsertSql);
-        sqlite3_stmt* s = lease.get();
+        sqlite3_stmt* s = w.upsert.get();
         int column = 1;
         for (const store::FieldIO& f : m.fields) {
             f.bind(s, column, row);
             column += int(f.columns.size());
         }
+        const auto reset = qScopeGuard([s] { sqlite3_reset(s); });
         step(db, s);
     }
     if (m.children.isEmpty()) return;
@@ -418,22 +437,24 @@ void Realm::upsertRow(const ClassMapping& given, const void* row) {
     sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
     const bool inserted = rowid != lastBefore;
     if (!inserted) {
-        Lease lookup = statement(m.rowidSql);
-        m.fields[m.keyField].bind(lookup.get(), 1, row);
-        if (!step(db, lookup.get())) throw StoreError(QStringLiteral("Stored row vanished during its update"));
-        rowid = sqlite3_column_int64(lookup.get(), 0);
+        sqlite3_stmt* lookup = w.rowid->get();
+        const auto reset = qScopeGuard([lookup] { sqlite3_reset(lookup); });
+        m.fields[m.keyField].bind(lookup, 1, row);
+        if (!step(db, lookup)) throw StoreError(QStringLiteral("Stored row vanished during its update"));
+        rowid = sqlite3_column_int64(lookup, 0);
     }
     for (qsizetype i = 0; i < m.children.size(); ++i) {
         const store::ChildIO& c = m.children[i];
         if (!inserted) {
-            Lease del = statement(m.childDeleteSql[i]);
-            sqlite3_bind_int64(del.get(), 1, rowid);
-            step(db, del.get());
+            sqlite3_stmt* del = w.childDelete[i].get();
+            const auto reset = qScopeGuard([del] { sqlite3_reset(del); });
+            sqlite3_bind_int64(del, 1, rowid);
+            step(db, del);
         }
         const qsizetype n = c.count(row);
         if (n == 0) continue;
-        Lease insert = statement(m.childInsertSql[i]);
-        sqlite3_stmt* s = insert.get();
+        sqlite3_stmt* s = w.childInsert[i].get();
+        const auto reset = qScopeGuard([s] { sqlite3_reset(s); });
         const int first = c.ordered ? 3 : 2;
         for (qsizetype k = 0; k < n; ++k) {
             sqlite3_bind_int64(s, 1, rowid);
@@ -442,6 +463,55 @@ void Realm::upsertRow(const ClassMapping& given, const void* row) {
             step(db, s);
             sqlite3_reset(s);
         }
+    }
+}
+
+void Realm::upsertRow(const ClassMapping& given, const void* row) {
+    const ClassMapping& m = layoutOf(given);
+    requireWrite();
+    RowWriter writer = rowWriter(m);
+    writeRow(m, row, writer);
+}
+
+namespace {
+// Below this many rows a batch updates the indexes row by row.
+constexpr qsizetype kBulkRows = 1000;
+} // namespace
+
+Realm::BulkAdd::BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count)
+    : m_realm(realm), m_mapping(realm.layoutOf(given)) {
+    m_realm.requireWrite();
+    // Building an index anew sorts every entry once; updating it costs a search per entry. The
+    // rebuild wins when the batch is a good part of what the table will hold.
+    if (count >= kBulkRows && m_mapping.schema.clusteredBy.isEmpty()
+        && count * 4 >= m_realm.countRows(m_mapping, Query()))
+        m_realm.deferIndexes(m_mapping);
+    m_writer = std::make_unique<RowWriter>(m_realm.rowWriter(m_mapping));
+}
+
+Realm::BulkAdd::~BulkAdd() = default;
+
+void Realm::BulkAdd::add(const void* row) {
+    m_realm.requireWrite();
+    m_realm.writeRow(m_mapping, row, *m_writer);
+}
+
+void Realm::deferIndexes(const ClassMapping& m) {
+    QStringList tables{m.schema.name};
+    for (const store::ChildIO& c : m.children) tables << c.table;
+    // Explicit indexes only: the keys (UNIQUE, PRIMARY KEY) have no SQL and stay.
+    QList<std::pair<QString, QString>> indexes;
+    for (const QString& table : std::as_const(tables))
+        forEachRow(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                  "AND sql IS NOT NULL"),
+                   {table}, [&](sqlite3_stmt* s) {
+                       indexes.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
+                                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)))});
+                   });
+    for (const auto& [name, sql] : std::as_const(indexes)) {
+        if (m_deferredIndexes.contains(sql)) continue;
+        m_db->exec((QStringLiteral("DROP INDEX ") + quoted(name)).toStdString());
+        m_deferredIndexes << sql;
     }
 }
 
@@ -505,6 +575,12 @@ void Realm::beginWrite() {
 }
 
 void Realm::commitWrite() {
+    // Indexes dropped for a bulk write are built again inside the transaction: a failure here
+    // rolls the whole write back.
+    while (!m_deferredIndexes.isEmpty()) {
+        m_db->exec(m_deferredIndexes.first().toStdString());
+        m_deferredIndexes.removeFirst();
+    }
     exec(QStringLiteral("COMMIT"));
     m_inWrite = false;
     QSet<QString> classes;
@@ -518,6 +594,7 @@ void Realm::commitWrite() {
 
 void Realm::rollbackWrite() {
     m_inWrite = false;
+    m_deferredIndexes.clear(); // the rollback restores them
     m_touched.clear();
     if (m_db && !sqlite3_get_autocommit(m_db->getHandle())) {
         try {

@@ -80,6 +80,17 @@ public:
     // Add with update: insert, or update the stored object with the same key in place (its store
     // order stays); sets and lists are rewritten.
     template <typename T> void add(const T& row) { upsertRow(T::mapping(), &row); }
+    // Adds count rows made by rowAt(i), each as add() does, with the statements prepared once for
+    // the batch. A batch that is large beside the stored rows drops the class's secondary indexes
+    // and builds them anew before COMMIT, far faster than updating them row by row.
+    template <typename T, typename RowAt>
+    void addMany(qsizetype count, RowAt rowAt) {
+        BulkAdd bulk(*this, T::mapping(), count);
+        for (qsizetype i = 0; i < count; ++i) {
+            const T row = rowAt(i);
+            bulk.add(&row);
+        }
+    }
     template <typename T, typename K> bool remove(const K& key) { return deleteByKey(T::mapping(), SqlArg(toArg(key))); }
     // Deletes every object the query matches (with its sets and lists); answers how many.
     template <typename T> qint64 removeAll(const Query& query = {}) { return deleteRows(T::mapping(), query); }
@@ -151,6 +162,23 @@ private:
     struct CachedStatement;
     class Lease;
     Lease statement(const QString& sql);
+    struct RowWriter;
+    RowWriter rowWriter(const ClassMapping& m);
+    void writeRow(const ClassMapping& m, const void* row, RowWriter& writer);
+
+    class BulkAdd {
+    public:
+        BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count);
+        ~BulkAdd();
+        void add(const void* row);
+
+    private:
+        Realm& m_realm;
+        const ClassMapping& m_mapping;
+        std::unique_ptr<RowWriter> m_writer;
+    };
+    // Drops the secondary indexes of a class and of its sets and lists until the commit.
+    void deferIndexes(const ClassMapping& m);
 
     // The mapping this store keeps a class in: the one its configuration lists under the class's
     // name (a store may keep a class in a layout of its own), else the given one.
@@ -188,6 +216,7 @@ private:
     QHash<QString, const ClassMapping*> m_layouts; // classes kept in a layout of their own
     bool m_inWrite = false;
     QSet<QString> m_touched;
+    QStringList m_deferredIndexes; // CREATE INDEX statements run before COMMIT
     const char* m_lastTable = nullptr;
     std::shared_ptr<bool> m_alive;
 };

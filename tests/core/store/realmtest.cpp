@@ -169,6 +169,51 @@ TEST_F(RealmTest, aFailedWriteLeavesTheStoreAsItWas) {
     EXPECT_EQ(realm().count<RealmPlaylist>(), 2);
 }
 
+// Explicit indexes of the channel tables, by name and SQL.
+QStringList channelIndexes(Realm& realm) {
+    QStringList out;
+    realm.forEachRow(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                                    "AND tbl_name LIKE 'RealmChannel%' ORDER BY name"),
+                     {}, [&](sqlite3_stmt* s) { out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); });
+    return out;
+}
+
+TEST_F(RealmTest, aLargeBatchKeepsIndexesSetsAndStoreOrderAndAFailedOneChangesNothing) {
+    const QString c1 = QStringLiteral("XC_a#c1"), c2 = QStringLiteral("XC_a#c2"), c3 = QStringLiteral("XC_a#c3");
+    realm().write([&](Realm& r) { r.add(channel(QStringLiteral("XC_a#0"), QStringLiteral("first"), {c1}, 0)); });
+    const QStringList indexes = channelIndexes(realm());
+    ASSERT_EQ(indexes.size(), 2); // the add date and the category values
+
+    // Large enough to build the indexes anew; row 0 is stored already and is updated in place.
+    const qsizetype n = 1500;
+    const auto row = [&](qsizetype i) {
+        return channel(QStringLiteral("XC_a#%1").arg(i), QStringLiteral("n%1").arg(i), i % 2 ? QList<QString>{c2, c3} : QList<QString>{c2}, i);
+    };
+    realm().write([&](Realm& r) { r.addMany<RealmChannel>(n, row); });
+    EXPECT_EQ(channelIndexes(realm()), indexes);
+    const auto all = realm().all<RealmChannel>();
+    ASSERT_EQ(all.size(), n);
+    for (qsizetype i = 0; i < n; ++i) ASSERT_EQ(all[i], row(i)) << i; // store order and sets
+    const auto inCategory = [&](const QString& c) {
+        return realm().count<RealmChannel>(Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), c));
+    };
+    EXPECT_EQ(inCategory(c1), 0); // the old set of row 0 was replaced
+    EXPECT_EQ(inCategory(c2), n);
+    EXPECT_EQ(inCategory(c3), n / 2);
+    // Sets read for a limited, sorted result belong to the rows of that result.
+    const auto last = realm().objects<RealmChannel>(Query().orderBy(QStringLiteral("\"num\" DESC")).limit(3));
+    EXPECT_EQ(last, (QList<RealmChannel>{row(n - 1), row(n - 2), row(n - 3)}));
+
+    EXPECT_THROW(realm().write([&](Realm& r) {
+        r.addMany<RealmChannel>(n, [&](qsizetype i) { return channel(QStringLiteral("XC_b#%1").arg(i), {}, {c1}, i); });
+        throw AppError(QStringLiteral("boom"));
+    }),
+                 AppError);
+    EXPECT_EQ(channelIndexes(realm()), indexes);
+    EXPECT_EQ(realm().count<RealmChannel>(), n);
+    EXPECT_EQ(inCategory(c1), 0);
+}
+
 TEST_F(RealmTest, writesOutsideATransactionAndUseFromAnotherThreadAreRefused) {
     EXPECT_THROW(realm().add(playlist(QStringLiteral("XC_a"), QStringLiteral("A"))), StoreError);
     EXPECT_THROW(realm().write([](Realm& r) { r.write([](Realm&) {}); }), StoreError);
