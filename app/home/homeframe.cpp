@@ -6,6 +6,8 @@
 #include "player/pages/resolvestreamurl.h"
 #include "screens/home/homestateimpl.h"
 
+#include <QQmlEngine>
+
 namespace vireo {
 
 namespace {
@@ -59,7 +61,19 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
     return setup;
 }
 
+HomeFrame::HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback, QObject* parent)
+    : QObject(parent), m_home(std::move(home)), m_stopPlayback(std::move(stopPlayback)) {}
+
+HomeFrameHooks* HomeFrame::hooks(QObject* owner) const {
+    auto* hooks = new HomeFrameHooks(m_home.get(), m_stopPlayback, owner);
+    QQmlEngine::setObjectOwnership(hooks, QQmlEngine::CppOwnership);
+    return hooks;
+}
+
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
+    registry.registerInstance(std::make_shared<HomeFrame>(registry.get<HomeState>(), [player] {
+        if (player) player->stop();
+    }));
     registry.registerInstance(std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry));
 }
 

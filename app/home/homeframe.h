@@ -1,12 +1,35 @@
 #pragma once
 
+#include "app/home/settingpages.h"
 #include "player/livetv/livetvprovider.h"
+#include "ui/registrysingleton.h"
 
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 namespace vireo {
 
 class ServiceLocator;
+
+// Makes what the home frame runs besides its views, over what the wiring hands in.
+class HomeFrame : public QObject, public RegistrySingleton<HomeFrame> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    // stopPlayback stops the application's player (nothing without one).
+    HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback, QObject* parent = nullptr);
+
+    // The frame's hooks, a child of owner (the frame).
+    Q_INVOKABLE vireo::HomeFrameHooks* hooks(QObject* owner) const;
+
+private:
+    std::shared_ptr<HomeState> m_home;
+    std::function<void()> m_stopPlayback;
+};
 
 // The live-TV section of the home frame over the application's player: the current playlist and
 // the channel picked on the home screen come from the home state; a channel opens in the live
@@ -14,7 +37,8 @@ class ServiceLocator;
 LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
 
 // Registers what the home frame's views read from the registry beyond the root's objects (the
-// live-TV section's provider); after AppRoot::install, before the first view of the frame.
+// live-TV section's provider and HomeFrame); after AppRoot::install, before the first view of
+// the frame.
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
 
 } // namespace vireo

@@ -1,7 +1,6 @@
 #include "app/home/settingpages.h"
 
 #include "app/account/accountpages.h"
-#include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
 #include "screens/settings/settingsmodels.h"
 
@@ -66,15 +65,6 @@ void SettingPages::registerPage(const QString& path, const QUrl& view) { m_pages
 QUrl SettingPages::pageFor(const QString& path) const { return m_pages.value(path); }
 
 void SettingPages::open(const QString& path, const QVariantMap& properties) { emit openRequested(path, properties); }
-
-HomeFrameHooks::HomeFrameHooks(QObject* parent)
-    : HomeFrameHooks(serviceLocator().get<HomeState>().get(),
-                     [] {
-                         ServiceLocator& r = serviceLocator();
-                         if (!r.isRegistered<AppProviders>()) return;
-                         if (PlayerController* player = r.get<AppProviders>()->playerController()) player->stop();
-                     },
-                     parent) {}
 
 HomeFrameHooks::HomeFrameHooks(HomeState* state, std::function<void()> stopPlayback, QObject* parent)
     : QObject(parent), m_state(state), m_stopPlayback(std::move(stopPlayback)) {}

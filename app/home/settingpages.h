@@ -71,8 +71,8 @@ void registerScreenPages(SettingPages& pages);
 class HomeFrameHooks : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by HomeFrame")
 public:
-    explicit HomeFrameHooks(QObject* parent = nullptr);
     HomeFrameHooks(HomeState* state, std::function<void()> stopPlayback, QObject* parent = nullptr);
     // Installs the hooks (after the frame's first frame); once.
     Q_INVOKABLE void start();

@@ -10,6 +10,7 @@
 #include "core/registration.h"
 #include "core/threading/threadcontext.h"
 #include "screens/category/categorypages.h"
+#include "screens/home/homemodels.h"
 #include "screens/home/homestateimpl.h"
 #include "screens/menus/itemmenus.h"
 #include "screens/registration.h"
@@ -33,6 +34,7 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
+    r.registerLazySingleton<HomeModels>([] { return std::make_shared<HomeModels>(HomeModels::servicesFromRegistry()); });
     r.registerLazySingleton<CategoryPages>([] { return std::make_shared<CategoryPages>(CategoryPages::servicesFromRegistry()); });
     r.registerLazySingleton<ItemMenus>([] {
         ServiceLocator& l = serviceLocator();

@@ -1,6 +1,6 @@
 #include "screens/home/homerowsmodel.h"
 
-#include "core/registry/servicelocator.h"
+#include "core/records/channellistitem.h"
 #include "screens/details/opendetails.h"
 #include "screens/home/homestateimpl.h"
 
@@ -36,8 +36,8 @@ bool sameSource(const RowItemsModel::Source& a, const RowItemsModel::Source& b) 
 }
 } // namespace
 
-RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)) {}
+RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent, OpenDetails openDetails)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_openDetails(std::move(openDetails)) {}
 
 int RowItemsModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
@@ -56,7 +56,7 @@ QHash<int, QByteArray> RowItemsModel::roleNames() const {
             {ProgressRole, "progress"}, {RatingRole, "rating"},     {NumberRole, "number"},
             {ProgrammeRole, "programme"}, {StartRole, "startText"}, {EndRole, "endText"},
             {ElapsedRole, "elapsed"},   {KeyRole, "key"},           {SeriesRole, "series"},
-            {OverviewRole, "overview"}};
+            {OverviewRole, "overview"}, {TypeRole, "type"}};
 }
 
 QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
@@ -66,6 +66,7 @@ QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
         const Category& c = categories->at(row);
         if (role == TitleRole) return c.name;
         if (role == KeyRole) return c.id.key();
+        if (role == TypeRole) return int(c.type);
         return {};
     }
     if (const auto* channels = std::get_if<PagedResultPtr<Channel>>(&m_source)) {
@@ -96,6 +97,7 @@ QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
     case NumberRole: return row + 1;
     case KeyRole: return vod.identifier.key();
     case SeriesRole: return isSeries(item);
+    case TypeRole: return int(isSeries(item) ? CategoryType::series : CategoryType::movies);
     case OverviewRole: return vod.description.longText.value_or(vod.description.shortText.value_or(QString()));
     default: return {};
     }
@@ -140,7 +142,23 @@ QVariantMap RowItemsModel::item(int index) const {
 
 void RowItemsModel::openDetails(int index) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
-    if (vods && *vods && index >= 0 && index < rowCount()) openVodDetails((*vods)->at(index));
+    if (!vods || !*vods || index < 0 || index >= rowCount()) return;
+    if (m_openDetails) m_openDetails((*vods)->at(index));
+    else openVodDetails((*vods)->at(index));
+}
+
+QVariant RowItemsModel::channelItem(int index) const {
+    const auto* channels = std::get_if<PagedResultPtr<Channel>>(&m_source);
+    if (!channels || !*channels || !m_filter || index < 0 || index >= rowCount()) return {};
+    return QVariant::fromValue(ChannelListItem{(*channels)->at(index), *m_filter});
+}
+
+QVariantMap RowItemsModel::vodItem(int index) const {
+    const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
+    if (!vods || !*vods || index < 0 || index >= rowCount()) return {};
+    const VodRef item = (*vods)->at(index);
+    return {{QStringLiteral("type"), int(isSeries(item) ? CategoryType::series : CategoryType::movies)},
+            {QStringLiteral("key"), vodOf(item).identifier.key()}};
 }
 
 VodHeaderViewModel* RowItemsModel::header(int index, QObject* owner) const {
@@ -153,19 +171,11 @@ VodHeaderViewModel* RowItemsModel::header(int index, QObject* owner) const {
     return header;
 }
 
-HomeRowsModel::HomeRowsModel(QObject* parent)
-    : HomeRowsModel(dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()), HomeRowTexts::current(), parent) {}
-
-HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)) {
+HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page, RowItemsModel::OpenDetails openDetails,
+                             QObject* parent)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_openDetails(std::move(openDetails)),
+      m_page(page) {
     if (m_state) connect(m_state, &HomeState::changed, this, &HomeRowsModel::scheduleRebuild);
-    rebuildNow();
-}
-
-void HomeRowsModel::setPage(Page page) {
-    if (page == m_page) return;
-    m_page = page;
-    emit pageChanged();
     rebuildNow();
 }
 
@@ -187,15 +197,6 @@ QVariant HomeRowsModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-RowItemsModel* HomeRowsModel::categoryItems(const QString& categoryKey) {
-    for (const Row& row : m_rows) {
-        if (row.categoryKey != categoryKey) continue;
-        row.items->ensureLoaded();
-        return row.items;
-    }
-    return nullptr;
-}
-
 void HomeRowsModel::scheduleRebuild() {
     if (m_rebuildQueued) return;
     m_rebuildQueued = true;
@@ -215,7 +216,7 @@ std::shared_ptr<VodCategoryRow> HomeRowsModel::categoryRow(const Category& categ
 
 HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
     Row row;
-    auto* items = new RowItemsModel(m_state, m_texts, this);
+    auto* items = new RowItemsModel(m_state, m_texts, this, m_openDetails);
     row.items = items;
     std::visit(
         [&](const auto& r) {
@@ -237,6 +238,7 @@ HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
                 row.title = r->category().name;
                 row.key = r->category().id.key();
                 row.categoryKey = row.key;
+                items->setCategoryType(r->category().type);
                 QPointer<RowItemsModel> target(items);
                 std::shared_ptr<VodCategoryRow> shared = r;
                 items->setPending([target, shared] {

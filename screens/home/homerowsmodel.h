@@ -21,15 +21,20 @@ class RowItemsModel : public QAbstractListModel {
     QML_UNCREATABLE("Made by HomeRowsModel")
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged FINAL)
+    // The kind (CategoryType) of the row's category, -1 for a row of no category.
+    Q_PROPERTY(int categoryType READ categoryType CONSTANT FINAL)
 
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1, ImageRole, SubtitleRole, ProgressRole, RatingRole, NumberRole,
-        ProgrammeRole, StartRole, EndRole, ElapsedRole, KeyRole, SeriesRole, OverviewRole
+        ProgrammeRole, StartRole, EndRole, ElapsedRole, KeyRole, SeriesRole, OverviewRole, TypeRole
     };
     using Source = std::variant<std::monostate, PagedResultPtr<VodRef>, PagedResultPtr<Channel>, QList<Category>>;
 
-    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr);
+    using OpenDetails = std::function<void(const VodItem&)>;
+    // openDetails: what a movie or series tile opens (without one, its details page over the
+    // registry's services).
+    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr, OpenDetails openDetails = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -37,6 +42,8 @@ public:
 
     int count() const { return rowCount(); }
     bool loaded() const { return m_loaded; }
+    int categoryType() const { return m_categoryType; }
+    void setCategoryType(CategoryType type) { m_categoryType = int(type); }
     void setSource(Source source, const std::optional<ChannelFilter>& filter = std::nullopt);
     const Source& source() const { return m_source; }
     // The source is requested at the row's first drawing.
@@ -49,6 +56,11 @@ public:
     Q_INVOKABLE QVariantMap item(int index) const;
     // A click on a movie or series tile: the item's details page.
     Q_INVOKABLE void openDetails(int index) const;
+    // What the item menus act on: the channel at an index as the row lists it (a
+    // ChannelListItem), invalid for anything else; the kind (CategoryType) and key of a movie or
+    // series, empty for anything else.
+    Q_INVOKABLE QVariant channelItem(int index) const;
+    Q_INVOKABLE QVariantMap vodItem(int index) const;
     // The featured carousel's header of the item at an index, a child of owner (the view that
     // shows it); none for an index out of range.
     Q_INVOKABLE vireo::VodHeaderViewModel* header(int index, QObject* owner) const;
@@ -63,6 +75,8 @@ private:
     Source m_source;
     std::optional<ChannelFilter> m_filter;
     std::function<void()> m_start;
+    OpenDetails m_openDetails;
+    int m_categoryType = -1;
     bool m_loaded = false;
 };
 
@@ -71,7 +85,8 @@ private:
 class HomeRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(Page page READ page WRITE setPage NOTIFY pageChanged FINAL)
+    QML_UNCREATABLE("made by HomeModels")
+    Q_PROPERTY(Page page READ page CONSTANT FINAL)
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
@@ -79,26 +94,20 @@ public:
     Q_ENUM(Page)
     enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
 
-    explicit HomeRowsModel(QObject* parent = nullptr); // the registry's home state
-    HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr);
+    HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page = HomePage,
+                  RowItemsModel::OpenDetails openDetails = {}, QObject* parent = nullptr);
 
     Page page() const { return m_page; }
-    void setPage(Page page);
     int count() const { return int(m_rows.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-    // The tiles of the page's row of a category (loaded when asked), for its full page; null when
-    // the page has no row of it.
-    Q_INVOKABLE vireo::RowItemsModel* categoryItems(const QString& categoryKey);
-
     // Rebuilds at once (tests); otherwise rebuilds run once per turn of the event loop.
     void rebuildNow();
 
 signals:
-    void pageChanged();
     void countChanged();
 
 private:
@@ -115,6 +124,7 @@ private:
 
     QPointer<HomeStateImpl> m_state;
     HomeRowTexts m_texts;
+    RowItemsModel::OpenDetails m_openDetails;
     Page m_page = HomePage;
     QList<Row> m_rows;
     QHash<QString, std::shared_ptr<VodCategoryRow>> m_categoryRows;

@@ -1,6 +1,5 @@
 #include "screens/home/playlistpicker.h"
 
-#include "core/registry/servicelocator.h"
 #include "screens/home/homestateimpl.h"
 
 #include <QLocale>
@@ -15,10 +14,6 @@ QString firstCharacter(const QString& name) {
     const qsizetype end = finder.toNextBoundary();
     return name.left(end > 0 ? end : 1);
 }
-
-PlaylistPickerViewModel::PlaylistPickerViewModel(QObject* parent)
-    : PlaylistPickerViewModel(serviceLocator().get<PlaylistService>(), serviceLocator().get<HomePreferences>(),
-                              dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()), parent) {}
 
 PlaylistPickerViewModel::PlaylistPickerViewModel(std::shared_ptr<PlaylistService> playlists,
                                                  std::shared_ptr<HomePreferences> preferences, HomeStateImpl* state,
@@ -65,10 +60,6 @@ void PlaylistPickerViewModel::select(int index) {
     if (index < 0 || index >= m_playlists.size() || !m_state) return;
     m_state->selectPlaylist(m_playlists[index]);
 }
-
-CurrentPlaylistBadgeModel::CurrentPlaylistBadgeModel(QObject* parent)
-    : CurrentPlaylistBadgeModel(dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()),
-                                serviceLocator().get<HomePreferences>(), parent) {}
 
 CurrentPlaylistBadgeModel::CurrentPlaylistBadgeModel(HomeStateImpl* state, std::shared_ptr<HomePreferences> preferences,
                                                      QObject* parent)

@@ -22,12 +22,12 @@ QString firstCharacter(const QString& name);
 class PlaylistPickerViewModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by HomeModels")
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, HostRole, InitialRole, ColorRole, CurrentRole };
 
-    explicit PlaylistPickerViewModel(QObject* parent = nullptr); // the registry's services
     PlaylistPickerViewModel(std::shared_ptr<PlaylistService> playlists, std::shared_ptr<HomePreferences> preferences,
                             HomeStateImpl* state, QObject* parent = nullptr);
 
@@ -56,12 +56,12 @@ private:
 class CurrentPlaylistBadgeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by HomeModels")
     Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
     Q_PROPERTY(QColor color READ color NOTIFY changed FINAL)
     Q_PROPERTY(bool hasPlaylist READ hasPlaylist NOTIFY changed FINAL)
 
 public:
-    explicit CurrentPlaylistBadgeModel(QObject* parent = nullptr);
     CurrentPlaylistBadgeModel(HomeStateImpl* state, std::shared_ptr<HomePreferences> preferences, QObject* parent = nullptr);
 
     // The first character of the name upper-cased; "+" without a playlist or a name.

@@ -1,19 +1,11 @@
 #include "screens/home/refreshbanner.h"
 
-#include "core/registry/servicelocator.h"
 #include "screens/home/homestateimpl.h"
 
 #include <QDateTime>
 #include <cstdlib>
 
 namespace vireo {
-
-namespace {
-HomeStateImpl* registryHomeState() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
-std::shared_ptr<TaskManager> registryTasks() {
-    return serviceLocator().isRegistered<TaskManager>() ? serviceLocator().get<TaskManager>() : nullptr;
-}
-} // namespace
 
 bool isRefreshing(const std::optional<QString>& currentPlaylistId, const QList<TaskState>& states) {
     if (!currentPlaylistId) return false;
@@ -28,8 +20,6 @@ std::optional<qint64> hoursSinceRefreshIfDue(const PlaylistInfo& playlist, qint6
     if (!(playlist.refreshPreferences.interval.count() < elapsed)) return std::nullopt;
     return elapsed / (3600 * 1000);
 }
-
-RefreshBannerModel::RefreshBannerModel(QObject* parent) : RefreshBannerModel(registryHomeState(), registryTasks(), parent) {}
 
 RefreshBannerModel::RefreshBannerModel(HomeStateImpl* state, std::shared_ptr<TaskManager> tasks, QObject* parent)
     : QObject(parent), m_state(state), m_tasks(std::move(tasks)) {
@@ -51,10 +41,6 @@ void RefreshBannerModel::update() {
     m_refreshing = now;
     emit refreshingChanged();
 }
-
-RefreshReminder::RefreshReminder(QObject* parent)
-    : RefreshReminder(registryHomeState(), serviceLocator().get<PlaylistService>(), registryTasks(),
-                      [] { return QDateTime::currentMSecsSinceEpoch(); }, parent) {}
 
 RefreshReminder::RefreshReminder(HomeStateImpl* state, std::shared_ptr<PlaylistService> playlists,
                                  std::shared_ptr<TaskManager> tasks, std::function<qint64()> now, QObject* parent)

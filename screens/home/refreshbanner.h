@@ -24,10 +24,10 @@ std::optional<qint64> hoursSinceRefreshIfDue(const PlaylistInfo& playlist, qint6
 class RefreshBannerModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by HomeModels")
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
 
 public:
-    explicit RefreshBannerModel(QObject* parent = nullptr);
     RefreshBannerModel(HomeStateImpl* state, std::shared_ptr<TaskManager> tasks, QObject* parent = nullptr);
     bool refreshing() const { return m_refreshing; }
 
@@ -49,9 +49,9 @@ private:
 class RefreshReminder : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by HomeModels")
 
 public:
-    explicit RefreshReminder(QObject* parent = nullptr);
     RefreshReminder(HomeStateImpl* state, std::shared_ptr<PlaylistService> playlists, std::shared_ptr<TaskManager> tasks,
                     std::function<qint64()> now, QObject* parent = nullptr);
 

@@ -32,19 +32,6 @@ Page {
     function openSettingPage(path, properties) {
         sidePanel.openOn(path, properties || {});
     }
-    function openItem(item) {
-        itemSummaryData = item;
-        DialogHost.showCardDialog(itemSummary);
-    }
-    property var itemSummaryData: ({})
-    property var categoryItems: null
-    property string categoryTitle
-    function openCategory(page, key, title) {
-        categoryItems = page.categoryItems(key);
-        categoryTitle = title;
-        if (categoryItems)
-            DialogHost.showCardDialog(categoryDialog);
-    }
 
     // The dialogs' and sections' components reach the frame by its id (qmllint of Qt 6.4 cannot
     // follow ids into components).
@@ -61,23 +48,6 @@ Page {
     Component {
         id: wizardDialog
         AddPlaylistWizard {}
-    }
-    Component {
-        id: itemSummary
-        ItemSummary {
-            item: shell.itemSummaryData
-        }
-    }
-    Component {
-        id: categoryDialog
-        CategoryItemsPage {
-            items: shell.categoryItems
-            title: shell.categoryTitle
-            onOpenItem: item => {
-                done(null);
-                shell.openItem(item);
-            }
-        }
     }
     // qmllint enable unqualified
 
@@ -182,29 +152,22 @@ Page {
             page: HomeRowsModel.HomePage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
             onSignInRequested: shell.openSettingPage("/register")
-            onOpenItem: item => shell.openItem(item)
         }
     }
     Component {
         id: moviesPage
         HomeContentSection {
-            id: movies
             page: HomeRowsModel.MoviesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
             onSignInRequested: shell.openSettingPage("/register")
-            onOpenItem: item => shell.openItem(item)
-            onOpenCategory: (key, title) => shell.openCategory(movies.rows, key, title)
         }
     }
     Component {
         id: seriesPage
         HomeContentSection {
-            id: series
             page: HomeRowsModel.SeriesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
             onSignInRequested: shell.openSettingPage("/register")
-            onOpenItem: item => shell.openItem(item)
-            onOpenCategory: (key, title) => shell.openCategory(series.rows, key, title)
         }
     }
     // qmllint enable unqualified
@@ -216,9 +179,7 @@ Page {
     }
     Component {
         id: searchBody
-        SearchScreen {
-            onOpenItem: item => shell.openItem(item)
-        }
+        SearchScreen {}
     }
     Component {
         id: emptyBody
@@ -244,17 +205,16 @@ Page {
         }
     }
 
-    HomeFrameHooks {
-        id: hooks
-    }
-    RefreshReminder {
-        id: reminder
-        onReminderNeeded: (playlistId, playlistName, hours) => {
+    readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
+    readonly property RefreshReminder reminder: HomeModels.reminder(shell)
+    Connections {
+        target: shell.reminder
+        function onReminderNeeded(playlistId: string, playlistName: string, hours: int) {
             reminderDialog.playlistId = playlistId;
             reminderDialog.message = AppLocalizations.playlistNotRefreshed(playlistName, hours);
             DialogHost.showPlatformDialog(reminderDialog.content, "Confirm dialog", result => {
                 if (result === true)
-                    reminder.refresh(playlistId);
+                    shell.reminder.refresh(playlistId);
             });
         }
     }
@@ -277,8 +237,8 @@ Page {
         enabled: !shell.hooksStarted
         function onFrameSwapped() {
             shell.hooksStarted = true;
-            hooks.start();
-            reminder.start();
+            shell.hooks.start();
+            shell.reminder.start();
         }
     }
 }

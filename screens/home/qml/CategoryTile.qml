@@ -7,6 +7,8 @@ AbstractButton {
     id: tile
     required property string title
     required property string key
+    // CategoryType: 1 movies, 2 series (0 live).
+    required property int type
 
     objectName: "categoryTile"
     readonly property GridView grid: GridView.view as GridView

@@ -15,6 +15,7 @@ AbstractButton {
     required property string startText
     required property string endText
     required property real elapsed
+    signal menuRequested
 
     objectName: "channelCard"
     width: 240
@@ -84,5 +85,8 @@ AbstractButton {
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+    SecondaryTap {
+        onMenuRequested: card.menuRequested()
     }
 }

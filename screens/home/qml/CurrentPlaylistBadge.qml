@@ -12,25 +12,23 @@ AbstractButton {
     implicitHeight: 32
     padding: 0
 
-    CurrentPlaylistBadgeModel {
-        id: model
-    }
+    readonly property CurrentPlaylistBadgeModel viewModel: HomeModels.badge(badge)
 
     background: Rectangle {
         radius: 16
-        color: model.hasPlaylist ? model.color : Theme.surface
+        color: badge.viewModel.hasPlaylist ? badge.viewModel.color : Theme.surface
         border.width: 2
         border.color: Theme.outline
     }
     contentItem: Label {
         objectName: "currentPlaylistBadgeText"
-        text: model.text
+        text: badge.viewModel.text
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.pixelSize: 16
         font.weight: Font.Bold
         lineHeight: 1.1
-        color: model.hasPlaylist ? Theme.onPlaylistColor : Theme.onSurface
+        color: badge.viewModel.hasPlaylist ? Theme.onPlaylistColor : Theme.onSurface
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor

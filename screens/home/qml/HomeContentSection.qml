@@ -7,20 +7,14 @@ import Vireo.Screens.Home
 Item {
     id: section
 
+    // HomeRowsModel.Page, fixed when the section is made.
     required property int page
     // Opens the add-playlist wizard / the sign-in screen; given by the home frame.
     signal addPlaylistRequested
     signal signInRequested
-    signal openItem(var item)
-    signal openCategory(string key, string title)
 
-    readonly property HomeRowsModel rows: rowsModel
+    readonly property HomeRowsModel rows: HomeModels.rows(page, section)
     readonly property real contentWidth: Math.min(width, (HomeState.windowSize.height > 0 ? HomeState.windowSize.height - 56 : height) * 16 / 9)
-
-    HomeRowsModel {
-        id: rowsModel
-        page: section.page
-    }
 
     WelcomeBlock {
         objectName: "welcomeBlock"
@@ -38,7 +32,7 @@ Item {
         height: parent.height
         anchors.horizontalCenter: parent.horizontalCenter
         visible: HomeState.hasPlaylists
-        model: rowsModel
+        model: section.rows
         spacing: 48
         clip: true
         topMargin: 96
@@ -48,8 +42,6 @@ Item {
         ScrollBar.vertical: ScrollBar {}
         delegate: HomeRowView {
             width: ListView.view.width
-            onOpenItem: item => section.openItem(item)
-            onOpenCategory: (key, title) => section.openCategory(key, title)
         }
     }
 }

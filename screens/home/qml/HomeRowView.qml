@@ -3,9 +3,13 @@ import QtQuick.Controls
 import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.Screens.Home
+import Vireo.Screens.Category
+import Vireo.Screens.Menus
 
 // One row of a home page, drawn by its kind. Fixed heights (the base height x 1.5) keep the
 // page still while tiles and pictures load; the featured carousel is 3/7 of the page's width.
+// A category tile and "See all" open the category's page; a tile's menu opens at its secondary
+// button (a poster's "more" button too).
 Item {
     id: row
 
@@ -13,10 +17,19 @@ Item {
     required property string title
     required property RowItemsModel items
     required property string categoryKey
-    signal openItem(var item)
-    signal openCategory(string key, string title)
-    // The secondary button on a poster tile or a channel card.
-    signal menuRequested(Item tile, int index)
+
+    // The menu of the tile at an index: a channel's card, or a movie's or series' pop-up menu.
+    function openMenu(tile: Item, index: int) {
+        if (kind === "channels") {
+            const channel = items.channelItem(index);
+            if (channel !== undefined && channel !== null)
+                Menus.showChannelCardMenu(channel);
+            return;
+        }
+        const vod = items.vodItem(index);
+        if (vod.key !== undefined)
+            Menus.showVodContextMenu(tile, vod.type, vod.key);
+    }
 
     readonly property int titleHeight: 32
     readonly property real bodyHeight: {
@@ -56,7 +69,7 @@ Item {
                 text: AppLocalizations.seeAll + "  →"
                 color: seeAll.hovered ? Theme.onSurface : Theme.accent
             }
-            onClicked: row.openCategory(row.categoryKey, row.title)
+            onClicked: Categories.openCategoryPage(row.items.categoryType, row.categoryKey, row.title)
         }
     }
 
@@ -118,19 +131,16 @@ Item {
             id: tile
             height: row.bodyHeight
             onClicked: row.items.openDetails(index)
-            // Takes the secondary button from the tile, which would take it as a click.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.RightButton
-                onClicked: row.menuRequested(tile, tile.index)
-            }
+            onMenuRequested: row.openMenu(tile, index)
         }
     }
     Component {
         id: resumeTile
         ResumeTile {
+            id: resume
             height: row.bodyHeight
             onClicked: row.items.openDetails(index)
+            onMenuRequested: row.openMenu(resume, index)
         }
     }
     Component {
@@ -139,24 +149,21 @@ Item {
             id: card
             height: row.bodyHeight
             onClicked: row.items.playChannel(index)
-            // Takes the secondary button from the tile, which would take it as a click.
-            MouseArea {
-                anchors.fill: parent
-                acceptedButtons: Qt.RightButton
-                onClicked: row.menuRequested(card, card.index)
-            }
+            onMenuRequested: row.openMenu(card, index)
         }
     }
     Component {
         id: categoryTile
         CategoryTile {
-            onClicked: row.openCategory(key, title)
+            onClicked: Categories.openCategoryPage(type, key, title)
         }
     }
     Component {
         id: trendingTile
         TrendingTile {
+            id: trending
             onClicked: row.items.openDetails(index)
+            onMenuRequested: row.openMenu(trending, index)
         }
     }
     // qmllint enable unqualified

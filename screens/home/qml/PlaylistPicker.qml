@@ -29,9 +29,7 @@ Page {
         }
     }
 
-    PlaylistPickerViewModel {
-        id: playlists
-    }
+    readonly property PlaylistPickerViewModel playlists: HomeModels.picker(picker)
 
     ListView {
         id: row
@@ -46,7 +44,7 @@ Page {
             tileName: AppLocalizations.addPlaylist
             onClicked: picker.addPlaylistRequested() // qmllint disable unqualified
         }
-        model: playlists
+        model: picker.playlists
         delegate: PickerTile {
             required property int index
             required property string initial
@@ -59,7 +57,7 @@ Page {
             tileName: name
             tileSubtitle: host
             onClicked: {
-                playlists.select(index); // qmllint disable unqualified
+                picker.playlists.select(index); // qmllint disable unqualified
                 picker.done(true);
             }
         }

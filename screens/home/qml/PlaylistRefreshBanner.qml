@@ -9,11 +9,8 @@ import Vireo.Screens.Home
 Rectangle {
     id: banner
     objectName: "refreshBanner"
-    readonly property bool refreshing: model.refreshing
-
-    RefreshBannerModel {
-        id: model
-    }
+    readonly property RefreshBannerModel viewModel: HomeModels.refreshBanner(banner)
+    readonly property bool refreshing: viewModel.refreshing
 
     width: content.implicitWidth + 48
     height: 56

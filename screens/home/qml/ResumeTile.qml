@@ -13,6 +13,7 @@ AbstractButton {
     required property string image
     required property string subtitle
     required property real progress
+    signal menuRequested
 
     objectName: "resumeTile"
     width: height * 1.5
@@ -78,5 +79,8 @@ AbstractButton {
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+    SecondaryTap {
+        onMenuRequested: tile.menuRequested()
     }
 }

@@ -12,6 +12,7 @@ AbstractButton {
     required property string image
     required property string rating
     required property int number
+    signal menuRequested
 
     objectName: "trendingTile"
     readonly property GridView grid: GridView.view as GridView
@@ -64,5 +65,8 @@ AbstractButton {
     }
     HoverHandler {
         cursorShape: Qt.PointingHandCursor
+    }
+    SecondaryTap {
+        onMenuRequested: tile.menuRequested()
     }
 }

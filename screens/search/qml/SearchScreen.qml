@@ -5,7 +5,6 @@ import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.Screens.Home
 import Vireo.Screens.Search
-import Vireo.Screens.Menus
 
 // The search section: the query field and the distinct-titles toggle over the rows of the last
 // results (movies, series, live channels), drawn as home rows. The query and the rows are the
@@ -14,8 +13,6 @@ Item {
     id: screen
     objectName: "searchScreen"
 
-    // A movie or series tile was pressed (what its row hands out); the home frame opens it.
-    signal openItem(var item)
     // Room left free at the top for the home frame's bar.
     property real topInset: 84
     readonly property real contentWidth: Math.min(width, (HomeState.windowSize.height > 0 ? HomeState.windowSize.height - 56 : height) * 16 / 9)
@@ -88,19 +85,9 @@ Item {
         ScrollBar.vertical: ScrollBar {}
         model: SearchViewModel.rows
         delegate: HomeRowView {
-            id: row
             required property int index
             objectName: "searchRow" + index
             width: ListView.view.width
-            onOpenItem: item => screen.openItem(item)
-            onMenuRequested: (tile, at) => {
-                if (row.kind === "channels") {
-                    Menus.showChannelCardMenu(SearchViewModel.channelItem(row.index, at));
-                } else {
-                    const vod = SearchViewModel.vodItem(row.index, at);
-                    Menus.showVodContextMenu(tile, vod.type, vod.key);
-                }
-            }
         }
     }
 }

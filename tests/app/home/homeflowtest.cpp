@@ -1,6 +1,7 @@
 // The newcomer's road in a real window against the local fake provider: the welcome block, the
 // wizard (Xtream form and M3U address), the import with its banner, the filled rows with their
-// artwork, the playlist picker and the side panel.
+// artwork, the category pages and the item menus of the rows, the playlist picker and the side
+// panel.
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
 #include "app/startup/startupgate.h"
@@ -130,6 +131,25 @@ protected:
         const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1-%2.png").arg(name, step);
         EXPECT_TRUE(test::saveScreenshot(window, path)) << path.toStdString();
     }
+    QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+    // The first shown item of that name inside another.
+    QQuickItem* findIn(QQuickItem* outer, const QString& name) {
+        for (QObject* o : test::findAll(window, name)) {
+            auto* item = qobject_cast<QQuickItem*>(o);
+            if (item && isShown(item) && outer->isAncestorOf(item)) return item;
+        }
+        return nullptr;
+    }
+    void rightClick(QQuickItem* item) {
+        settle();
+        QTest::mouseMove(window, centre(item));
+        QTest::mouseClick(window, Qt::RightButton, {}, centre(item));
+    }
+    // Escape closes the card dialog on top.
+    void closeCard(const QString& content) {
+        QTest::keyClick(window, Qt::Key_Escape);
+        ASSERT_TRUE(test::waitUntil([&] { return !find(content); })) << content.toStdString() << " stays";
+    }
     HomeStateImpl* home() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
     int rowCount() {
         QQuickItem* rows = find("homeRows");
@@ -209,10 +229,80 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     ASSERT_TRUE(waitFor("homeRow_category"));
     ASSERT_TRUE(waitFor("categoryTile"));
     shoot("movies");
+
+    // A category row's "See all" opens the category's page with its movies.
+    QQuickItem* categoryRow = waitFor("homeRow_category");
+    const QString categoryName = categoryRow->property("title").toString();
+    QQuickItem* seeAll = findIn(categoryRow, "seeAll");
+    ASSERT_TRUE(seeAll);
+    settle();
+    test::click(window, seeAll);
+    ASSERT_TRUE(waitFor("categoryVodPage")) << "See all opened no category page";
+    EXPECT_EQ(waitFor("categoryVodTitle")->property("text").toString(), categoryName);
+    ASSERT_TRUE(waitFor("categoryVodTile0")) << "the category page shows none of its movies";
+    shoot("category-page-see-all");
+    closeCard("categoryVodPage");
+
+    // A category tile opens the page of its category too.
+    QQuickItem* tile = waitFor("categoryTile");
+    const QString tileName = tile->property("title").toString();
+    click("categoryTile");
+    ASSERT_TRUE(waitFor("categoryVodPage")) << "a category tile opened no category page";
+    EXPECT_EQ(waitFor("categoryVodTitle")->property("text").toString(), tileName);
+    ASSERT_TRUE(waitFor("categoryVodTile0"));
+    closeCard("categoryVodPage");
+
     click("tab_series");
     ASSERT_TRUE(waitFor("homeRow_category"));
     shoot("series");
     click("tab_home");
+
+    // A poster's secondary button opens its menu at the pointer and opens nothing else; its
+    // entry makes the item a favourite.
+    QQuickItem* poster = waitFor("vodTile");
+    ASSERT_TRUE(poster);
+    rightClick(poster);
+    QQuickItem* entry = waitFor("contextMenuItem0");
+    ASSERT_TRUE(entry) << "no menu on a poster's secondary button";
+    EXPECT_EQ(entry->property("text").toString(), "Add to my list");
+    EXPECT_FALSE(find("vodDetailsPage")) << "the secondary button counted as a click";
+    shoot("home-poster-menu");
+    click("contextMenuItem0");
+    ASSERT_TRUE(test::waitUntil([&] { return !find("contextMenuItem0"); }));
+    ASSERT_TRUE(test::waitUntil([&] { return !home()->movies().favourites.isEmpty() || !home()->series().favourites.isEmpty(); }))
+        << "the entry stored no favourite";
+
+    // The favourite's poster in the new "My list" row: its "more" button shows while the pointer
+    // is over it and opens the menu, which reads the stored favourite.
+    QQuickItem* myList = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        myList = find("homeRow_vod");
+        return myList && myList->property("title").toString() == "My list";
+    }));
+    poster = findIn(myList, "vodTile");
+    ASSERT_TRUE(poster);
+    settle();
+    QTest::mouseMove(window, centre(poster));
+    QQuickItem* more = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] { return (more = findIn(poster, "vodTileMore")) != nullptr; })) << "no more button on hover";
+    shoot("home-poster-hover");
+    test::click(window, more);
+    entry = waitFor("contextMenuItem0");
+    ASSERT_TRUE(entry) << "the more button opened no menu";
+    EXPECT_FALSE(find("vodDetailsPage")) << "the more button counted as a click on the poster";
+    EXPECT_EQ(entry->property("text").toString(), "Remove from my list");
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(test::waitUntil([&] { return !find("contextMenuItem0"); }));
+
+    // A channel card's secondary button opens the channel's menu card, not the live-TV section.
+    QQuickItem* card = waitFor("channelCard");
+    ASSERT_TRUE(card);
+    rightClick(card);
+    ASSERT_TRUE(waitFor("channelMenuCard")) << "no menu on a channel card's secondary button";
+    EXPECT_TRUE(find("channelMenuEntry_hide"));
+    EXPECT_EQ(home()->section(), HomeScreenEnum::home) << "the secondary button played the channel";
+    shoot("home-channel-menu");
+    closeCard("channelMenuCard");
 
     // A second playlist through the picker's add tile and the M3U address form.
     click("currentPlaylistBadge");

@@ -1,6 +1,8 @@
 // The rows model behind the home pages: in-place updates and a long row in a real view.
 #include "app/l10n/apptexts.h"
 #include "core/registry/servicelocator.h"
+#include "core/records/channellistitem.h"
+#include "screens/home/homemodels.h"
 #include "screens/home/homerowsmodel.h"
 #include "tests/screens/home/homefakes.h"
 
@@ -80,10 +82,50 @@ TEST_F(RowsModelTest, AReloadThatChangesNothingKeepsEveryRowAndItsTiles) {
     EXPECT_EQ(resets.count(), 0);
 }
 
+// What a tile's click and menu act on: the item as its row lists it, through what the wiring
+// handed in; nothing for an index outside the row or an item of another kind.
+TEST_F(RowsModelTest, TilesHandTheirItemToTheMenusAndTheDetailsPage) {
+    QList<QString> opened;
+    HomeRowsModel rows(state.get(), plainTexts(), HomeRowsModel::HomePage,
+                       [&](const VodItem& item) { opened << vodOf(item).identifier.key(); });
+    ASSERT_TRUE(waitUntil([&] {
+        return rows.rowCount() == 3 && rows.data(rows.index(2), HomeRowsModel::ItemsRole).value<RowItemsModel*>()->count() == 5000;
+    }));
+    auto* featured = rows.data(rows.index(0), HomeRowsModel::ItemsRole).value<RowItemsModel*>();
+    auto* channels = rows.data(rows.index(2), HomeRowsModel::ItemsRole).value<RowItemsModel*>();
+    ASSERT_EQ(featured->count(), 2);
+    EXPECT_EQ(featured->categoryType(), -1);
+
+    // The series (newer) comes first in the merged row.
+    const QVariantMap first = featured->vodItem(0);
+    EXPECT_EQ(first.value("type").toInt(), int(CategoryType::series));
+    EXPECT_EQ(first.value("key").toString(), series(2, "s1", 6).identifier.key());
+    EXPECT_EQ(featured->vodItem(1).value("type").toInt(), int(CategoryType::movies));
+    featured->openDetails(1);
+    EXPECT_EQ(opened, QList<QString>{movie(1, "m1", 5).identifier.key()});
+
+    const QVariant listed = channels->channelItem(4999);
+    ASSERT_TRUE(listed.canConvert<ChannelListItem>());
+    EXPECT_EQ(listed.value<ChannelListItem>().channel.name, "Channel 4999");
+    EXPECT_EQ(toText(listed.value<ChannelListItem>().filter), toText(ChannelFilter(ChannelGroup{"g", "Big group"})));
+
+    for (int outside : {-1, 5000}) EXPECT_FALSE(channels->channelItem(outside).isValid()) << outside;
+    EXPECT_TRUE(featured->vodItem(2).isEmpty());
+    EXPECT_FALSE(featured->channelItem(0).isValid()) << "a movie is no channel";
+    EXPECT_TRUE(channels->vodItem(0).isEmpty()) << "a channel is no movie";
+    featured->openDetails(5);
+    EXPECT_EQ(opened.size(), 1);
+}
+
 TEST_F(RowsModelTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
     serviceLocator().reset();
-    serviceLocator().registerInstance<HomeState>(std::shared_ptr<HomeState>(state.get(), [](HomeState*) {}));
-    serviceLocator().registerInstance<HomePreferences>(fakes.preferences);
+    HomeModels::Services services;
+    services.home = std::shared_ptr<HomeState>(state.get(), [](HomeState*) {});
+    services.playlists = fakes.playlists;
+    services.preferences = fakes.preferences;
+    services.texts = plainTexts();
+    serviceLocator().registerInstance<HomeState>(services.home);
+    serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
     AppTexts texts(QStringList{QStringLiteral("en")});
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
