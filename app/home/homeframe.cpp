@@ -1,6 +1,7 @@
 #include "app/home/homeframe.h"
 
 #include "app/l10n/applocalizations.h"
+#include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
 #include "player/pages/openplayerpages.h"
 #include "player/pages/resolvestreamurl.h"
@@ -70,10 +71,17 @@ HomeFrameHooks* HomeFrame::hooks(QObject* owner) const {
     return hooks;
 }
 
+void registerHomeFrame(ServiceLocator& registry) {
+    registry.registerLazySingleton<HomeFrame>([&registry] {
+        // The application's player, once the root that holds it is there.
+        return std::make_shared<HomeFrame>(registry.get<HomeState>(), [&registry] {
+            if (!registry.isRegistered<AppProviders>()) return;
+            if (PlayerController* player = registry.get<AppProviders>()->playerController()) player->stop();
+        });
+    });
+}
+
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
-    registry.registerInstance(std::make_shared<HomeFrame>(registry.get<HomeState>(), [player] {
-        if (player) player->stop();
-    }));
     registry.registerInstance(std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry));
 }
 

@@ -36,9 +36,12 @@ private:
 // player page, a programme of the past in the catch-up player page.
 LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
 
+// Registers HomeFrame, made at the frame's first read over the registry's home state and the
+// root's player; with the other screens' entries.
+void registerHomeFrame(ServiceLocator& registry);
+
 // Registers what the home frame's views read from the registry beyond the root's objects (the
-// live-TV section's provider and HomeFrame); after AppRoot::install, before the first view of
-// the frame.
+// live-TV section's provider); after AppRoot::install, before the first view of the frame.
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
 
 } // namespace vireo

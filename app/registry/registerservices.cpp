@@ -1,5 +1,6 @@
 #include "app/registry/registerservices.h"
 
+#include "app/home/homeframe.h"
 #include "app/registry/desktopurllauncher.h"
 #include "cloud/live/websocketutils.h"
 #include "app/l10n/applocalizations.h"
@@ -34,6 +35,7 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
+    registerHomeFrame(r);
     r.registerLazySingleton<HomeModels>([] { return std::make_shared<HomeModels>(HomeModels::servicesFromRegistry()); });
     r.registerLazySingleton<CategoryPages>([] { return std::make_shared<CategoryPages>(CategoryPages::servicesFromRegistry()); });
     r.registerLazySingleton<ItemMenus>([] {

@@ -2,6 +2,7 @@
 // wizard (Xtream form and M3U address), the import with its banner, the filled rows with their
 // artwork, the category pages and the item menus of the rows, the playlist picker and the side
 // panel.
+#include "app/l10n/applocalizations.h"
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
 #include "app/startup/startupgate.h"
@@ -140,14 +141,25 @@ protected:
         }
         return nullptr;
     }
+    // Scrolls the shown page's rows so that the item lies near the top.
+    void reveal(QQuickItem* item) {
+        QQuickItem* list = find("homeRows");
+        ASSERT_TRUE(list);
+        auto* content = list->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(content);
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        list->setProperty("contentY", top - list->property("topMargin").toReal());
+        settle();
+    }
     void rightClick(QQuickItem* item) {
         settle();
         QTest::mouseMove(window, centre(item));
         QTest::mouseClick(window, Qt::RightButton, {}, centre(item));
     }
-    // Escape closes the card dialog on top.
+    // A press beside the card (above it) dismisses the card dialog.
     void closeCard(const QString& content) {
-        QTest::keyClick(window, Qt::Key_Escape);
+        settle();
+        QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
         ASSERT_TRUE(test::waitUntil([&] { return !find(content); })) << content.toStdString() << " stays";
     }
     HomeStateImpl* home() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
@@ -235,7 +247,7 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     const QString categoryName = categoryRow->property("title").toString();
     QQuickItem* seeAll = findIn(categoryRow, "seeAll");
     ASSERT_TRUE(seeAll);
-    settle();
+    reveal(categoryRow);
     test::click(window, seeAll);
     ASSERT_TRUE(waitFor("categoryVodPage")) << "See all opened no category page";
     EXPECT_EQ(waitFor("categoryVodTitle")->property("text").toString(), categoryName);
@@ -246,7 +258,8 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     // A category tile opens the page of its category too.
     QQuickItem* tile = waitFor("categoryTile");
     const QString tileName = tile->property("title").toString();
-    click("categoryTile");
+    reveal(tile);
+    test::click(window, tile);
     ASSERT_TRUE(waitFor("categoryVodPage")) << "a category tile opened no category page";
     EXPECT_EQ(waitFor("categoryVodTitle")->property("text").toString(), tileName);
     ASSERT_TRUE(waitFor("categoryVodTile0"));
@@ -261,10 +274,11 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     // entry makes the item a favourite.
     QQuickItem* poster = waitFor("vodTile");
     ASSERT_TRUE(poster);
+    reveal(poster);
     rightClick(poster);
     QQuickItem* entry = waitFor("contextMenuItem0");
     ASSERT_TRUE(entry) << "no menu on a poster's secondary button";
-    EXPECT_EQ(entry->property("text").toString(), "Add to my list");
+    EXPECT_EQ(entry->property("text").toString(), AppLocalizations::of().addToMyList());
     EXPECT_FALSE(find("vodDetailsPage")) << "the secondary button counted as a click";
     shoot("home-poster-menu");
     click("contextMenuItem0");
@@ -276,12 +290,16 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     // is over it and opens the menu, which reads the stored favourite.
     QQuickItem* myList = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
-        myList = find("homeRow_vod");
-        return myList && myList->property("title").toString() == "My list";
+        myList = nullptr;
+        for (QObject* o : test::findAll(window, "homeRow_vod"))
+            if (auto* row = qobject_cast<QQuickItem*>(o);
+                row && isShown(row) && row->property("title").toString() == AppLocalizations::of().myList())
+                myList = row;
+        return myList != nullptr;
     }));
     poster = findIn(myList, "vodTile");
     ASSERT_TRUE(poster);
-    settle();
+    reveal(poster);
     QTest::mouseMove(window, centre(poster));
     QQuickItem* more = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (more = findIn(poster, "vodTileMore")) != nullptr; })) << "no more button on hover";
@@ -290,13 +308,15 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     entry = waitFor("contextMenuItem0");
     ASSERT_TRUE(entry) << "the more button opened no menu";
     EXPECT_FALSE(find("vodDetailsPage")) << "the more button counted as a click on the poster";
-    EXPECT_EQ(entry->property("text").toString(), "Remove from my list");
-    QTest::keyClick(window, Qt::Key_Escape);
+    EXPECT_EQ(entry->property("text").toString(), AppLocalizations::of().removeFromMyList());
+    // A press beside the menu (on the empty middle of the top bar) closes it.
+    QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(window->width() * 3 / 5, 40));
     ASSERT_TRUE(test::waitUntil([&] { return !find("contextMenuItem0"); }));
 
     // A channel card's secondary button opens the channel's menu card, not the live-TV section.
     QQuickItem* card = waitFor("channelCard");
     ASSERT_TRUE(card);
+    reveal(card);
     rightClick(card);
     ASSERT_TRUE(waitFor("channelMenuCard")) << "no menu on a channel card's secondary button";
     EXPECT_TRUE(find("channelMenuEntry_hide"));
