@@ -150,6 +150,15 @@ protected:
         const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
         list->setProperty("contentY", top - list->property("topMargin").toReal());
         settle();
+        // Rows inserted by a reload move it: wait until it stays in one place.
+        QPointF last(-1, -1);
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QPointF now = item->mapToScene(QPointF(0, 0));
+            const bool still = now == last && now.y() >= 0 && now.y() + item->height() <= window->height();
+            last = now;
+            if (!still) QTest::qWait(100);
+            return still;
+        })) << "the item does not come to rest in view";
     }
     void rightClick(QQuickItem* item) {
         settle();
@@ -318,7 +327,10 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     ASSERT_TRUE(card);
     reveal(card);
     rightClick(card);
-    ASSERT_TRUE(waitFor("channelMenuCard")) << "no menu on a channel card's secondary button";
+    if (!waitFor("channelMenuCard")) {
+        shoot("no-channel-menu");
+        FAIL() << "no menu on a channel card's secondary button at " << centre(card).x() << "," << centre(card).y();
+    }
     EXPECT_TRUE(find("channelMenuEntry_hide"));
     EXPECT_EQ(home()->section(), HomeScreenEnum::home) << "the secondary button played the channel";
     shoot("home-channel-menu");
