@@ -39,8 +39,7 @@ bool sameSource(const RowItemsModel::Source& a, const RowItemsModel::Source& b) 
 RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent, OpenDetails openDetails)
     : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_openDetails(std::move(openDetails)) {}
 
-int RowItemsModel::rowCount(const QModelIndex& parent) const {
-    if (parent.isValid()) return 0;
+int RowItemsModel::sourceLength(const Source& source) {
     return std::visit(
         [](const auto& s) -> int {
             using S = std::decay_t<decltype(s)>;
@@ -48,8 +47,10 @@ int RowItemsModel::rowCount(const QModelIndex& parent) const {
             else if constexpr (std::is_same_v<S, QList<Category>>) return int(s.size());
             else return s ? int(s->length()) : 0;
         },
-        m_source);
+        source);
 }
+
+int RowItemsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : sourceLength(m_source); }
 
 QHash<int, QByteArray> RowItemsModel::roleNames() const {
     return {{TitleRole, "title"},       {ImageRole, "image"},       {SubtitleRole, "subtitle"},
@@ -106,7 +107,14 @@ QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
 void RowItemsModel::setSource(Source source, const std::optional<ChannelFilter>& filter) {
     m_filter = filter;
     const int before = rowCount();
-    if (!sameSource(source, m_source)) {
+    if (sameSource(source, m_source)) {
+        // Nothing to show anew.
+    } else if (source.index() == m_source.index() && sourceLength(source) == before && before > 0) {
+        // A reload of as many items keeps the tiles: a reset would rebuild every tile under the
+        // pointer and lose a press that is under way on one.
+        m_source = std::move(source);
+        emit dataChanged(index(0), index(before - 1));
+    } else {
         beginResetModel();
         m_source = std::move(source);
         endResetModel();
@@ -164,7 +172,10 @@ QVariantMap RowItemsModel::vodItem(int index) const {
 VodHeaderViewModel* RowItemsModel::header(int index, QObject* owner) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
     if (!vods || !*vods || index < 0 || index >= rowCount()) return nullptr;
-    // Kept by its view: an object handed to QML without a parent is the garbage collector's.
+    // Kept by its view: an object handed to QML without a parent is the garbage collector's. The
+    // view's earlier header (of the item shown there before) goes.
+    if (owner)
+        for (auto* earlier : owner->findChildren<VodHeaderViewModel*>(Qt::FindDirectChildrenOnly)) earlier->deleteLater();
     VodHeaderViewModel* header = makeVodHeader((*vods)->at(index));
     header->setParent(owner);
     QQmlEngine::setObjectOwnership(header, QQmlEngine::CppOwnership);

@@ -70,6 +70,8 @@ signals:
     void loadedChanged();
 
 private:
+    static int sourceLength(const Source& source);
+
     HomeStateImpl* m_state;
     HomeRowTexts m_texts;
     Source m_source;

@@ -23,15 +23,31 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         model: carousel.model
-        delegate: VodHeader {
+        delegate: Item {
             id: page
             required property int index
+            required property string key
             objectName: "featuredPage" + index
             width: ListView.view.width
             height: ListView.view.height
-            viewModel: carousel.model.header(index, page) // qmllint disable unqualified
-            pagePosition: width > 0 ? (x - ListView.view.contentX) / width : 0
-            visibleFraction: Math.max(0, 1 - Math.abs(pagePosition))
+            // Made anew when the page shows another item; none while the row has no item here
+            // (the page is being taken down by a reload).
+            readonly property VodHeaderViewModel header: key.length > 0 ? carousel.model.header(index, page) : null // qmllint disable unqualified
+            // The page's offset from the centred place, in pages, within [-1, 1].
+            readonly property real position: {
+                const p = width > 0 ? (x - ListView.view.contentX) / width : 0;
+                return isNaN(p) ? 0 : Math.max(-1, Math.min(1, p));
+            }
+
+            Loader {
+                anchors.fill: parent
+                active: page.header !== null
+                sourceComponent: VodHeader {
+                    viewModel: page.header // qmllint disable unqualified
+                    pagePosition: page.position // qmllint disable unqualified
+                    visibleFraction: 1 - Math.abs(pagePosition)
+                }
+            }
         }
     }
 

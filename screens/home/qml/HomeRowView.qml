@@ -18,8 +18,10 @@ Item {
     required property RowItemsModel items
     required property string categoryKey
 
-    // The menu of the tile at an index: a channel's card, or a movie's or series' pop-up menu.
-    function openMenu(tile: Item, index: int) {
+    // The menu of the tile at an index: a channel's card, or a movie's or series' pop-up menu. The
+    // pop-up waits for its stored item while the row is shown, not the tile: a reload of the row
+    // may build the tile anew meanwhile.
+    function openMenu(index: int) {
         if (kind === "channels") {
             const channel = items.channelItem(index);
             if (channel !== undefined && channel !== null)
@@ -28,7 +30,7 @@ Item {
         }
         const vod = items.vodItem(index);
         if (vod.key !== undefined)
-            Menus.showVodContextMenu(tile, vod.type, vod.key);
+            Menus.showVodContextMenu(row, vod.type, vod.key);
     }
 
     readonly property int titleHeight: 32
@@ -128,28 +130,25 @@ Item {
     Component {
         id: vodTile
         VodTile {
-            id: tile
             height: row.bodyHeight
             onClicked: row.items.openDetails(index)
-            onMenuRequested: row.openMenu(tile, index)
+            onMenuRequested: row.openMenu(index)
         }
     }
     Component {
         id: resumeTile
         ResumeTile {
-            id: resume
             height: row.bodyHeight
             onClicked: row.items.openDetails(index)
-            onMenuRequested: row.openMenu(resume, index)
+            onMenuRequested: row.openMenu(index)
         }
     }
     Component {
         id: channelCard
         ChannelCard {
-            id: card
             height: row.bodyHeight
             onClicked: row.items.playChannel(index)
-            onMenuRequested: row.openMenu(card, index)
+            onMenuRequested: row.openMenu(index)
         }
     }
     Component {
@@ -161,9 +160,8 @@ Item {
     Component {
         id: trendingTile
         TrendingTile {
-            id: trending
             onClicked: row.items.openDetails(index)
-            onMenuRequested: row.openMenu(trending, index)
+            onMenuRequested: row.openMenu(index)
         }
     }
     // qmllint enable unqualified

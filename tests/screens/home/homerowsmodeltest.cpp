@@ -5,10 +5,12 @@
 #include "screens/home/homemodels.h"
 #include "screens/home/homerowsmodel.h"
 #include "tests/screens/home/homefakes.h"
+#include "tests/viewsupport.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -64,12 +66,20 @@ TEST_F(RowsModelTest, AReloadThatChangesNothingKeepsEveryRowAndItsTiles) {
 
     QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
     QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    // The channel row is fetched anew (a new list of the same channels): its tiles stay.
+    auto* channels = rows.data(rows.index(2), HomeRowsModel::ItemsRole).value<RowItemsModel*>();
+    QSignalSpy channelResets(channels, &QAbstractItemModel::modelReset);
+    QSignalSpy channelUpdates(channels, &QAbstractItemModel::dataChanged);
+    const int channelCalls = fakes.channels->channelCalls;
     state->favouritesChanged().push(CategoryType::movies); // nothing favourite: the same rows
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return fakes.channels->channelCalls > channelCalls; }));
+    ASSERT_TRUE(waitUntil([&] { return !channelUpdates.isEmpty() || !channelResets.isEmpty(); }));
     rows.rebuildNow();
     for (int i = 0; i < rows.rowCount(); ++i) EXPECT_EQ(rows.data(rows.index(i), HomeRowsModel::ItemsRole).value<QObject*>(), before[i]);
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(removed.count(), 0);
+    EXPECT_EQ(channelResets.count(), 0) << "a reload of the same channels rebuilt every card";
+    EXPECT_EQ(channels->count(), 5000);
 
     // A new favourite adds one row in place.
     Movie fav = movie(3, "fav");
@@ -149,6 +159,61 @@ TEST_F(RowsModelTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
     auto count = [&](const char* name) { return countIn(quickWindow->contentItem(), name); };
     ASSERT_TRUE(waitUntil([&] { return count("channelCard") > 0; })) << "the channel row was not drawn";
     EXPECT_LT(count("channelCard"), 20) << "only the cards in view (and a small margin) exist";
+    serviceLocator().reset();
+}
+
+// The featured carousel follows its row: a reload of as many items shows the new items in the
+// same pages, and a row that empties takes its pages down without a header for nothing.
+TEST_F(RowsModelTest, TheFeaturedCarouselFollowsItsRowAndBuildsNoHeaderForNothing) {
+    serviceLocator().reset();
+    HomeModels::Services services;
+    services.home = std::shared_ptr<HomeState>(state.get(), [](HomeState*) {});
+    services.playlists = fakes.playlists;
+    services.preferences = fakes.preferences;
+    services.texts = plainTexts();
+    serviceLocator().registerInstance<HomeState>(services.home);
+    serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
+    AppTexts texts(QStringList{QStringLiteral("en")});
+    QmlWarningCapture warnings;
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Vireo.Screens.Home
+        Window {
+            width: 1280; height: 720; visible: true
+            HomeContentSection { anchors.fill: parent; page: HomeRowsModel.HomePage }
+        })", QUrl(QStringLiteral("qrc:/carouseltest.qml")));
+    std::unique_ptr<QObject> window(component.create());
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    auto* root = qobject_cast<QQuickWindow*>(window.get())->contentItem();
+    std::function<QQuickItem*(QQuickItem*, const QString&)> findIn = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name)) return found;
+        return nullptr;
+    };
+    auto titleOfPage = [&](const QString& page) {
+        QQuickItem* p = findIn(root, page);
+        QQuickItem* title = p ? findIn(p, QStringLiteral("vodHeaderTitle")) : nullptr;
+        return title ? title->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return titleOfPage("featuredPage0") == "s1"; })) << "the first page shows the newest item";
+    QPointer<QQuickItem> page = findIn(root, "featuredPage0");
+
+    fakes.series->recentAnswers.value = {series(4, "s2", 7)};
+    state->refreshTick().push(1);
+    ASSERT_TRUE(waitUntil([&] { return titleOfPage("featuredPage0") == "s2"; })) << "the page kept the earlier item";
+    EXPECT_EQ(page.data(), findIn(root, "featuredPage0")) << "the page was built anew";
+
+    fakes.series->recentAnswers.value = {};
+    fakes.movies->recentAnswers.value = {};
+    state->refreshTick().push(2);
+    ASSERT_TRUE(waitUntil([&] { return !findIn(root, "featuredCarousel"); })) << "the empty row stays";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join("\n").toStdString();
+    window.reset();
     serviceLocator().reset();
 }
 
