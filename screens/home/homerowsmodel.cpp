@@ -312,7 +312,7 @@ void HomeRowsModel::rebuildNow() {
             }
             // The row stays with its tile model; only a changed list reaches the tiles.
             Row& kept = m_rows[at];
-            if (fresh.items->loaded()) kept.items->setSource(fresh.items->source());
+            if (fresh.items->loaded()) kept.items->setSource(fresh.items->source(), fresh.items->filter());
             else if (kept.kind == QLatin1String("channels")) {
                 QPointer<RowItemsModel> target(kept.items);
                 const auto& channelsRow = std::get<std::shared_ptr<ChannelsRow>>(homeRow);

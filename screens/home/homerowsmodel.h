@@ -46,6 +46,8 @@ public:
     void setCategoryType(CategoryType type) { m_categoryType = int(type); }
     void setSource(Source source, const std::optional<ChannelFilter>& filter = std::nullopt);
     const Source& source() const { return m_source; }
+    // Where a row of channels lists them: what its cards hand to the live-TV section and the menus.
+    const std::optional<ChannelFilter>& filter() const { return m_filter; }
     // The source is requested at the row's first drawing.
     void setPending(std::function<void()> start) { m_start = std::move(start); }
     // Called by the row's view when it is first drawn: starts a lazy request.

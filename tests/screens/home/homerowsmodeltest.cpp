@@ -80,6 +80,7 @@ TEST_F(RowsModelTest, AReloadThatChangesNothingKeepsEveryRowAndItsTiles) {
     EXPECT_EQ(removed.count(), 0);
     EXPECT_EQ(channelResets.count(), 0) << "a reload of the same channels rebuilt every card";
     EXPECT_EQ(channels->count(), 5000);
+    EXPECT_TRUE(channels->channelItem(0).isValid()) << "the reloaded cards lost where their channels are listed";
 
     // A new favourite adds one row in place.
     Movie fav = movie(3, "fav");
