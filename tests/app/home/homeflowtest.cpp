@@ -15,6 +15,7 @@
 #include "tests/viewsupport.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QQmlApplicationEngine>
@@ -141,10 +142,13 @@ protected:
         }
         return nullptr;
     }
-    // Scrolls the shown page's rows so that the item lies near the top.
+    // Scrolls the rows of the item's page so that it lies near the top. The item is watched: one
+    // taken down meanwhile (a rebuilt tile) fails here rather than being used.
     void reveal(QQuickItem* item) {
-        QQuickItem* list = find("homeRows");
-        ASSERT_TRUE(list);
+        QPointer<QQuickItem> watched(item);
+        QQuickItem* list = item;
+        while (list && list->objectName() != QLatin1String("homeRows")) list = list->parentItem();
+        ASSERT_TRUE(list) << "the item lies in no page of rows";
         auto* content = list->property("contentItem").value<QQuickItem*>();
         ASSERT_TRUE(content);
         const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
@@ -153,23 +157,43 @@ protected:
         // Rows inserted by a reload move it: wait until it stays in one place.
         QPointF last(-1, -1);
         ASSERT_TRUE(test::waitUntil([&] {
-            const QPointF now = item->mapToScene(QPointF(0, 0));
-            const bool still = now == last && now.y() >= 0 && now.y() + item->height() <= window->height();
+            if (!watched || !isShown(watched)) return true;
+            const QPointF now = watched->mapToScene(QPointF(0, 0));
+            const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height();
             last = now;
             if (!still) QTest::qWait(100);
             return still;
         })) << "the item does not come to rest in view";
+        ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down while it scrolled into view";
     }
     void rightClick(QQuickItem* item) {
+        QPointer<QQuickItem> watched(item);
         settle();
-        QTest::mouseMove(window, centre(item));
-        QTest::mouseClick(window, Qt::RightButton, {}, centre(item));
+        ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down before the click";
+        QTest::mouseMove(window, centre(watched));
+        ASSERT_TRUE(watched) << "the item was taken down under the pointer";
+        QTest::mouseClick(window, Qt::RightButton, {}, centre(watched));
     }
     // A press beside the card (above it) dismisses the card dialog.
     void closeCard(const QString& content) {
         settle();
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
         ASSERT_TRUE(test::waitUntil([&] { return !find(content); })) << content.toStdString() << " stays";
+    }
+    // Opens a section by its tab and waits until its page alone shows (the cross-fade is over), so
+    // that what is found next lies in it, not in the page fading out.
+    void openSection(const QString& name) {
+        ASSERT_NO_FATAL_FAILURE(click("tab_" + name));
+        const QString shown = "section_" + name;
+        ASSERT_TRUE(test::waitUntil([&] {
+            const QList<QObject*> body = test::findAll(window, "homeBody");
+            if (body.isEmpty()) return false;
+            for (QQuickItem* section : qobject_cast<QQuickItem*>(body.constFirst())->childItems())
+                if (section->objectName().startsWith(QLatin1String("section_")) &&
+                    section->opacity() != (section->objectName() == shown ? 1.0 : 0.0))
+                    return false;
+            return true;
+        })) << shown.toStdString() << " does not come to show alone";
     }
     HomeStateImpl* home() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
     int rowCount() {
@@ -246,7 +270,7 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     }));
     shoot("home-rows");
 
-    click("tab_movies");
+    ASSERT_NO_FATAL_FAILURE(openSection("movies"));
     ASSERT_TRUE(waitFor("homeRow_category"));
     ASSERT_TRUE(waitFor("categoryTile"));
     shoot("movies");
@@ -256,7 +280,7 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     const QString categoryName = categoryRow->property("title").toString();
     QQuickItem* seeAll = findIn(categoryRow, "seeAll");
     ASSERT_TRUE(seeAll);
-    reveal(categoryRow);
+    ASSERT_NO_FATAL_FAILURE(reveal(categoryRow));
     test::click(window, seeAll);
     ASSERT_TRUE(waitFor("categoryVodPage")) << "See all opened no category page";
     EXPECT_EQ(waitFor("categoryVodTitle")->property("text").toString(), categoryName);
@@ -267,24 +291,24 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     // A category tile opens the page of its category too.
     QQuickItem* tile = waitFor("categoryTile");
     const QString tileName = tile->property("title").toString();
-    reveal(tile);
+    ASSERT_NO_FATAL_FAILURE(reveal(tile));
     test::click(window, tile);
     ASSERT_TRUE(waitFor("categoryVodPage")) << "a category tile opened no category page";
     EXPECT_EQ(waitFor("categoryVodTitle")->property("text").toString(), tileName);
     ASSERT_TRUE(waitFor("categoryVodTile0"));
     closeCard("categoryVodPage");
 
-    click("tab_series");
+    ASSERT_NO_FATAL_FAILURE(openSection("series"));
     ASSERT_TRUE(waitFor("homeRow_category"));
     shoot("series");
-    click("tab_home");
+    ASSERT_NO_FATAL_FAILURE(openSection("home"));
 
     // A poster's secondary button opens its menu at the pointer and opens nothing else; its
     // entry makes the item a favourite.
     QQuickItem* poster = waitFor("vodTile");
     ASSERT_TRUE(poster);
-    reveal(poster);
-    rightClick(poster);
+    ASSERT_NO_FATAL_FAILURE(reveal(poster));
+    ASSERT_NO_FATAL_FAILURE(rightClick(poster));
     QQuickItem* entry = waitFor("contextMenuItem0");
     ASSERT_TRUE(entry) << "no menu on a poster's secondary button";
     EXPECT_EQ(entry->property("text").toString(), AppLocalizations::of().addToMyList());
@@ -308,7 +332,7 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     }));
     poster = findIn(myList, "vodTile");
     ASSERT_TRUE(poster);
-    reveal(poster);
+    ASSERT_NO_FATAL_FAILURE(reveal(poster));
     QTest::mouseMove(window, centre(poster));
     QQuickItem* more = nullptr;
     ASSERT_TRUE(test::waitUntil([&] { return (more = findIn(poster, "vodTileMore")) != nullptr; })) << "no more button on hover";
@@ -325,13 +349,13 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     // A channel card's secondary button opens the channel's menu card, not the live-TV section.
     QQuickItem* card = waitFor("channelCard");
     ASSERT_TRUE(card);
-    reveal(card);
-    rightClick(card);
+    ASSERT_NO_FATAL_FAILURE(reveal(card));
+    ASSERT_NO_FATAL_FAILURE(rightClick(card));
     if (!waitFor("channelMenuCard")) {
         shoot("no-channel-menu");
         FAIL() << "no menu on a channel card's secondary button at " << centre(card).x() << "," << centre(card).y();
     }
-    EXPECT_TRUE(find("channelMenuEntry_hide"));
+    EXPECT_TRUE(waitFor("channelMenuEntry_hide"));
     EXPECT_EQ(home()->section(), HomeScreenEnum::home) << "the secondary button played the channel";
     shoot("home-channel-menu");
     closeCard("channelMenuCard");
