@@ -225,6 +225,10 @@ std::shared_ptr<VodCategoryRow> HomeRowsModel::categoryRow(const Category& categ
     return row;
 }
 
+// The answers of a row's requests reach its tile model through this model, which outlives the
+// tile models: a request answered on a worker thread looks at its context there, and a tile model
+// of a row that stayed is dropped as soon as it is made, so it must not be that context. The
+// tile model itself is looked at on this thread only.
 HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
     Row row;
     auto* items = new RowItemsModel(m_state, m_texts, this, m_openDetails);
@@ -241,7 +245,7 @@ HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
                 row.key = toText(r->filter);
                 QPointer<RowItemsModel> target(items);
                 const ChannelFilter filter = r->filter;
-                r->request.then(items, [target, filter](const PagedResultPtr<Channel>& channels) {
+                r->request.then(this, [target, filter](const PagedResultPtr<Channel>& channels) {
                     if (target) target->setSource(channels, filter);
                 });
             } else if constexpr (std::is_same_v<R, VodCategoryRow>) {
@@ -252,8 +256,8 @@ HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
                 items->setCategoryType(r->category().type);
                 QPointer<RowItemsModel> target(items);
                 std::shared_ptr<VodCategoryRow> shared = r;
-                items->setPending([target, shared] {
-                    shared->items().then(target.data(), [target](const PagedResultPtr<VodRef>& vods) {
+                items->setPending([this, target, shared] {
+                    shared->items().then(this, [target](const PagedResultPtr<VodRef>& vods) {
                         if (target) target->setSource(vods);
                     });
                 });
@@ -317,7 +321,7 @@ void HomeRowsModel::rebuildNow() {
                 QPointer<RowItemsModel> target(kept.items);
                 const auto& channelsRow = std::get<std::shared_ptr<ChannelsRow>>(homeRow);
                 const ChannelFilter filter = channelsRow->filter;
-                channelsRow->request.then(kept.items, [target, filter](const PagedResultPtr<Channel>& channels) {
+                channelsRow->request.then(this, [target, filter](const PagedResultPtr<Channel>& channels) {
                     if (target) target->setSource(channels, filter);
                 });
             }
