@@ -54,6 +54,39 @@ struct RowsModelTest : ::testing::Test {
     }
 };
 
+// The home page's rows in a window, over the home models made from the fakes.
+struct RowsWindowTest : RowsModelTest {
+    void showHomePage() {
+        serviceLocator().reset();
+        HomeModels::Services services;
+        services.home = std::shared_ptr<HomeState>(state.get(), [](HomeState*) {});
+        services.playlists = fakes.playlists;
+        services.preferences = fakes.preferences;
+        services.texts = plainTexts();
+        serviceLocator().registerInstance<HomeState>(services.home);
+        serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Vireo.Screens.Home
+            Window {
+                width: 1280; height: 720; visible: true
+                HomeContentSection { anchors.fill: parent; page: HomeRowsModel.HomePage }
+            })", QUrl(QStringLiteral("qrc:/rowstest.qml")));
+        window.reset(component.create());
+        EXPECT_TRUE(window) << component.errorString().toStdString();
+    }
+    void TearDown() override {
+        window.reset();
+        serviceLocator().reset();
+    }
+
+    AppTexts texts{QStringList{QStringLiteral("en")}};
+    QQmlEngine engine;
+    std::unique_ptr<QObject> window;
+};
+
 TEST_F(RowsModelTest, AReloadThatChangesNothingKeepsEveryRowAndItsTiles) {
     HomeRowsModel rows(state.get(), plainTexts());
     ASSERT_TRUE(waitUntil([&] {
@@ -128,28 +161,9 @@ TEST_F(RowsModelTest, TilesHandTheirItemToTheMenusAndTheDetailsPage) {
     EXPECT_EQ(opened.size(), 1);
 }
 
-TEST_F(RowsModelTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
-    serviceLocator().reset();
-    HomeModels::Services services;
-    services.home = std::shared_ptr<HomeState>(state.get(), [](HomeState*) {});
-    services.playlists = fakes.playlists;
-    services.preferences = fakes.preferences;
-    services.texts = plainTexts();
-    serviceLocator().registerInstance<HomeState>(services.home);
-    serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
-    AppTexts texts(QStringList{QStringLiteral("en")});
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Vireo.Screens.Home
-        Window {
-            width: 1280; height: 720; visible: true
-            HomeContentSection { anchors.fill: parent; page: HomeRowsModel.HomePage }
-        })", QUrl(QStringLiteral("qrc:/rowstest.qml")));
-    std::unique_ptr<QObject> window(component.create());
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+TEST_F(RowsWindowTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
+    showHomePage();
+    ASSERT_TRUE(window);
     auto* quickWindow = qobject_cast<QQuickWindow*>(window.get());
     ASSERT_TRUE(quickWindow);
     std::function<int(QQuickItem*, const char*)> countIn = [&](QQuickItem* item, const char* name) {
@@ -160,34 +174,14 @@ TEST_F(RowsModelTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
     auto count = [&](const char* name) { return countIn(quickWindow->contentItem(), name); };
     ASSERT_TRUE(waitUntil([&] { return count("channelCard") > 0; })) << "the channel row was not drawn";
     EXPECT_LT(count("channelCard"), 20) << "only the cards in view (and a small margin) exist";
-    serviceLocator().reset();
 }
 
 // The featured carousel follows its row: a reload of as many items shows the new items in the
 // same pages, and a row that empties takes its pages down without a header for nothing.
-TEST_F(RowsModelTest, TheFeaturedCarouselFollowsItsRowAndBuildsNoHeaderForNothing) {
-    serviceLocator().reset();
-    HomeModels::Services services;
-    services.home = std::shared_ptr<HomeState>(state.get(), [](HomeState*) {});
-    services.playlists = fakes.playlists;
-    services.preferences = fakes.preferences;
-    services.texts = plainTexts();
-    serviceLocator().registerInstance<HomeState>(services.home);
-    serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
-    AppTexts texts(QStringList{QStringLiteral("en")});
+TEST_F(RowsWindowTest, TheFeaturedCarouselFollowsItsRowAndBuildsNoHeaderForNothing) {
     QmlWarningCapture warnings;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import Vireo.Screens.Home
-        Window {
-            width: 1280; height: 720; visible: true
-            HomeContentSection { anchors.fill: parent; page: HomeRowsModel.HomePage }
-        })", QUrl(QStringLiteral("qrc:/carouseltest.qml")));
-    std::unique_ptr<QObject> window(component.create());
-    ASSERT_TRUE(window) << component.errorString().toStdString();
+    showHomePage();
+    ASSERT_TRUE(window);
     auto* root = qobject_cast<QQuickWindow*>(window.get())->contentItem();
     std::function<QQuickItem*(QQuickItem*, const QString&)> findIn = [&](QQuickItem* item, const QString& name) -> QQuickItem* {
         if (item->objectName() == name) return item;
@@ -214,8 +208,6 @@ TEST_F(RowsModelTest, TheFeaturedCarouselFollowsItsRowAndBuildsNoHeaderForNothin
     ASSERT_TRUE(waitUntil([&] { return !findIn(root, "featuredCarousel"); })) << "the empty row stays";
     QCoreApplication::processEvents();
     EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join("\n").toStdString();
-    window.reset();
-    serviceLocator().reset();
 }
 
 } // namespace
