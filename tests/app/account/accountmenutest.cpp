@@ -7,6 +7,7 @@
 #include "app/window/quickwindowmanager.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
+#include "tests/app/startedapptest.h"
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
 
@@ -26,39 +27,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class AccountPageInTheApp : public ::testing::Test {
+class AccountPageInTheApp : public test::StartedAppTest {
 protected:
     void SetUp() override {
-        serviceLocator().reset();
-        overrideApplicationDirectory(dir.filePath("app"));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        setAppWindowManager(&windowManager);
-        const QString prefs = dir.filePath("prefs.ini");
-        InitAppSteps steps = appInitSteps(
-            &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
-        setAppStartupFunction([steps] { return startApp(steps); });
+        StartedAppTest::SetUp();
         QDir().mkpath(VIREO_SCREENSHOT_DIR);
     }
-    void TearDown() override {
-        if (window) window->close();
-        QCoreApplication::processEvents();
-        engine.reset();
-        setAppStartupFunction(nullptr);
-        setAppWindowManager(nullptr);
-        serviceLocator().reset();
-        overrideApplicationDirectory(std::nullopt);
-    }
 
-    bool open() {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        setUpQmlEngine(*engine);
-        engine->setInitialProperties({{QStringLiteral("needsMigration"), false}});
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
-        if (engine->rootObjects().isEmpty()) return false;
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        windowManager.attach(window);
-        return window != nullptr;
-    }
     // Shown: visible up to the window and not faded out.
     QQuickItem* find(const QString& name) {
         for (QObject* o : test::findAll(window, name)) {
@@ -98,10 +73,6 @@ protected:
         EXPECT_TRUE(test::saveScreenshot(window, QStringLiteral(VIREO_SCREENSHOT_DIR "/%1.png").arg(name)));
     }
 
-    QTemporaryDir dir;
-    QuickWindowManager windowManager;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
     test::QmlWarningCapture warnings;
     test::LogCapture log;
 };

@@ -10,6 +10,7 @@
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
 #include "screens/home/homestateimpl.h"
+#include "tests/app/startedapptest.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
@@ -45,41 +46,14 @@ bool isShown(QQuickItem* item) {
     return true;
 }
 
-class HomeFlow : public ::testing::Test {
+class HomeFlow : public test::StartedAppTest {
 protected:
     void SetUp() override {
-        serviceLocator().reset();
-        overrideApplicationDirectory(dir.filePath("app"));
-        QQuickStyle::setStyle(QStringLiteral("Material"));
         server.setCatalogue({60, 40, 24, 3});
         server.setBrokenArtwork({QStringLiteral("movie-2")});
         ASSERT_NE(server.start(), 0);
-        setAppWindowManager(&windowManager);
-        const QString prefs = dir.filePath("prefs.ini");
-        InitAppSteps steps = appInitSteps(
-            &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
-        setAppStartupFunction([steps] { return startApp(steps); });
+        StartedAppTest::SetUp();
         QDir().mkpath(VIREO_SCREENSHOT_DIR);
-    }
-    void TearDown() override {
-        if (window) window->close();
-        QCoreApplication::processEvents();
-        engine.reset();
-        setAppStartupFunction(nullptr);
-        setAppWindowManager(nullptr);
-        serviceLocator().reset();
-        overrideApplicationDirectory(std::nullopt);
-    }
-
-    QQuickWindow* open() {
-        engine = std::make_unique<QQmlApplicationEngine>();
-        setUpQmlEngine(*engine);
-        engine->setInitialProperties({{QStringLiteral("needsMigration"), false}});
-        engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
-        if (engine->rootObjects().isEmpty()) return nullptr;
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().constFirst());
-        windowManager.attach(window);
-        return window;
     }
 
     QQuickItem* find(const QString& name) {
@@ -201,11 +175,7 @@ protected:
         return rows ? rows->property("count").toInt() : 0;
     }
 
-    QTemporaryDir dir;
     test::FakeXtreamServer server;
-    QuickWindowManager windowManager;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
     test::QmlWarningCapture warnings;
 };
 
