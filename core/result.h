@@ -4,11 +4,14 @@
 #include "core/log.h"
 #include "core/textform.h"
 
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QFuture>
 #include <QObject>
 #include <QPointer>
 #include <QPromise>
 #include <QString>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -102,7 +105,18 @@ auto settleCall(Fn&& fn, bool log) {
     }
 }
 
-// Runs fn with the value of source on the thread of context (directly when already there).
+// An object of context's thread that lives as long as the thread: the application for the
+// interface thread, else the thread's event dispatcher. Posting through it, rather than to
+// context itself, never touches a context that another thread may be deleting.
+inline QObject* threadPoster(QObject* context) {
+    QThread* thread = context->thread();
+    if (QCoreApplication* app = QCoreApplication::instance(); app && app->thread() == thread) return app;
+    if (QObject* dispatcher = QAbstractEventDispatcher::instance(thread)) return dispatcher;
+    return context;
+}
+
+// Runs fn with the value of source on the thread of context, always from that thread's event loop
+// (never inside the call that attaches it, even when source has already finished).
 // When context is gone first, fn is never called and the answer is cancelled.
 // A throw of source or of fn makes the answer fail with it.
 template <typename T, typename Fn>
@@ -111,33 +125,36 @@ auto thenOn(const QFuture<T>& source, QObject* context, Fn fn) {
     auto promise = std::make_shared<QPromise<R>>();
     QFuture<R> answer = promise->future();
     promise->start();
-    QFuture<T>(source)
-        .then(QtFuture::Launch::Sync,
-              [promise, ctx = QPointer<QObject>(context), fn = std::move(fn)](QFuture<T> done) mutable {
-                  auto run = [promise, done, fn = std::move(fn)]() mutable {
-                      try {
-                          done.waitForFinished();
-                          if constexpr (std::is_void_v<T> && std::is_void_v<R>) std::invoke(fn);
-                          else if constexpr (std::is_void_v<T>) promise->addResult(std::invoke(fn));
-                          else if constexpr (std::is_void_v<R>) std::invoke(fn, done.result());
-                          else promise->addResult(std::invoke(fn, done.result()));
-                      } catch (...) {
-                          promise->setException(std::current_exception());
-                      }
-                      promise->finish();
-                  };
-                  if (!ctx) {
-                      promise->future().cancel();
-                      promise->finish();
-                      return;
-                  }
-                  // An event dropped with a destroyed context releases the promise, which cancels it.
-                  QMetaObject::invokeMethod(ctx.data(), std::move(run));
-              })
-        .onCanceled([promise] {
-            promise->future().cancel();
-            promise->finish();
-        });
+    auto cancel = [](const std::shared_ptr<QPromise<R>>& p) {
+        p->future().cancel();
+        p->finish();
+    };
+    if (!context) {
+        cancel(promise);
+    } else {
+        QFuture<T>(source)
+            .then(QtFuture::Launch::Sync,
+                  [promise, cancel, ctx = QPointer<QObject>(context), poster = QPointer<QObject>(threadPoster(context)),
+                   fn = std::move(fn)](QFuture<T> done) mutable {
+                      auto run = [promise, cancel, ctx, done, fn = std::move(fn)]() mutable {
+                          if (!ctx) return cancel(promise); // checked on the context's own thread
+                          try {
+                              done.waitForFinished();
+                              if constexpr (std::is_void_v<T> && std::is_void_v<R>) std::invoke(fn);
+                              else if constexpr (std::is_void_v<T>) promise->addResult(std::invoke(fn));
+                              else if constexpr (std::is_void_v<R>) std::invoke(fn, done.result());
+                              else promise->addResult(std::invoke(fn, done.result()));
+                          } catch (...) {
+                              promise->setException(std::current_exception());
+                          }
+                          promise->finish();
+                      };
+                      // An event dropped with its thread releases the promise, which cancels it.
+                      if (poster) QMetaObject::invokeMethod(poster.data(), std::move(run), Qt::QueuedConnection);
+                      else cancel(promise);
+                  })
+            .onCanceled([promise, cancel] { cancel(promise); });
+    }
     if constexpr (IsFuture<R>::value) return answer.unwrap();
     else return answer;
 }

@@ -206,3 +206,21 @@ TEST(FutureResult, ContextContinuationsRunOnTheContextThreadAndNeverAfterItsEnd)
     EXPECT_TRUE(dropped.isCanceled());
     EXPECT_FALSE(called);
 }
+
+TEST(FutureResult, ContextContinuationsRunFromTheEventLoopEvenForAFinishedSource) {
+    // A caller that starts a load and then marks it current never sees its answer in between.
+    auto context = std::make_unique<QObject>();
+    int calls = 0;
+    auto ready = map(detail::ready(Success(4)), context.get(), [&](int v) { ++calls; return v; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(await(ready).value(), 4);
+    EXPECT_EQ(calls, 1);
+
+    // Answered on a worker and posted, then the context goes before the event loop runs.
+    auto late = map(runCatching(QtConcurrent::run([] { return 2; })), context.get(), [&](int v) { ++calls; return v; });
+    QThread::msleep(50);
+    context.reset();
+    ASSERT_TRUE(test::waitFor(late));
+    EXPECT_TRUE(late.isCanceled());
+    EXPECT_EQ(calls, 1);
+}

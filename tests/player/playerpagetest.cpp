@@ -29,10 +29,15 @@ public:
         auto promise = std::make_shared<QPromise<Result<QUrl>>>();
         promise->start();
         pending.append(promise);
-        if (answerAtOnce) answer(*answerAtOnce);
+        if (answerAtOnce) complete(*answerAtOnce);
         return promise->future();
     }
+    // Completes the oldest request and lets its answer reach the page.
     void answer(Result<QUrl> result) {
+        complete(std::move(result));
+        QCoreApplication::processEvents();
+    }
+    void complete(Result<QUrl> result) {
         auto promise = pending.takeFirst();
         promise->addResult(std::move(result));
         promise->finish();

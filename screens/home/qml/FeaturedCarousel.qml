@@ -32,7 +32,7 @@ Item {
             height: ListView.view.height
             // Made anew when the page shows another item; none while the row has no item here
             // (the page is being taken down by a reload).
-            readonly property VodHeaderViewModel header: key.length > 0 ? carousel.model.header(index, page) : null // qmllint disable unqualified
+            readonly property VodHeaderViewModel header: key.length > 0 && carousel.model ? carousel.model.header(index, page) : null // qmllint disable unqualified
             // The page's offset from the centred place, in pages, within [-1, 1].
             readonly property real position: {
                 const p = width > 0 ? (x - ListView.view.contentX) / width : 0;
@@ -70,7 +70,7 @@ Item {
         spacing: 8
         Repeater {
             // One dot per item; the list of featured items is short.
-            model: carousel.model.count
+            model: carousel.model ? carousel.model.count : 0
             delegate: Rectangle {
                 id: dot
                 required property int index
