@@ -115,13 +115,30 @@ inline QObject* threadPoster(QObject* context) {
     return context;
 }
 
-// Runs fn with the value of source on the thread of context, always from that thread's event loop
-// (never inside the call that attaches it, even when source has already finished).
-// When context is gone first, fn is never called and the answer is cancelled.
-// A throw of source or of fn makes the answer fail with it.
+// Whether fn takes the finished future itself (and so sees its failure) rather than its value.
+template <typename T, typename Fn>
+inline constexpr bool kTakesFuture =
+    std::is_invocable_v<Fn, QFuture<T>> &&
+    !std::conditional_t<std::is_void_v<T>, std::is_invocable<Fn>, std::is_invocable<Fn, ValueOf<T>>>::value;
+
+template <typename T, typename Fn, bool = kTakesFuture<T, Fn>>
+struct ContinuationResult {
+    using type = typename std::conditional_t<std::is_void_v<T>, std::invoke_result<Fn>,
+                                             std::invoke_result<Fn, ValueOf<T>>>::type;
+};
+template <typename T, typename Fn>
+struct ContinuationResult<T, Fn, true> {
+    using type = std::invoke_result_t<Fn, QFuture<T>>;
+};
+
+// Runs fn with the value of source (or with source itself, when fn takes the future) on the
+// thread of context, always from that thread's event loop: never inside the call that attaches
+// it, even when source has already finished.
+// When context is gone first or source is cancelled, fn is never called and the answer is
+// cancelled. A throw of source (unless fn takes the future) or of fn makes the answer fail with it.
 template <typename T, typename Fn>
 auto thenOn(const QFuture<T>& source, QObject* context, Fn fn) {
-    using R = std::conditional_t<std::is_void_v<T>, std::invoke_result<Fn>, std::invoke_result<Fn, T>>::type;
+    using R = typename ContinuationResult<T, Fn>::type;
     auto promise = std::make_shared<QPromise<R>>();
     QFuture<R> answer = promise->future();
     promise->start();
@@ -139,11 +156,22 @@ auto thenOn(const QFuture<T>& source, QObject* context, Fn fn) {
                       auto run = [promise, cancel, ctx, done, fn = std::move(fn)]() mutable {
                           if (!ctx) return cancel(promise); // checked on the context's own thread
                           try {
-                              done.waitForFinished();
-                              if constexpr (std::is_void_v<T> && std::is_void_v<R>) std::invoke(fn);
-                              else if constexpr (std::is_void_v<T>) promise->addResult(std::invoke(fn));
-                              else if constexpr (std::is_void_v<R>) std::invoke(fn, done.result());
-                              else promise->addResult(std::invoke(fn, done.result()));
+                              if constexpr (kTakesFuture<T, Fn>) {
+                                  if constexpr (std::is_void_v<R>)
+                                      std::invoke(fn, done);
+                                  else
+                                      promise->addResult(std::invoke(fn, done));
+                              } else {
+                                  done.waitForFinished();
+                                  if constexpr (std::is_void_v<T> && std::is_void_v<R>)
+                                      std::invoke(fn);
+                                  else if constexpr (std::is_void_v<T>)
+                                      promise->addResult(std::invoke(fn));
+                                  else if constexpr (std::is_void_v<R>)
+                                      std::invoke(fn, done.result());
+                                  else
+                                      promise->addResult(std::invoke(fn, done.result()));
+                              }
                           } catch (...) {
                               promise->setException(std::current_exception());
                           }
@@ -167,6 +195,8 @@ auto thenSync(const QFuture<T>& source, Fn fn) {
     else return next;
 }
 } // namespace detail
+
+using detail::thenOn;
 
 // Success with a value, or Failure with an AppError. Immutable once made.
 template <typename T>

@@ -28,7 +28,7 @@ AppRoot::AppRoot(Setup setup, QObject* parent)
     m_updater = std::make_unique<Updater>(std::move(updater));
     if (m_setup.platform) {
         // The update chip appears once the running version is known; without it, never.
-        appVersion(m_setup.platform).then(this, [this](const Result<QString>& version) {
+        thenOn(appVersion(m_setup.platform), this, [this](const Result<QString>& version) {
             if (version.isSuccess()) m_updater->setCurrentVersion(version.value());
         });
     }

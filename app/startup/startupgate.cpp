@@ -70,16 +70,14 @@ void StartupGateState::start() {
         fail(AppError::from(std::current_exception()).message());
         return;
     }
-    m_startup
-        .then(this, [this](const AppStart& result) {
-            m_result = result;
-            m_status = Status::Completed;
-            emit statusChanged();
-        })
-        .onFailed(this, [this] {
-            // Called while the start-up's error is being handled.
-            fail(AppError::from(std::current_exception()).message());
-        });
+    thenOn(m_startup, this, [this](const AppStart& result) {
+        m_result = result;
+        m_status = Status::Completed;
+        emit statusChanged();
+    }).onFailed(this, [this] {
+        // Called while the start-up's error is being handled.
+        fail(AppError::from(std::current_exception()).message());
+    });
 }
 
 void StartupGateState::fail(const QString& message) {

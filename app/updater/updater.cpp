@@ -37,7 +37,7 @@ void Updater::check() {
     }
     m_errorText.clear();
     setStatus(UpdateStatus::Checking);
-    m_client.fetchLatestRelease().then(this, [this](const Result<LatestRelease>& result) {
+    thenOn(m_client.fetchLatestRelease(), this, [this](const Result<LatestRelease>& result) {
         if (result.isFailure()) {
             fail(result.error().message());
             return;
@@ -71,17 +71,17 @@ void Updater::startDownload() {
         self->m_progress = total > 0 ? std::clamp(double(received) / double(total), 0.0, 1.0) : -1;
         emit self->progressChanged();
     };
-    m_client.downloadInstaller(m_latestVersion, m_release, m_setup.installerPath, progress)
-        .then(this, [this](const Result<QString>& result) {
-            if (result.isFailure()) {
-                fail(result.error().message());
-                return;
-            }
-            m_progress = 1;
-            emit progressChanged();
-            setStatus(UpdateStatus::ReadyToInstall);
-            launchInstaller(); // opened as soon as the download completes
-        });
+    thenOn(m_client.downloadInstaller(m_latestVersion, m_release, m_setup.installerPath, progress), this,
+           [this](const Result<QString>& result) {
+               if (result.isFailure()) {
+                   fail(result.error().message());
+                   return;
+               }
+               m_progress = 1;
+               emit progressChanged();
+               setStatus(UpdateStatus::ReadyToInstall);
+               launchInstaller(); // opened as soon as the download completes
+           });
 }
 
 void Updater::pressChip() {

@@ -66,19 +66,18 @@ QFuture<void> WebSocketUtils::onUserLogged(const QString& uid) {
     HttpRequest request = HttpRequest::get(m_setup.api.url({QStringLiteral("sync"), QStringLiteral("liveUpdate")}));
     request.transferTimeoutMs = m_setup.transferTimeoutMs;
     QPointer<WebSocketUtils> self(this);
-    return sendRequest(request)
-        .then(this,
-              [self, uid](const HttpResponse& response) {
-                  if (!self) return;
-                  const bool on = sync::decodeReplyText(response.body, response.contentType()) == u"true";
-                  logger().debug(QStringLiteral("Live update status enable : ") + toText(on));
-                  self->onSyncMessage(std::nullopt);
-                  if (!on) return;
-                  self->m_userId = uid;
-                  logger().debug(QStringLiteral("onUserLogged"));
-                  self->stompClient().deactivate();
-                  self->stompClient().activate();
-              })
+    return thenOn(sendRequest(request), this,
+                  [self, uid](const HttpResponse& response) {
+                      if (!self) return;
+                      const bool on = sync::decodeReplyText(response.body, response.contentType()) == u"true";
+                      logger().debug(QStringLiteral("Live update status enable : ") + toText(on));
+                      self->onSyncMessage(std::nullopt);
+                      if (!on) return;
+                      self->m_userId = uid;
+                      logger().debug(QStringLiteral("onUserLogged"));
+                      self->stompClient().deactivate();
+                      self->stompClient().activate();
+                  })
         .onFailed(this, [](const std::exception_ptr& error) {
             logger().error(QStringLiteral("Live update status unknown: ") + AppError::from(error).message());
         });

@@ -24,16 +24,15 @@ void SignInViewModel::signInWithProvider(const SignInMethod& method) {
     m_waits.push_back(m_setup.clock->callAfter(std::chrono::seconds(1), this, [this, method] {
         if (m_closed) return;
         setBusy(true);
-        m_setup.auth->signIn(method).then(this, [this](const Result<Account>& result) { finish(result, false); });
+        thenOn(m_setup.auth->signIn(method), this, [this](const Result<Account>& result) { finish(result, false); });
     }));
 }
 
 void SignInViewModel::signInWithEmail(const QString& email, const QString& password) {
     if (m_busy || m_closed || !m_setup.configured) return;
     setBusy(true);
-    m_setup.auth->signIn(EmailPasswordSignIn{email, password}).then(this, [this](const Result<Account>& result) {
-        finish(result, true);
-    });
+    thenOn(m_setup.auth->signIn(EmailPasswordSignIn{email, password}), this,
+           [this](const Result<Account>& result) { finish(result, true); });
 }
 
 void SignInViewModel::finish(const Result<Account>& result, bool clearBusyFirst) {

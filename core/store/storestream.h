@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/log.h"
 #include "core/reactive/subject.h"
+#include "core/result.h"
 #include "core/store/changehub.h"
 #include "core/store/storeworkers.h"
 
@@ -28,15 +29,16 @@ public:
         auto refresh = [active, store = m_store, read = m_read, context = QPointer<QObject>(context),
                         listener = std::move(listener)] {
             if (!active->load() || !context) return;
-            StoreWorkers::readOn(StoreWorkers::kWatchReader, store, read).then(context.data(), [active, listener](QFuture<T> done) {
-                if (!active->load()) return;
-                try {
-                    listener(done.result());
-                } catch (...) {
-                    appLogger().error(QStringLiteral("Store watch failed: ")
-                                      + AppError::from(std::current_exception()).message());
-                }
-            });
+            thenOn(StoreWorkers::readOn(StoreWorkers::kWatchReader, store, read), context.data(),
+                   [active, listener](QFuture<T> done) {
+                       if (!active->load()) return;
+                       try {
+                           listener(done.result());
+                       } catch (...) {
+                           appLogger().error(QStringLiteral("Store watch failed: ") +
+                                             AppError::from(std::current_exception()).message());
+                       }
+                   });
         };
         const QSet<QString> watched(m_classNames.begin(), m_classNames.end());
         auto connection = QObject::connect(

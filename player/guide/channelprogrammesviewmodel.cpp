@@ -71,16 +71,17 @@ void ChannelProgrammesViewModel::setChannel(const Channel& channel) {
     emit loadingChanged();
     emit daysChanged();
     emit selectedDayChanged();
-    getOrNull(m_context.channelProgrammes(channel.id)).then(this, [this, generation](const std::optional<QList<EpgProgram>>& list) {
-        if (generation != m_generation) return; // another channel is shown now
-        std::tie(m_dayKeys, m_dayLists) = groupByDay(list.value_or(QList<EpgProgram>()), m_dayFormat);
-        m_selectedDay = airingDay();
-        m_loading = false;
-        emit loadingChanged(); // the list is shown before it is filled, so that it can be positioned
-        showDay();
-        emit daysChanged();
-        emit selectedDayChanged();
-    });
+    thenOn(getOrNull(m_context.channelProgrammes(channel.id)), this,
+           [this, generation](const std::optional<QList<EpgProgram>>& list) {
+               if (generation != m_generation) return; // another channel is shown now
+               std::tie(m_dayKeys, m_dayLists) = groupByDay(list.value_or(QList<EpgProgram>()), m_dayFormat);
+               m_selectedDay = airingDay();
+               m_loading = false;
+               emit loadingChanged(); // the list is shown before it is filled, so that it can be positioned
+               showDay();
+               emit daysChanged();
+               emit selectedDayChanged();
+           });
 }
 
 void ChannelProgrammesViewModel::setSelectedDay(int day) {

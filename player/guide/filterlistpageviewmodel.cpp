@@ -8,10 +8,11 @@ FilterListPageViewModel::FilterListPageViewModel(std::shared_ptr<ChannelService>
 void FilterListPageViewModel::load() {
     if (m_started) return;
     m_started = true;
-    getOrNull(m_channels->liveFilters(std::nullopt)).then(this, [this](const std::optional<QList<ChannelFilter>>& filters) {
-        m_filters = filters.value_or(QList<ChannelFilter>());
-        emit namesChanged();
-    });
+    thenOn(getOrNull(m_channels->liveFilters(std::nullopt)), this,
+           [this](const std::optional<QList<ChannelFilter>>& filters) {
+               m_filters = filters.value_or(QList<ChannelFilter>());
+               emit namesChanged();
+           });
 }
 
 QStringList FilterListPageViewModel::names() const {

@@ -10,7 +10,7 @@ LiveTvController::LiveTvController(Deps deps, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_dayFormat(m_deps.languageCode) {
     if (!m_deps.now) m_deps.now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     QTimer::singleShot(0, this, [this] {
-        loadFilters().then(this, [this] {
+        thenOn(loadFilters(), this, [this] {
             if (!m_filters.isEmpty()) selectFilter(m_filters.first());
         });
     });
@@ -26,8 +26,9 @@ QFuture<void> LiveTvController::loadFilters() {
     const quint64 generation = ++m_filtersGeneration;
     const std::optional<PlaylistInfo> playlist = m_deps.currentPlaylist ? m_deps.currentPlaylist() : std::nullopt;
     const std::optional<QString> playlistId = playlist ? std::optional<QString>(playlist->id) : std::nullopt;
-    return getOrNull(m_deps.channels->liveFilters(playlistId))
-        .then(this, [this, generation, hasPlaylist = playlist.has_value()](const std::optional<QList<ChannelFilter>>& filters) {
+    return thenOn(
+        getOrNull(m_deps.channels->liveFilters(playlistId)), this,
+        [this, generation, hasPlaylist = playlist.has_value()](const std::optional<QList<ChannelFilter>>& filters) {
             if (generation != m_filtersGeneration) return; // a later load decides
             m_filters = filters.value_or(QList<ChannelFilter>());
             emit filtersChanged();
@@ -47,7 +48,7 @@ QFuture<void> LiveTvController::loadFilters() {
 QFuture<void> LiveTvController::selectFilter(const ChannelFilter& filter) {
     m_selectedFilter = filter;
     emit selectedFilterChanged();
-    return loadChannels(filter).then(this, [this] { emit changed(); });
+    return thenOn(loadChannels(filter), this, [this] { emit changed(); });
 }
 
 QFuture<void> LiveTvController::loadChannels(const std::optional<ChannelFilter>& filter) {
@@ -56,22 +57,22 @@ QFuture<void> LiveTvController::loadChannels(const std::optional<ChannelFilter>&
     emit itemsChanged();
     emit changed();
     if (!filter) return QtFuture::makeReadyFuture();
-    return getOrNull(m_deps.channels->channels(*filter, false))
-        .then(this, [this, generation, filter = *filter](const std::optional<QList<Channel>>& channels) {
-            if (generation != m_itemsGeneration) return; // another filter was asked for since
-            QList<ChannelListItem> items;
-            if (channels) {
-                items.reserve(channels->size());
-                for (const Channel& c : *channels) items.append({c, filter});
-            }
-            m_items = std::move(items);
-            emit itemsChanged();
-            emit changed();
-        });
+    return thenOn(getOrNull(m_deps.channels->channels(*filter, false)), this,
+                  [this, generation, filter = *filter](const std::optional<QList<Channel>>& channels) {
+                      if (generation != m_itemsGeneration) return; // another filter was asked for since
+                      QList<ChannelListItem> items;
+                      if (channels) {
+                          items.reserve(channels->size());
+                          for (const Channel& c : *channels) items.append({c, filter});
+                      }
+                      m_items = std::move(items);
+                      emit itemsChanged();
+                      emit changed();
+                  });
 }
 
 QFuture<void> LiveTvController::refresh() {
-    return loadFilters().then(this, [this] { return loadChannels(m_selectedFilter); }).unwrap();
+    return thenOn(loadFilters(), this, [this] { return loadChannels(m_selectedFilter); });
 }
 
 void LiveTvController::playChannel(const ChannelListItem& item) {
@@ -89,8 +90,9 @@ QFuture<void> LiveTvController::loadProgrammes(const Channel& channel) {
     m_programmesByDay.clear();
     emit programmesChanged();
     emit changed();
-    return getOrNull(m_deps.channelProgrammes(channel.id))
-        .then(this, [this, generation](const std::optional<QList<EpgProgram>>& answer) {
+    return thenOn(
+        getOrNull(m_deps.channelProgrammes(channel.id)), this,
+        [this, generation](const std::optional<QList<EpgProgram>>& answer) {
             if (generation != m_programmesGeneration) return; // another channel was played since
             QList<EpgProgram> list = answer.value_or(QList<EpgProgram>());
             std::stable_sort(list.begin(), list.end(), [](const EpgProgram& a, const EpgProgram& b) { return a.start < b.start; });
@@ -98,8 +100,10 @@ QFuture<void> LiveTvController::loadProgrammes(const Channel& channel) {
             for (const EpgProgram& p : list) {
                 const QString key = m_dayFormat.format(p.start);
                 auto it = std::find_if(days.begin(), days.end(), [&](const auto& d) { return d.first == key; });
-                if (it == days.end()) days.append({key, {p}});
-                else it->second.append(p);
+                if (it == days.end())
+                    days.append({key, {p}});
+                else
+                    it->second.append(p);
             }
             m_programmesByDay = std::move(days);
             emit programmesChanged();

@@ -71,13 +71,13 @@ void LiveTvScreenViewModel::playItem(int row) {
 }
 
 void LiveTvScreenViewModel::playPicked(const ChannelListItem& item) {
-    m_deps.controller->selectFilter(item.filter).then(this, [this, item] { play(item); });
+    thenOn(m_deps.controller->selectFilter(item.filter), this, [this, item] { play(item); });
 }
 
 QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {
     const quint64 generation = ++m_playGeneration;
     m_deps.controller->playChannel(item);
-    return m_deps.resolveStream(item.channel).then(this, [this, generation](const Result<QUrl>& address) {
+    return thenOn(m_deps.resolveStream(item.channel), this, [this, generation](const Result<QUrl>& address) {
         if (generation != m_playGeneration) return; // another channel was tapped since
         if (address.isSuccess()) {
             m_deps.player->setMediaSource(Micros(0), address.value());

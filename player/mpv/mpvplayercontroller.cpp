@@ -156,19 +156,20 @@ PlayerCall MpvPlayerController::setMediaSource(Micros startAt, const QUrl& addre
         m_opened = true;
         QFuture<bool> picture;
         if (startAt.count() != 0) picture = waitForFirstPicture(generation);
-        m_engine->open(generation, url, {QStringLiteral("User-Agent: ") + m_userAgent})
-            .then(this, [this, promise, generation, startAt, picture](Result<Unit> opened) mutable {
-                if (opened.isFailure() || generation != m_generation) {
-                    promise->addResult(std::move(opened));
-                    return promise->finish();
-                }
-                if (startAt.count() == 0) return play(generation, promise);
-                picture.then(this, [this, promise, generation, startAt](bool shown) {
-                    if (generation != m_generation) return promise->addResult(Success()), promise->finish();
-                    if (!shown) return play(generation, promise);
-                    seek(startAt).then(this, [this, promise, generation](Result<Unit>) { play(generation, promise); });
-                });
-            });
+        thenOn(m_engine->open(generation, url, {QStringLiteral("User-Agent: ") + m_userAgent}), this,
+               [this, promise, generation, startAt, picture](Result<Unit> opened) mutable {
+                   if (opened.isFailure() || generation != m_generation) {
+                       promise->addResult(std::move(opened));
+                       return promise->finish();
+                   }
+                   if (startAt.count() == 0) return play(generation, promise);
+                   thenOn(picture, this, [this, promise, generation, startAt](bool shown) {
+                       if (generation != m_generation) return promise->addResult(Success()), promise->finish();
+                       if (!shown) return play(generation, promise);
+                       thenOn(seek(startAt), this,
+                              [this, promise, generation](Result<Unit>) { play(generation, promise); });
+                   });
+               });
     });
     return promise->future();
 }

@@ -42,9 +42,10 @@ void VodPlayerPageViewModel::loadAndPlay() {
         playback = m_currentEpisode->playback;
         setNextEpisode(std::nullopt);
         if (m_vod.series) {
-            getOrNull(m_vod.series->nextEpisode(*m_currentEpisode)).then(this, [this, load](std::optional<Episode> next) {
-                if (load == m_load && !isClosed()) setNextEpisode(std::move(next));
-            });
+            thenOn(getOrNull(m_vod.series->nextEpisode(*m_currentEpisode)), this,
+                   [this, load](std::optional<Episode> next) {
+                       if (load == m_load && !isClosed()) setNextEpisode(std::move(next));
+                   });
         }
     }
     if (!item) return; // a series page without an episode has nothing to play
@@ -60,7 +61,7 @@ void VodPlayerPageViewModel::loadAndPlay() {
          [this, load, startAt](const QUrl& url) {
              if (load != m_load || isClosed() || !player()) return;
              m_resumeAt = startAt;
-             player()->setMediaSource(startAt, url).then(this, [this, load](Result<Unit> taken) {
+             thenOn(player()->setMediaSource(startAt, url), this, [this, load](Result<Unit> taken) {
                  if (load != m_load || isClosed() || taken.isFailure()) return;
                  m_streamTaken = true;
                  emit streamStarted();

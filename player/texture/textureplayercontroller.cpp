@@ -50,22 +50,22 @@ PlayerCall TexturePlayerController::setMediaSource(Micros startAt, const QUrl& a
     playerLog().info(QStringLiteral("setMediaSource, startAt= ") + playerDurationText(startAt));
     auto promise = std::make_shared<QPromise<Result<Unit>>>();
     promise->start();
-    invoke(QStringLiteral("set_media_source"),
-           {{QStringLiteral("url"), url}, {QStringLiteral("start_position_in_milliseconds"), millis(startAt)}})
-        .then(this, [this, promise](Result<QVariant> opened) {
-            if (opened.isFailure()) {
-                promise->addResult(opened.castFailure<Unit>());
-                return promise->finish();
-            }
-            invoke(QStringLiteral("set_subtitles_style"),
-                   {{QStringLiteral("text_color"), qint64(m_preferences.subtitlesColor())},
-                    {QStringLiteral("background_color"), qint64(m_preferences.subtitlesBackgroundColor())},
-                    {QStringLiteral("scale"), m_preferences.subtitlesScaleOrDefault()}})
-                .then(this, [promise](Result<QVariant> styled) {
-                    promise->addResult(toUnit(styled));
-                    promise->finish();
-                });
-        });
+    thenOn(invoke(QStringLiteral("set_media_source"),
+                  {{QStringLiteral("url"), url}, {QStringLiteral("start_position_in_milliseconds"), millis(startAt)}}),
+           this, [this, promise](Result<QVariant> opened) {
+               if (opened.isFailure()) {
+                   promise->addResult(opened.castFailure<Unit>());
+                   return promise->finish();
+               }
+               thenOn(invoke(QStringLiteral("set_subtitles_style"),
+                             {{QStringLiteral("text_color"), qint64(m_preferences.subtitlesColor())},
+                              {QStringLiteral("background_color"), qint64(m_preferences.subtitlesBackgroundColor())},
+                              {QStringLiteral("scale"), m_preferences.subtitlesScaleOrDefault()}}),
+                      this, [promise](Result<QVariant> styled) {
+                          promise->addResult(toUnit(styled));
+                          promise->finish();
+                      });
+           });
     return promise->future();
 }
 

@@ -38,18 +38,16 @@ void AccountViewModel::setBusy(bool busy) {
 
 QFuture<void> AccountViewModel::load() {
     auto sync = m_setup.sync();
-    return sync->isSyncEnabled()
-        .then(this,
-              [this, sync](const Result<bool>& enabled) {
-                  m_cloudSync = enabled.isSuccess() && enabled.value();
-                  emit changed();
-                  return sync->fetchUser();
-              })
-        .unwrap()
-        .then(this, [this](const Result<SyncUser>& user) {
-            m_user = user.getOrNull();
-            emit changed();
-        });
+    return thenOn(thenOn(sync->isSyncEnabled(), this,
+                         [this, sync](const Result<bool>& enabled) {
+                             m_cloudSync = enabled.isSuccess() && enabled.value();
+                             emit changed();
+                             return sync->fetchUser();
+                         }),
+                  this, [this](const Result<SyncUser>& user) {
+                      m_user = user.getOrNull();
+                      emit changed();
+                  });
 }
 
 void AccountViewModel::toggleCloudSync(bool wanted) {
@@ -60,7 +58,7 @@ void AccountViewModel::toggleCloudSync(bool wanted) {
         auto sync = m_setup.sync();
         QFuture<void> toggled = wanted ? sync->enableSync().then([](const Result<SyncUser>&) {})
                                        : sync->disableSync().then([](const Result<Unit>&) {});
-        toggled.then(this, [this] { return load(); }).unwrap().then(this, [this] { setBusy(false); });
+        thenOn(thenOn(toggled, this, [this] { return load(); }), this, [this] { setBusy(false); });
     });
 }
 
@@ -70,7 +68,7 @@ void AccountViewModel::deleteAccount() { (void)m_setup.auth->deleteAccount(); }
 
 void AccountViewModel::askDeleteAccount() {
     if (!m_account || !m_setup.confirmDelete) return;
-    m_setup.confirmDelete().then(this, [this](bool yes) {
+    thenOn(m_setup.confirmDelete(), this, [this](bool yes) {
         if (yes) deleteAccount();
     });
 }

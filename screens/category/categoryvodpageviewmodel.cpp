@@ -22,14 +22,12 @@ void CategoryVodPageViewModel::load() {
     setLoading(true);
     switch (m_category.type) {
     case CategoryType::movies:
-        m_services.movies->byCategory(m_category.id).then(this, [this, generation](const Result<PagedResultPtr<Movie>>& r) {
-            take(generation, r);
-        });
+        thenOn(m_services.movies->byCategory(m_category.id), this,
+               [this, generation](const Result<PagedResultPtr<Movie>>& r) { take(generation, r); });
         return;
     case CategoryType::series:
-        m_services.series->byCategory(m_category.id).then(this, [this, generation](const Result<PagedResultPtr<Series>>& r) {
-            take(generation, r);
-        });
+        thenOn(m_services.series->byCategory(m_category.id), this,
+               [this, generation](const Result<PagedResultPtr<Series>>& r) { take(generation, r); });
         return;
     case CategoryType::live:
         break;

@@ -13,7 +13,7 @@ OtherSourcesViewModel::OtherSourcesViewModel(QList<VodItem> items, std::shared_p
     for (qsizetype row = 0; row < m_items.size(); ++row) {
         const Vod& vod = vodOf(m_items[row]);
         if (vod.categories.isEmpty()) continue;
-        categories->findById(vod.categories.first()).then(this, [this, row](const Result<Category>& found) {
+        thenOn(categories->findById(vod.categories.first()), this, [this, row](const Result<Category>& found) {
             if (found.isFailure()) return;
             m_categories[row] = found.value().name;
             emit dataChanged(index(int(row)), index(int(row)), {CategoryRole});

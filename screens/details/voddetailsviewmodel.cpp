@@ -85,15 +85,16 @@ template <typename T>
 void VodDetailsViewModel::load(VodService<T>& service) {
     const ContentId id = vodOf(m_item).identifier;
     const quint64 generation = ++m_readGeneration;
-    service.details(id, Source::local)
-        .then(this, [this, &service, id, generation](const Result<T>& local) {
-            std::optional<T> stored;
-            if (local.isSuccess()) {
-                stored = local.value();
-                if (generation == m_readGeneration) setItem(shownBeforeDetails(*stored));
-            }
-            readCategory();
-            service.details(id, providerSource(id)).then(this, [this, &service, stored, generation](const Result<T>& fresh) {
+    thenOn(service.details(id, Source::local), this, [this, &service, id, generation](const Result<T>& local) {
+        std::optional<T> stored;
+        if (local.isSuccess()) {
+            stored = local.value();
+            if (generation == m_readGeneration) setItem(shownBeforeDetails(*stored));
+        }
+        readCategory();
+        thenOn(
+            service.details(id, providerSource(id)), this,
+            [this, &service, stored, generation](const Result<T>& fresh) {
                 if (fresh.isFailure()) {
                     if (stored && generation == m_readGeneration) setItem(*stored);
                     finishLoad();
@@ -101,35 +102,36 @@ void VodDetailsViewModel::load(VodService<T>& service) {
                 }
                 // A change of the item since this load began (my list, a playback) is newer than
                 // this answer: read the stored item again, which holds both.
-                if (generation == m_readGeneration) setItem(fresh.value());
-                else reload(service);
+                if (generation == m_readGeneration)
+                    setItem(fresh.value());
+                else
+                    reload(service);
                 readCategory();
                 emit changed();
                 related(service, fresh.value().identifier);
             });
-        });
+    });
 }
 
 template <typename T>
 void VodDetailsViewModel::related(VodService<T>& service, const ContentId& id) {
-    service.findRelated(id).then(this, [this, &service](const Result<TmdbRelated>& answer) {
+    thenOn(service.findRelated(id), this, [this, &service](const Result<TmdbRelated>& answer) {
         if (answer.isFailure()) {
             finishLoad();
             return;
         }
         const TmdbRelated related = answer.value();
         m_cast = related.cast;
-        service.matchExternal(related.recommendations)
-            .then(this, [this, &service, related](const Result<QList<T>>& recommended) {
-                m_recommendations = recommended.isSuccess() ? asItems(recommended.value()) : QList<VodItem>();
-                return service.matchExternal(related.similar);
-            })
-            .unwrap()
-            .then(this, [this](const Result<QList<T>>& similar) {
-                m_similar = similar.isSuccess() ? asItems(similar.value()) : QList<VodItem>();
-                emit changed();
-                finishLoad();
-            });
+        thenOn(thenOn(service.matchExternal(related.recommendations), this,
+                      [this, &service, related](const Result<QList<T>>& recommended) {
+                          m_recommendations = recommended.isSuccess() ? asItems(recommended.value()) : QList<VodItem>();
+                          return service.matchExternal(related.similar);
+                      }),
+               this, [this](const Result<QList<T>>& similar) {
+                   m_similar = similar.isSuccess() ? asItems(similar.value()) : QList<VodItem>();
+                   emit changed();
+                   finishLoad();
+               });
     });
 }
 
@@ -139,7 +141,7 @@ void VodDetailsViewModel::finishLoad() {
 
 template <typename T>
 void VodDetailsViewModel::findOtherSources(VodService<T>& service) {
-    service.findSimilar(vodOf(m_item).identifier).then(this, [this](const Result<QList<T>>& found) {
+    thenOn(service.findSimilar(vodOf(m_item).identifier), this, [this](const Result<QList<T>>& found) {
         m_otherSources = found.isSuccess() ? asItems(found.value()) : QList<VodItem>();
         m_loaded = true;
         emit changed();
@@ -150,7 +152,7 @@ void VodDetailsViewModel::findOtherSources(VodService<T>& service) {
 template <typename T>
 void VodDetailsViewModel::reload(VodService<T>& service) {
     const quint64 generation = ++m_readGeneration;
-    service.details(vodOf(m_item).identifier, Source::local).then(this, [this, generation](const Result<T>& local) {
+    thenOn(service.details(vodOf(m_item).identifier, Source::local), this, [this, generation](const Result<T>& local) {
         if (generation != m_readGeneration || local.isFailure()) return; // a later read answers
         setItem(shownBeforeDetails(local.value()));
         emit changed();
@@ -163,7 +165,7 @@ void VodDetailsViewModel::readCategory() {
     const ContentId category = vod.categories.first();
     if (m_categoryRead == category) return;
     m_categoryRead = category;
-    m_services.categories->findById(category).then(this, [this](const Result<Category>& found) {
+    thenOn(m_services.categories->findById(category), this, [this](const Result<Category>& found) {
         if (found.isFailure()) return;
         m_categoryLabel = m_services.texts.category + QStringLiteral(": ") + found.value().name;
         emit changed();
@@ -307,9 +309,11 @@ void VodDetailsViewModel::toggleMyList() {
         emit changed();
     };
     if (isSeries())
-        m_services.series->updateUserData(id, FavoriteChange{change}).then(this, [show](const Result<Series>& a) { show(a); });
+        thenOn(m_services.series->updateUserData(id, FavoriteChange{change}), this,
+               [show](const Result<Series>& a) { show(a); });
     else
-        m_services.movies->updateUserData(id, FavoriteChange{change}).then(this, [show](const Result<Movie>& a) { show(a); });
+        thenOn(m_services.movies->updateUserData(id, FavoriteChange{change}), this,
+               [show](const Result<Movie>& a) { show(a); });
 }
 
 void VodDetailsViewModel::openTrailer() {

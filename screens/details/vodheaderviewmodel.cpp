@@ -36,13 +36,12 @@ void VodHeaderViewModel::start() {
 template <typename T>
 void VodHeaderViewModel::follow(VodService<T>& service, const T& given) {
     const ContentId id = given.identifier;
-    service.details(id, Source::local).then(this, [this, &service, given, id](const Result<T>& local) {
+    thenOn(service.details(id, Source::local), this, [this, &service, given, id](const Result<T>& local) {
         const T stored = local.isSuccess() ? local.value() : given;
         if (stored.hasDetails) return show(stored, true);
         show(withoutVisual(stored), false);
-        service.details(id, Source::tmdb).then(this, [this, given](const Result<T>& fresh) {
-            show(fresh.isSuccess() ? fresh.value() : given, true);
-        });
+        thenOn(service.details(id, Source::tmdb), this,
+               [this, given](const Result<T>& fresh) { show(fresh.isSuccess() ? fresh.value() : given, true); });
     });
 }
 

@@ -245,7 +245,7 @@ HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
                 row.key = toText(r->filter);
                 QPointer<RowItemsModel> target(items);
                 const ChannelFilter filter = r->filter;
-                r->request.then(this, [target, filter](const PagedResultPtr<Channel>& channels) {
+                thenOn(r->request, this, [target, filter](const PagedResultPtr<Channel>& channels) {
                     if (target) target->setSource(channels, filter);
                 });
             } else if constexpr (std::is_same_v<R, VodCategoryRow>) {
@@ -257,7 +257,7 @@ HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
                 QPointer<RowItemsModel> target(items);
                 std::shared_ptr<VodCategoryRow> shared = r;
                 items->setPending([this, target, shared] {
-                    shared->items().then(this, [target](const PagedResultPtr<VodRef>& vods) {
+                    thenOn(shared->items(), this, [target](const PagedResultPtr<VodRef>& vods) {
                         if (target) target->setSource(vods);
                     });
                 });
@@ -321,7 +321,7 @@ void HomeRowsModel::rebuildNow() {
                 QPointer<RowItemsModel> target(kept.items);
                 const auto& channelsRow = std::get<std::shared_ptr<ChannelsRow>>(homeRow);
                 const ChannelFilter filter = channelsRow->filter;
-                channelsRow->request.then(this, [target, filter](const PagedResultPtr<Channel>& channels) {
+                thenOn(channelsRow->request, this, [target, filter](const PagedResultPtr<Channel>& channels) {
                     if (target) target->setSource(channels, filter);
                 });
             }

@@ -72,7 +72,8 @@ void ChannelMenuViewModel::run(const QString& action) {
         QFuture<void> done = runChannelMenuAction(*m_services.channels, m_item, e.action, m_services.guide.now());
         // Removing from a group is not awaited; the others close the card once stored.
         if (e.action == ChannelMenuAction::removeFromGroup) emit finished();
-        else done.then(this, [this] { emit finished(); });
+        else
+            thenOn(done, this, [this] { emit finished(); });
         return;
     }
 }
@@ -102,9 +103,9 @@ void VodMenuViewModel::take(const Result<T>& result) {
 
 void VodMenuViewModel::load() {
     if (m_type == CategoryType::movies)
-        m_services.movies->details(m_id, Source::local).then(this, [this](const Result<Movie>& r) { take(r); });
+        thenOn(m_services.movies->details(m_id, Source::local), this, [this](const Result<Movie>& r) { take(r); });
     else
-        m_services.series->details(m_id, Source::local).then(this, [this](const Result<Series>& r) { take(r); });
+        thenOn(m_services.series->details(m_id, Source::local), this, [this](const Result<Series>& r) { take(r); });
 }
 
 void VodMenuViewModel::run(const QString& action) {

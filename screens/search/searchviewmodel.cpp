@@ -155,29 +155,31 @@ void SearchViewModel::startNext() {
     const qint64 limit = limitFor(request.query);
     auto rows = std::make_shared<QList<SearchRow>>();
     // One kind after the other: movies, series, channels.
-    m_services.movies->search(limit, request.query)
-        .then(this, [this, request, limit, rows](const Result<QList<Movie>>& movies) {
-            QList<Movie> found = valueOr(movies);
-            if (request.distinct) found = firstOfEachTitle(found);
-            if (!found.isEmpty()) rows->append({SearchRow::Kind::movies, m_services.texts.movies, asVods(found), {}});
-            return m_services.series->search(limit, request.query);
-        })
-        .unwrap()
-        .then(this, [this, request, limit, rows](const Result<QList<Series>>& series) {
-            QList<Series> found = valueOr(series);
-            if (request.distinct) found = firstOfEachTitle(found);
-            if (!found.isEmpty()) rows->append({SearchRow::Kind::series, m_services.texts.tvShows, asVods(found), {}});
-            return m_services.channels->search(limit, request.query);
-        })
-        .unwrap()
-        .then(this, [this, request, rows](const Result<QList<Channel>>& channels) {
-            const QList<Channel> found = valueOr(channels);
-            if (!found.isEmpty())
-                rows->append({SearchRow::Kind::channels, m_services.texts.liveTvChannels, {}, found,
-                              ChannelGroup{QString(), m_services.texts.liveTvChannels}});
-            finish(request, std::move(*rows));
-        })
-        .onFailed(this, [this, request] { finish(request, {}); });
+    auto seriesFound =
+        thenOn(m_services.movies->search(limit, request.query), this,
+               [this, request, limit, rows](const Result<QList<Movie>>& movies) {
+                   QList<Movie> found = valueOr(movies);
+                   if (request.distinct) found = firstOfEachTitle(found);
+                   if (!found.isEmpty())
+                       rows->append({SearchRow::Kind::movies, m_services.texts.movies, asVods(found), {}});
+                   return m_services.series->search(limit, request.query);
+               });
+    auto channelsFound = thenOn(seriesFound, this, [this, request, limit, rows](const Result<QList<Series>>& series) {
+        QList<Series> found = valueOr(series);
+        if (request.distinct) found = firstOfEachTitle(found);
+        if (!found.isEmpty()) rows->append({SearchRow::Kind::series, m_services.texts.tvShows, asVods(found), {}});
+        return m_services.channels->search(limit, request.query);
+    });
+    thenOn(channelsFound, this, [this, request, rows](const Result<QList<Channel>>& channels) {
+        const QList<Channel> found = valueOr(channels);
+        if (!found.isEmpty())
+            rows->append({SearchRow::Kind::channels,
+                          m_services.texts.liveTvChannels,
+                          {},
+                          found,
+                          ChannelGroup{QString(), m_services.texts.liveTvChannels}});
+        finish(request, std::move(*rows));
+    }).onFailed(this, [this, request] { finish(request, {}); });
 }
 
 void SearchViewModel::finish(const Request& request, QList<SearchRow> rows) {

@@ -65,7 +65,7 @@ void AddEpgSourceViewModel::save() {
     source.refreshInterval = days(2);
     source.offset = milliseconds(0);
     source.lastRefresh = 0;
-    m_sources->saveSource(source).then(this, [this](const Result<Unit>& result) {
+    thenOn(m_sources->saveSource(source), this, [this](const Result<Unit>& result) {
         m_busy = false;
         emit changed();
         if (result.isSuccess()) {

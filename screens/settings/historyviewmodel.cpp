@@ -42,21 +42,21 @@ void HistoryViewModel::load() {
     QFuture<void> shown;
     switch (m_segment) {
     case Live:
-        shown = m_channels->channels(SpecialChannelList{Kind::recentlyWatched})
-                    .then(this, [this, generation](const Result<QList<Channel>>& result) {
-                        QList<HistoryEntry> entries;
-                        for (const Channel& channel : result.getOrElse([] { return QList<Channel>(); }))
-                            entries.append({channel.id, channel.name});
-                        show(generation, entries);
-                    });
+        shown = thenOn(m_channels->channels(SpecialChannelList{Kind::recentlyWatched}), this,
+                       [this, generation](const Result<QList<Channel>>& result) {
+                           QList<HistoryEntry> entries;
+                           for (const Channel& channel : result.getOrElse([] { return QList<Channel>(); }))
+                               entries.append({channel.id, channel.name});
+                           show(generation, entries);
+                       });
         break;
     case Movies:
-        shown = m_movies->history().then(this, [this, generation](const Result<QList<Movie>>& result) {
+        shown = thenOn(m_movies->history(), this, [this, generation](const Result<QList<Movie>>& result) {
             show(generation, entriesOf(result.getOrElse([] { return QList<Movie>(); })));
         });
         break;
     case Series:
-        shown = m_series->history().then(this, [this, generation](const Result<QList<vireo::Series>>& result) {
+        shown = thenOn(m_series->history(), this, [this, generation](const Result<QList<vireo::Series>>& result) {
             show(generation, entriesOf(result.getOrElse([] { return QList<vireo::Series>(); })));
         });
         break;

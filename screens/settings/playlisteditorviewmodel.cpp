@@ -94,11 +94,12 @@ QFuture<Result<PlaylistInfo>> PlaylistEditorViewModel::savePlaylist(const Playli
 }
 
 void PlaylistEditorViewModel::setCloudSync(bool enabled) {
-    m_auth->currentAccount().then(this, [this, enabled](const std::optional<Account>& account) {
+    thenOn(m_auth->currentAccount(), this, [this, enabled](const std::optional<Account>& account) {
         if (!account) {
             emit changed(); // the switch shows the stored state again
             emit cloudRefused();
-            if (m_dialogs) showFailureDialog(*m_dialogs, AppError(QStringLiteral("You must be logged to use Vireo cloud")));
+            if (m_dialogs)
+                showFailureDialog(*m_dialogs, AppError(QStringLiteral("You must be logged to use Vireo cloud")));
             return;
         }
         PlaylistInfo p = m_playlist;

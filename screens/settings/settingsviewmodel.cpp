@@ -40,7 +40,7 @@ SettingsViewModel::SettingsViewModel(std::shared_ptr<PlaylistService> playlists,
     : QObject(parent), m_playlistService(std::move(playlists)), m_sourceService(std::move(sources)),
       m_auth(std::move(auth)), m_legal(std::move(legal)), m_openUrl(std::move(openUrl)), m_playlists(this),
       m_sources(this) {
-    version.then(this, [this](const Result<QString>& result) {
+    thenOn(version, this, [this](const Result<QString>& result) {
         if (result.isFailure()) return;
         m_version = result.value();
         emit versionTextChanged();

@@ -46,14 +46,15 @@ CategoryVisibilityViewModel::CategoryVisibilityViewModel(QString playlistId, Cat
 
 void CategoryVisibilityViewModel::load() {
     const quint64 generation = ++m_generation;
-    m_service->categories(m_playlistId, m_kind).then(this, [this, generation](const Result<QList<Category>>& result) {
-        if (generation != m_generation) return;
-        QList<VisibilityRow> rows;
-        for (const Category& c : result.getOrElse([] { return QList<Category>(); }))
-            rows.append({c.id, c.name, isVisible(c.visibility)});
-        m_rows.replace(rows);
-        emit loaded();
-    });
+    thenOn(m_service->categories(m_playlistId, m_kind), this,
+           [this, generation](const Result<QList<Category>>& result) {
+               if (generation != m_generation) return;
+               QList<VisibilityRow> rows;
+               for (const Category& c : result.getOrElse([] { return QList<Category>(); }))
+                   rows.append({c.id, c.name, isVisible(c.visibility)});
+               m_rows.replace(rows);
+               emit loaded();
+           });
 }
 
 void CategoryVisibilityViewModel::setVisible(int row, bool visible) {
@@ -66,7 +67,7 @@ void CategoryVisibilityViewModel::toggleAll() {
     QList<ContentId> ids;
     for (const VisibilityRow& r : m_rows.rows()) ids.append(r.id);
     const bool visible = m_allVisibleNext;
-    m_service->setHiddenMany(ids, changeTo(visible)).then(this, [this](const Result<Unit>&) {
+    thenOn(m_service->setHiddenMany(ids, changeTo(visible)), this, [this](const Result<Unit>&) {
         load();
         m_allVisibleNext = !m_allVisibleNext;
         emit allVisibleNextChanged();
@@ -99,13 +100,13 @@ QStringList ContentVisibilityViewModel::categoryNames() const {
 
 void ContentVisibilityViewModel::loadCategories() {
     const quint64 generation = ++m_generation;
-    m_categoryService->categories(m_playlistId, m_kind)
-        .then(this, [this, generation](const Result<QList<Category>>& result) {
-            if (generation != m_generation) return;
-            m_categories = result.getOrElse([] { return QList<Category>(); });
-            emit categoriesChanged();
-            loadItems(m_categories.isEmpty() ? -1 : 0);
-        });
+    thenOn(m_categoryService->categories(m_playlistId, m_kind), this,
+           [this, generation](const Result<QList<Category>>& result) {
+               if (generation != m_generation) return;
+               m_categories = result.getOrElse([] { return QList<Category>(); });
+               emit categoriesChanged();
+               loadItems(m_categories.isEmpty() ? -1 : 0);
+           });
 }
 
 void ContentVisibilityViewModel::selectCategory(int index) {
@@ -132,7 +133,7 @@ void ContentVisibilityViewModel::loadItems(int index) {
     };
     switch (m_kind) {
     case CategoryType::live:
-        m_channels->channels(category, true).then(this, [show](const Result<QList<Channel>>& result) {
+        thenOn(m_channels->channels(category, true), this, [show](const Result<QList<Channel>>& result) {
             QList<VisibilityRow> rows;
             for (const Channel& c : result.getOrElse([] { return QList<Channel>(); }))
                 rows.append({c.id, c.name, isVisible(c.visibility)});
@@ -140,14 +141,12 @@ void ContentVisibilityViewModel::loadItems(int index) {
         });
         break;
     case CategoryType::movies:
-        m_movies->byCategory(category.id).then(this, [show](FutureResult<PagedResultPtr<Movie>> done) {
-            show(rowsOf(done));
-        });
+        thenOn(m_movies->byCategory(category.id), this,
+               [show](FutureResult<PagedResultPtr<Movie>> done) { show(rowsOf(done)); });
         break;
     case CategoryType::series:
-        m_series->byCategory(category.id).then(this, [show](FutureResult<PagedResultPtr<vireo::Series>> done) {
-            show(rowsOf(done));
-        });
+        thenOn(m_series->byCategory(category.id), this,
+               [show](FutureResult<PagedResultPtr<vireo::Series>> done) { show(rowsOf(done)); });
         break;
     }
 }
@@ -161,13 +160,14 @@ void ContentVisibilityViewModel::setVisible(int row, bool visible) {
     };
     switch (m_kind) {
     case CategoryType::live:
-        m_channels->updateUserData(id, changeTo(visible)).then(this, [reload](const Result<Channel>&) { reload(); });
+        thenOn(m_channels->updateUserData(id, changeTo(visible)), this, [reload](const Result<Channel>&) { reload(); });
         break;
     case CategoryType::movies:
-        m_movies->updateUserData(id, changeTo(visible)).then(this, [reload](const Result<Movie>&) { reload(); });
+        thenOn(m_movies->updateUserData(id, changeTo(visible)), this, [reload](const Result<Movie>&) { reload(); });
         break;
     case CategoryType::series:
-        m_series->updateUserData(id, changeTo(visible)).then(this, [reload](const Result<vireo::Series>&) { reload(); });
+        thenOn(m_series->updateUserData(id, changeTo(visible)), this,
+               [reload](const Result<vireo::Series>&) { reload(); });
         break;
     }
 }
