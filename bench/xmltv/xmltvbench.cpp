@@ -1,6 +1,7 @@
 // The whole guide import (download from a local HTTP server, parse, store) against its raw cost
 // measured in the same run: expat over the file alone plus a bare prepared insert of the same rows.
-// Also the channel programme read and the now-playing tick over the imported store.
+// Also the download alone (download_plain_s), the channel programme read and the now-playing tick
+// over the imported store.
 //   vireo_bench_xmltv [--quick] [--file PATH]
 #include "bench/benchsupport.h"
 #include "core/paths.h"
@@ -9,6 +10,7 @@
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/onestream/secretstore.h"
 #include "sources/xmltv/channelprogrammes.h"
+#include "sources/xmltv/epgdownloader.h"
 #include "sources/xmltv/guiderefresh.h"
 #include "sources/xmltv/xmltvimport.h"
 #include "tests/fakes/xmltv/fakeguideserver.h"
@@ -183,6 +185,30 @@ Imported importThroughServer(const QString& file, const EpgSource& source) {
     return out;
 }
 
+// The download alone: the same file from the same server into the guide file, nothing parsed.
+double downloadSeconds(const QString& file) {
+    test::FakeGuideServer server;
+    server.start();
+    server.setFile(file);
+    EpgSource s;
+    s.id = QStringLiteral("bench-download");
+    s.url = server.url(QStringLiteral("/guide.xml")).toString();
+    HttpEpgDownloader downloader;
+    QElapsedTimer timer;
+    timer.start();
+    auto future = downloader.download(s, EpgDownloadContext{std::nullopt, QStringLiteral("Vireo/bench"), nullptr});
+    QEventLoop loop;
+    future.then(&loop, [&loop](const QString&) { loop.quit(); }).onFailed(&loop, [&loop] { loop.quit(); });
+    if (!future.isFinished()) loop.exec();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    try {
+        QFile::remove(future.result());
+    } catch (...) {
+        std::fprintf(stderr, "download failed\n");
+    }
+    return seconds;
+}
+
 qint64 storedCount(const QString& sourceId) {
     auto guide = Realm::open(epgStoreConfig());
     const qint64 n = guide->count<RealmEpg>(Query().equals(QStringLiteral("source_id"), sourceId));
@@ -232,6 +258,7 @@ int main(int argc, char** argv) {
     const Imported gzRun = importThroughServer(gz, source);
     print("import_gzip_s", gzRun.seconds);
     print("import_gzip_peak_mb", gzRun.peak);
+    print("download_plain_s", downloadSeconds(plain));
     print("stored", double(storedCount(source.id)));
     const double parse = expatOnlySeconds(plain);
     double insert = 0;
