@@ -205,6 +205,28 @@ int main(int argc, char** argv) {
         readCategory = t.nsecsElapsed() / 1e9 / 20;
     }
 
+    // The live list of a large playlist: one category holding 20,000 of 60,000 channels, read
+    // with the categories of every channel in number order (the read of the live-TV screen).
+    double readLarge = 0;
+    qsizetype largeRows = 0;
+    {
+        const QString large = QStringLiteral("XC_3f2a9c1d#9999");
+        QList<RealmChannel> list = makeChannels(60'000);
+        for (qsizetype i = 0; i < list.size(); i += 3) list[i].internal_categories << large;
+        auto realm = Realm::open(StoreConfig{dir.filePath(QStringLiteral("live.realm")), {&RealmChannel::mapping()}, 0, true});
+        realm->write([&](Realm& r) { r.addMany<RealmChannel>(list.size(), [&](qsizetype i) { return list[i]; }); });
+        readLarge = 1e9;
+        for (int k = 0; k < 5; ++k) {
+            QElapsedTimer t;
+            t.start();
+            largeRows = realm->objects<RealmChannel>(Query()
+                                                         .anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), large)
+                                                         .orderBy(QStringLiteral("\"num\" ASC")))
+                            .size();
+            readLarge = std::min(readLarge, t.nsecsElapsed() / 1e9);
+        }
+    }
+
     // A second import of the same programmes updates every row in place.
     const double reimport = storeRows(dir.filePath(QStringLiteral("epg.realm")), &RealmEpg::guideStoreMapping(), programmes, 10'000);
 
@@ -221,6 +243,8 @@ int main(int argc, char** argv) {
     std::printf("channel_read_all_rows_per_s: %.0f\n", channelCount / readAll);
     std::printf("channel_category_query_ms: %.2f\n", readCategory * 1000);
     std::printf("channel_category_rows: %lld\n", static_cast<long long>(categoryRows / 20));
+    std::printf("channel_large_category_query_ms: %.2f\n", readLarge * 1000);
+    std::printf("channel_large_category_rows: %lld\n", static_cast<long long>(largeRows));
     std::printf("ratio: %.2f\n", (storeGuide + storeChan) / (bareGuide + bareChan));
     return 0;
 }

@@ -1,8 +1,15 @@
 #include "core/store/mapping.h"
 
+#include "core/apperror.h"
+
 #include <QStringEncoder>
 
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace vireo::store {
@@ -54,6 +61,212 @@ void clearBoundTexts() {
     texts.block = 0;
     texts.used = 0;
     texts.large.clear();
+}
+
+// ---- sets as JSON arrays --------------------------------------------------------------------------
+
+namespace {
+
+// What JSON writes for a byte of a string: itself, a two-character escape, or \u00XX.
+int escapedSize(unsigned char c) {
+    if (c == '"' || c == '\\' || c == '\n' || c == '\r' || c == '\t' || c == '\b' || c == '\f') return 2;
+    return c < 0x20 ? 6 : 1;
+}
+
+char* writeEscaped(char* out, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (const char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '"': *out++ = '\\'; *out++ = '"'; break;
+        case '\\': *out++ = '\\'; *out++ = '\\'; break;
+        case '\n': *out++ = '\\'; *out++ = 'n'; break;
+        case '\r': *out++ = '\\'; *out++ = 'r'; break;
+        case '\t': *out++ = '\\'; *out++ = 't'; break;
+        case '\b': *out++ = '\\'; *out++ = 'b'; break;
+        case '\f': *out++ = '\\'; *out++ = 'f'; break;
+        default:
+            if (c < 0x20) {
+                *out++ = '\\'; *out++ = 'u'; *out++ = '0'; *out++ = '0';
+                *out++ = kHex[c >> 4]; *out++ = kHex[c & 15];
+            } else {
+                *out++ = ch;
+            }
+        }
+    }
+    return out;
+}
+
+[[noreturn]] void malformedSet() { throw StoreError(QStringLiteral("A stored set is not a JSON array")); }
+
+struct JsonReader {
+    const char* p;
+    const char* end;
+    void skipSpace() {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+    }
+    bool take(char c) {
+        skipSpace();
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+    unsigned hex4() {
+        if (end - p < 4) malformedSet();
+        unsigned v = 0;
+        for (int k = 0; k < 4; ++k, ++p) {
+            const char c = *p;
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= unsigned(c - 'A' + 10);
+            else malformedSet();
+        }
+        return v;
+    }
+    static void appendUtf8(std::string& out, char32_t u) {
+        if (u < 0x80) {
+            out += char(u);
+        } else if (u < 0x800) {
+            out += char(0xc0 | (u >> 6));
+            out += char(0x80 | (u & 0x3f));
+        } else if (u < 0x10000) {
+            out += char(0xe0 | (u >> 12));
+            out += char(0x80 | ((u >> 6) & 0x3f));
+            out += char(0x80 | (u & 0x3f));
+        } else {
+            out += char(0xf0 | (u >> 18));
+            out += char(0x80 | ((u >> 12) & 0x3f));
+            out += char(0x80 | ((u >> 6) & 0x3f));
+            out += char(0x80 | (u & 0x3f));
+        }
+    }
+    // A string after its opening quote.
+    QString string() {
+        const char* start = p;
+        while (p < end && *p != '"' && *p != '\\') ++p;
+        if (p == end) malformedSet();
+        if (*p == '"') return QString::fromUtf8(start, p++ - start);
+        std::string text(start, p);
+        while (p < end && *p != '"') {
+            if (*p != '\\') {
+                text += *p++;
+                continue;
+            }
+            if (++p == end) malformedSet();
+            const char c = *p++;
+            switch (c) {
+            case '"': case '\\': case '/': text += c; break;
+            case 'n': text += '\n'; break;
+            case 'r': text += '\r'; break;
+            case 't': text += '\t'; break;
+            case 'b': text += '\b'; break;
+            case 'f': text += '\f'; break;
+            case 'u': {
+                char32_t u = hex4();
+                if (u >= 0xd800 && u < 0xdc00 && end - p >= 6 && p[0] == '\\' && p[1] == 'u') {
+                    p += 2;
+                    const char32_t low = hex4();
+                    u = 0x10000 + ((u - 0xd800) << 10) + (low - 0xdc00);
+                }
+                appendUtf8(text, u);
+                break;
+            }
+            default: malformedSet();
+            }
+        }
+        if (p == end) malformedSet();
+        ++p;
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+    // Calls element() for each element, with p at its first character.
+    template <typename Element>
+    void array(Element element) {
+        if (!take('[')) malformedSet();
+        if (take(']')) return;
+        do {
+            skipSpace();
+            element();
+        } while (take(','));
+        if (!take(']')) malformedSet();
+        skipSpace();
+        if (p != end) malformedSet();
+    }
+};
+
+} // namespace
+
+const char* boundJsonSet(const QList<QString>& values, qsizetype* size) {
+    thread_local std::vector<std::string_view> utf8;
+    utf8.clear();
+    for (const QString& v : values) {
+        qsizetype n = 0;
+        const char* data = boundUtf8(v, &n);
+        utf8.emplace_back(data, size_t(n));
+    }
+    std::sort(utf8.begin(), utf8.end()); // byte order, as the store compares texts
+    utf8.erase(std::unique(utf8.begin(), utf8.end()), utf8.end());
+    qsizetype total = 2;
+    for (const std::string_view text : utf8) {
+        total += 3; // quotes and comma
+        for (const char c : text) total += escapedSize(static_cast<unsigned char>(c));
+    }
+    BoundTexts& texts = t_boundTexts;
+    char* const start = texts.room(total);
+    char* out = start;
+    *out++ = '[';
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        if (i) *out++ = ',';
+        *out++ = '"';
+        out = writeEscaped(out, utf8[i]);
+        *out++ = '"';
+    }
+    *out++ = ']';
+    *size = out - start;
+    texts.commit(start, *size);
+    return start;
+}
+
+const char* boundJsonSet(const QList<qint64>& values, qsizetype* size) {
+    thread_local std::vector<qint64> sorted;
+    sorted.assign(values.begin(), values.end());
+    std::sort(sorted.begin(), sorted.end());
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+    BoundTexts& texts = t_boundTexts;
+    char* const start = texts.room(2 + qsizetype(sorted.size()) * 21);
+    char* out = start;
+    *out++ = '[';
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i) *out++ = ',';
+        out = std::to_chars(out, out + 20, sorted[i]).ptr;
+    }
+    *out++ = ']';
+    *size = out - start;
+    texts.commit(start, *size);
+    return start;
+}
+
+void readJsonSet(const char* text, qsizetype size, QList<QString>& out) {
+    if (!text) malformedSet();
+    JsonReader json{text, text + size};
+    json.array([&] {
+        if (!json.take('"')) malformedSet();
+        out.append(json.string());
+    });
+}
+
+void readJsonSet(const char* text, qsizetype size, QList<qint64>& out) {
+    if (!text) malformedSet();
+    JsonReader json{text, text + size};
+    json.array([&] {
+        qint64 v = 0;
+        const auto [next, error] = std::from_chars(json.p, json.end, v);
+        if (error != std::errc()) malformedSet();
+        json.p = next;
+        out.append(v);
+    });
 }
 
 namespace {
@@ -111,6 +324,12 @@ void finishMapping(ClassMapping& m) {
                                          c.ordered ? QStringLiteral("\"pos\"") : valueCols.join(QStringLiteral(", ")));
         m.childDeleteSql << QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = ?").arg(quoted(c.table));
     }
+    for (const SetIO& set : m.sets)
+        m.setRebuildSql << QStringList{
+            QStringLiteral("DELETE FROM %1").arg(quoted(set.table)),
+            QStringLiteral("INSERT OR IGNORE INTO %1 (\"_owner\", \"value\") SELECT t.rowid, j.value FROM %2 AS t, "
+                           "json_each(t.%3) AS j ORDER BY j.value, t.rowid")
+                .arg(quoted(set.table), table, quoted(set.column))};
 }
 
 } // namespace vireo::store

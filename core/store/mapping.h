@@ -25,6 +25,14 @@ template <typename V> struct ValueIO;
 const char* boundUtf8(QStringView text, qsizetype* size);
 void clearBoundTexts();
 
+// A set as the JSON array its row keeps: in the store's order (the values' UTF-8 bytes, or
+// numbers), each value once. Bound like boundUtf8's texts.
+const char* boundJsonSet(const QList<QString>& values, qsizetype* size);
+const char* boundJsonSet(const QList<qint64>& values, qsizetype* size);
+// Appends the values of a stored JSON array; throws StoreError when the text is none.
+void readJsonSet(const char* text, qsizetype size, QList<QString>& out);
+void readJsonSet(const char* text, qsizetype size, QList<qint64>& out);
+
 template <> struct ValueIO<qint64> {
     static constexpr PropertyType type = PropertyType::Int;
     static constexpr bool optional = false;
@@ -76,7 +84,14 @@ struct FieldIO {
     std::function<void(sqlite3_stmt*, int first, void* obj)> read;
 };
 
-// A set or list property, stored in a child table.
+// A set property: a JSON array in the column named after it, and a table of (value, owner) pairs
+// that triggers keep in step with it.
+struct SetIO {
+    QString column;
+    QString table;
+};
+
+// A list property, stored in a child table.
 struct ChildIO {
     QString property;
     QString table;
@@ -94,7 +109,8 @@ struct ChildIO {
 struct ClassMapping {
     ClassSchema schema;
     QList<store::FieldIO> fields;     // in column order
-    QList<store::ChildIO> children;
+    QList<store::ChildIO> children;   // lists
+    QList<store::SetIO> sets;
     QString keyColumn;                // empty for embedded classes
     int keyField = -1;                // index of the key in fields
     QStringList columns;              // every flat column, in order
@@ -110,6 +126,8 @@ struct ClassMapping {
     QList<QString> childInsertSql, childSelectSql, childDeleteSql;
     // The elements of every row a query finds: %1 the table, %2 the query's clauses; "_owner" first.
     QList<QString> childSelectManySql;
+    // Per set: the statements that fill its value table anew from the rows.
+    QList<QStringList> setRebuildSql;
 
     int columnCount() const { return int(columns.size()); }
 };
@@ -189,23 +207,22 @@ public:
     // A set of values: duplicates are stored once.
     template <typename V>
     MappingBuilder& setOf(const QString& name, QList<V> T::*member) {
-        using IO = ValueIO<V>;
-        PropertySchema p{name, IO::type, false};
+        PropertySchema p{name, ValueIO<V>::type, false};
         p.collection = Collection::Set;
         m_mapping.schema.properties << p;
-        ChildIO c;
-        c.property = name;
-        c.table = childTableName(m_mapping.schema.name, name);
-        c.columns = {QStringLiteral("value")};
-        c.count = [member](const void* o) { return (static_cast<const T*>(o)->*member).size(); };
-        c.bindElement = [member](sqlite3_stmt* s, int i, const void* o, qsizetype k) {
-            IO::bind(s, i, (static_cast<const T*>(o)->*member).at(k));
-        };
-        c.appendElement = [member](sqlite3_stmt* s, int i, void* o) {
-            (static_cast<T*>(o)->*member).append(IO::read(s, i));
-        };
-        c.clear = [member](void* o) { (static_cast<T*>(o)->*member).clear(); };
-        m_mapping.children << c;
+        m_mapping.fields << FieldIO{{name},
+                                    [member](sqlite3_stmt* s, int i, const void* o) {
+                                        qsizetype size = 0;
+                                        const char* json = boundJsonSet(static_cast<const T*>(o)->*member, &size);
+                                        sqlite3_bind_text64(s, i, json, sqlite3_uint64(size), SQLITE_STATIC, SQLITE_UTF8);
+                                    },
+                                    [member](sqlite3_stmt* s, int i, void* o) {
+                                        auto& values = static_cast<T*>(o)->*member;
+                                        values.clear();
+                                        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
+                                        readJsonSet(text, sqlite3_column_bytes(s, i), values);
+                                    }};
+        m_mapping.sets << SetIO{name, childTableName(m_mapping.schema.name, name)};
         return *this;
     }
 

@@ -176,6 +176,7 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
     // Read the stored layout before changing anything, so a refused file stays as it was.
     QString mismatch;
     bool fresh = false;
+    const StoreMigration* migration = nullptr;
     try {
         const int tables = m_db->execAndGet("SELECT count(*) FROM sqlite_master").getInt();
         if (tables == 0) {
@@ -186,7 +187,11 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
             SQLite::Statement q(*m_db, std::string("SELECT value FROM ") + kSchemaTable + " WHERE key = 'fingerprint'");
             const QString stored = q.executeStep() ? QString::fromStdString(q.getColumn(0).getString()) : QString();
             const qint64 version = m_db->execAndGet("PRAGMA user_version").getInt64();
-            if (version != m_config.schemaVersion)
+            for (const StoreMigration& m : m_config.migrations)
+                if (version != m_config.schemaVersion && m.fromVersion == version && m.fromFingerprint == stored) migration = &m;
+            if (migration)
+                ; // converted below, once the connection is set up
+            else if (version != m_config.schemaVersion)
                 mismatch = QStringLiteral("its schema version is %1, expected %2").arg(version).arg(m_config.schemaVersion);
             else if (stored != fingerprint)
                 mismatch = QStringLiteral("its stored schema differs from schema version %1 of this application")
@@ -209,6 +214,7 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
     }
 
     setUpConnection();
+    if (migration) migrate(*migration, fingerprint);
 
     if (fresh) {
         m_db->exec("BEGIN IMMEDIATE");
@@ -230,6 +236,35 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
         }
     }
     rememberChecked(layout());
+}
+
+void Realm::migrate(const StoreMigration& migration, const QString& fingerprint) {
+    try {
+        m_db->exec("BEGIN IMMEDIATE");
+        try {
+            // Another connection may have converted the file while we waited for the lock.
+            if (m_db->execAndGet("PRAGMA user_version").getInt64() == migration.fromVersion) {
+                appLogger().info(QStringLiteral("Converting the store %1 from schema version %2 to %3")
+                                     .arg(m_canonicalPath)
+                                     .arg(migration.fromVersion)
+                                     .arg(m_config.schemaVersion));
+                migration.run(*m_db);
+                SQLite::Statement update(*m_db, std::string("UPDATE ") + kSchemaTable + " SET value = ? WHERE key = 'fingerprint'");
+                update.bind(1, fingerprint.toStdString());
+                update.exec();
+                m_db->exec("PRAGMA user_version = " + std::to_string(m_config.schemaVersion));
+            }
+            m_db->exec("COMMIT");
+        } catch (...) {
+            m_db->exec("ROLLBACK");
+            throw;
+        }
+    } catch (const std::exception& e) {
+        m_db.reset();
+        throw StoreError(QStringLiteral("Cannot convert the store ") + m_canonicalPath + QStringLiteral(" from schema version ")
+                         + QString::number(migration.fromVersion) + QStringLiteral(": ") + QString::fromUtf8(e.what())
+                         + QStringLiteral(". The file was left untouched."));
+    }
 }
 
 namespace {
@@ -499,20 +534,30 @@ void Realm::BulkAdd::add(const void* row) {
 void Realm::deferIndexes(const ClassMapping& m) {
     QStringList tables{m.schema.name};
     for (const store::ChildIO& c : m.children) tables << c.table;
+    // The triggers that keep the value tables of sets go too: those tables are filled anew from
+    // the rows, in value order, which writes each of them once in sequence.
+    QStringList setTriggers;
+    for (const store::SetIO& set : m.sets) setTriggers << set.table + QStringLiteral("_insert") << set.table + QStringLiteral("_update");
     // Explicit indexes only: the keys (UNIQUE, PRIMARY KEY) have no SQL and stay.
-    QList<std::pair<QString, QString>> indexes;
-    for (const QString& table : std::as_const(tables))
-        forEachRow(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                  "AND sql IS NOT NULL"),
-                   {table}, [&](sqlite3_stmt* s) {
-                       indexes.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
-                                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)))});
-                   });
-    for (const auto& [name, sql] : std::as_const(indexes)) {
-        if (m_deferredIndexes.contains(sql)) continue;
-        m_db->exec((QStringLiteral("DROP INDEX ") + quoted(name)).toStdString());
-        m_deferredIndexes << sql;
+    struct Dropped {
+        QString type, name, sql;
+    };
+    QList<Dropped> dropped;
+    forEachRow(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND ((type = 'index' AND tbl_name IN "
+                              "(SELECT value FROM json_each(?))) OR (type = 'trigger' AND name IN (SELECT value FROM json_each(?))))"),
+               {tables, setTriggers}, [&](sqlite3_stmt* s) {
+                   const auto text = [s](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
+                   dropped.append({text(0), text(1), text(2)});
+               });
+    bool refill = false;
+    for (const Dropped& d : std::as_const(dropped)) {
+        if (m_deferredIndexes.contains(d.sql)) continue;
+        m_db->exec((QStringLiteral("DROP ") + d.type.toUpper() + QLatin1Char(' ') + quoted(d.name)).toStdString());
+        refill = refill || d.type == QLatin1String("trigger");
+        m_deferredIndexes << d.sql;
     }
+    if (refill)
+        for (const QStringList& statements : m.setRebuildSql) m_deferredIndexes = statements + m_deferredIndexes;
 }
 
 bool Realm::deleteByKey(const ClassMapping& given, const SqlArg& key) {

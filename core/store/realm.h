@@ -23,6 +23,14 @@ class Statement;
 
 namespace vireo {
 
+// Converts a store file of an earlier schema version to the current one, in place.
+struct StoreMigration {
+    qint64 fromVersion = 0;
+    QString fromFingerprint; // the stored layout it converts (schemaFingerprint of that version)
+    // Runs inside the opening's write transaction: a throw rolls everything back.
+    std::function<void(SQLite::Database&)> run;
+};
+
 // Where a store lives and what it holds.
 struct StoreConfig {
     QString path;
@@ -30,6 +38,8 @@ struct StoreConfig {
     qint64 schemaVersion = 0;
     // When the stored layout differs (or the file is no store): delete and create anew, or fail.
     bool deleteIfMigrationNeeded = false;
+    // The conversions of files of earlier versions; a file that none of them converts is refused.
+    QList<StoreMigration> migrations;
 };
 
 class Realm;
@@ -82,7 +92,8 @@ public:
     template <typename T> void add(const T& row) { upsertRow(T::mapping(), &row); }
     // Adds count rows made by rowAt(i), each as add() does, with the statements prepared once for
     // the batch. A batch that is large beside the stored rows drops the class's secondary indexes
-    // and builds them anew before COMMIT, far faster than updating them row by row.
+    // and builds them (and the value tables of its sets) anew before COMMIT, far faster than
+    // updating them row by row.
     template <typename T, typename RowAt>
     void addMany(qsizetype count, RowAt rowAt) {
         BulkAdd bulk(*this, T::mapping(), count);
@@ -155,6 +166,7 @@ public:
 private:
     explicit Realm(StoreConfig config);
     void connectFile(bool retryAfterDelete, LayoutCheck check);
+    void migrate(const StoreMigration& migration, const QString& fingerprint);
     void setUpConnection(); // pragmas, functions and hooks of an opened file
     void requireOpen() const;
     void requireWrite() const;
@@ -177,7 +189,8 @@ private:
         const ClassMapping& m_mapping;
         std::unique_ptr<RowWriter> m_writer;
     };
-    // Drops the secondary indexes of a class and of its sets and lists until the commit.
+    // Drops the secondary indexes of a class and of its lists, and the triggers that fill the value
+    // tables of its sets, until the commit; the commit builds them and fills those tables anew.
     void deferIndexes(const ClassMapping& m);
 
     // The mapping this store keeps a class in: the one its configuration lists under the class's
@@ -216,7 +229,7 @@ private:
     QHash<QString, const ClassMapping*> m_layouts; // classes kept in a layout of their own
     bool m_inWrite = false;
     QSet<QString> m_touched;
-    QStringList m_deferredIndexes; // CREATE INDEX statements run before COMMIT
+    QStringList m_deferredIndexes; // statements run before COMMIT: set refills, CREATE INDEX and TRIGGER
     const char* m_lastTable = nullptr;
     std::shared_ptr<bool> m_alive;
 };

@@ -40,17 +40,46 @@ QString childTableName(const QString& className, const QString& property) {
     return className + QLatin1Char('_') + property;
 }
 
-QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
+namespace {
+// Removes the value pairs of the set that OLD held.
+QString setValuesDelete(const QString& child, const QString& property) {
+    return QStringLiteral("DELETE FROM %1 WHERE \"value\" IN (SELECT value FROM json_each(OLD.%2)) AND \"_owner\" = OLD.rowid; ")
+        .arg(quoted(child), quoted(property));
+}
+
+// The triggers that keep a set's value table in step with the JSON array in its owner's row.
+QStringList setTriggers(const QString& cls, const QString& property, const QString& child) {
+    const QString t = quoted(cls), c = quoted(child), column = quoted(property);
+    const QString insertNew = QStringLiteral("INSERT OR IGNORE INTO %1 (\"_owner\", \"value\") SELECT NEW.rowid, value FROM "
+                                             "json_each(NEW.%2); ")
+                                  .arg(c, column);
+    return {QStringLiteral("CREATE TRIGGER %1 AFTER INSERT ON %2 BEGIN %3END")
+                .arg(quoted(child + QStringLiteral("_insert")), t, insertNew),
+            QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 WHEN OLD.%2 IS NOT NEW.%2 BEGIN %4%5END")
+                .arg(quoted(child + QStringLiteral("_update")), column, t, setValuesDelete(child, property), insertNew)};
+}
+} // namespace
+
+QStringList schemaStatements(const QList<const ClassSchema*>& classes, SetLayout sets) {
     QStringList out;
     for (const ClassSchema* cls : classes) {
         if (cls->embedded) continue; // stored inside their parents
         QStringList columns;
         QStringList indexes;
-        QStringList childTables;
+        QStringList deletes; // the trigger body that removes an object's collections with it
+        QStringList triggers;
         for (const PropertySchema& p : cls->properties) {
             if (p.collection != Collection::None) {
                 const QString child = childTableName(cls->name, p.name);
-                childTables << child;
+                if (p.collection == Collection::Set && sets == SetLayout::InRow) {
+                    columns << columnDef(p.name, PropertyType::String, true) + QStringLiteral(" DEFAULT '[]'");
+                    out << QStringLiteral("CREATE TABLE %1 (\"_owner\" INTEGER NOT NULL, %2, PRIMARY KEY (\"value\", "
+                                          "\"_owner\")) WITHOUT ROWID")
+                               .arg(quoted(child), columnDef(QStringLiteral("value"), p.type, true));
+                    deletes << setValuesDelete(child, p.name);
+                    triggers << setTriggers(cls->name, p.name, child);
+                    continue;
+                }
                 QStringList cols{QStringLiteral("\"_owner\" INTEGER NOT NULL")};
                 QString key = QStringLiteral("\"_owner\"");
                 if (p.collection == Collection::List) {
@@ -69,6 +98,7 @@ QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
                 if (p.collection == Collection::Set)
                     out << QStringLiteral("CREATE INDEX %1 ON %2 (\"value\")")
                                .arg(quoted(child + QStringLiteral("_value")), quoted(child));
+                deletes << QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = OLD.rowid; ").arg(quoted(child));
                 continue;
             }
             if (p.type == PropertyType::Object) {
@@ -108,20 +138,17 @@ QStringList schemaStatements(const QList<const ClassSchema*>& classes) {
                        .arg(quoted(cls->name), columns.join(QStringLiteral(", ")), key.join(QStringLiteral(", ")));
         }
         out << indexes;
-        if (!childTables.isEmpty()) {
-            QString body;
-            for (const QString& child : childTables)
-                body += QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = OLD.rowid; ").arg(quoted(child));
+        if (!deletes.isEmpty())
             out << QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3END")
-                       .arg(quoted(cls->name + QStringLiteral("_delete_children")), quoted(cls->name), body);
-        }
+                       .arg(quoted(cls->name + QStringLiteral("_delete_children")), quoted(cls->name), deletes.join(QString()));
+        out << triggers;
     }
     return out;
 }
 
-QString schemaFingerprint(const QList<const ClassSchema*>& classes) {
+QString schemaFingerprint(const QList<const ClassSchema*>& classes, SetLayout sets) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    for (const QString& statement : schemaStatements(classes)) {
+    for (const QString& statement : schemaStatements(classes, sets)) {
         hash.addData(statement.toUtf8());
         hash.addData(QByteArrayView(";\n"));
     }

@@ -38,13 +38,20 @@ struct ClassSchema {
     const PropertySchema* property(const QString& name) const;
 };
 
-// Name of the child table that holds a set or list property of a class.
+// Name of the child table that holds a set or list property of a class: the elements of a list,
+// or the (value, owner) pairs that find the objects whose set holds a value.
 QString childTableName(const QString& className, const QString& property);
 
+// Where sets are kept. InRow (the current layout): a JSON array in a column of the object's row,
+// read with the row; a table keyed by (value, owner), kept by triggers, answers which objects hold
+// a value. OwnerTable (schema version 0 of the data store): only a table keyed by (owner, value)
+// with an index on the value.
+enum class SetLayout { InRow, OwnerTable };
+
 // The SQL that creates the tables, indexes and triggers of the given object classes.
-QStringList schemaStatements(const QList<const ClassSchema*>& classes);
+QStringList schemaStatements(const QList<const ClassSchema*>& classes, SetLayout sets = SetLayout::InRow);
 
 // A short text that changes whenever the stored layout of the classes changes.
-QString schemaFingerprint(const QList<const ClassSchema*>& classes);
+QString schemaFingerprint(const QList<const ClassSchema*>& classes, SetLayout sets = SetLayout::InRow);
 
 } // namespace vireo

@@ -2,14 +2,15 @@
 
 #include "core/paths.h"
 #include "core/store/classes.h"
+#include "core/store/setmigration.h"
 
 namespace vireo {
 namespace {
-StoreConfig configFor(const QString& fileName, QList<const ClassMapping*> classes, bool deleteIfMigrationNeeded) {
+StoreConfig configFor(const QString& fileName, QList<const ClassMapping*> classes, qint64 version, bool deleteIfMigrationNeeded) {
     StoreConfig config;
     config.path = appDataFilePath(fileName);
     config.classes = std::move(classes);
-    config.schemaVersion = 0;
+    config.schemaVersion = version;
     config.deleteIfMigrationNeeded = deleteIfMigrationNeeded;
     return config;
 }
@@ -28,9 +29,15 @@ QList<const ClassMapping*> dataStoreClasses() {
     };
 }
 
-StoreConfig dataStoreConfig() { return configFor(kDataStoreFileName, dataStoreClasses(), false); }
+StoreConfig dataStoreConfig() {
+    // Version 1 keeps sets in their rows; version 0 kept them in tables keyed by owner.
+    StoreConfig config = configFor(kDataStoreFileName, dataStoreClasses(), 1, false);
+    static const StoreMigration fromVersion0 = setsIntoRows(0, config.classes);
+    config.migrations = {fromVersion0};
+    return config;
+}
 
-StoreConfig epgStoreConfig() { return configFor(kEpgStoreFileName, {&RealmEpg::guideStoreMapping()}, true); }
+StoreConfig epgStoreConfig() { return configFor(kEpgStoreFileName, {&RealmEpg::guideStoreMapping()}, 0, true); }
 
 std::unique_ptr<Realm> openEpgStore() { return Realm::open(epgStoreConfig()); }
 

@@ -10,7 +10,8 @@ inline constexpr QLatin1StringView kEpgStoreFileName{"Vireo-epg.realm"};
 // The 23 classes of the data store, in their stored order.
 QList<const ClassMapping*> dataStoreClasses();
 
-// The data store at appDataFilePath("Vireo-data.realm"): schema version 0, never deleted.
+// The data store at appDataFilePath("Vireo-data.realm"): schema version 1, never deleted; a file
+// of version 0 is converted in place when opened.
 StoreConfig dataStoreConfig();
 
 // The guide store at appDataFilePath("Vireo-epg.realm"): RealmEpg only, schema version 0, deleted

@@ -269,7 +269,7 @@ QFuture<qint64> RealmVodRepository<T>::saveAll(const QList<T>& items) {
     return RealmHolder::runOnWriter(m_store, [items](Realm& realm) {
         // Each row is made just before it is stored, so the list is not held a second time.
         realm.write([&](Realm& r) {
-            for (const auto& item : items) r.add(VodTraits<T>::toRealm(item));
+            r.addMany<typename VodTraits<T>::Row>(items.size(), [&](qsizetype i) { return VodTraits<T>::toRealm(items[i]); });
         });
         return qint64(items.size());
     });

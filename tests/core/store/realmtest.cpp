@@ -169,20 +169,31 @@ TEST_F(RealmTest, aFailedWriteLeavesTheStoreAsItWas) {
     EXPECT_EQ(realm().count<RealmPlaylist>(), 2);
 }
 
-// Explicit indexes of the channel tables, by name and SQL.
+// Explicit indexes and triggers of the channel tables, by name and SQL.
 QStringList channelIndexes(Realm& realm) {
     QStringList out;
-    realm.forEachRow(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                    "AND tbl_name LIKE 'RealmChannel%' ORDER BY name"),
+    realm.forEachRow(QStringLiteral("SELECT name || ': ' || sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                    "AND sql IS NOT NULL AND tbl_name LIKE 'RealmChannel%' ORDER BY name"),
                      {}, [&](sqlite3_stmt* s) { out << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); });
     return out;
+}
+
+// The (owner, value) pairs of the channels' category sets that their lookup table lacks, plus
+// those it holds beyond them: 0 when the table answers exactly what the rows hold.
+qint64 categoryLookupMismatches(Realm& realm) {
+    const QString pairs = QStringLiteral("SELECT t.rowid, j.value FROM RealmChannel t, json_each(t.internal_categories) j");
+    const QString table = QStringLiteral("SELECT _owner, value FROM RealmChannel_internal_categories");
+    qint64 n = -1;
+    realm.forEachRow(QStringLiteral("SELECT (SELECT count(*) FROM (%1 EXCEPT %2)) + (SELECT count(*) FROM (%2 EXCEPT %1))").arg(pairs, table),
+                     {}, [&](sqlite3_stmt* s) { n = sqlite3_column_int64(s, 0); });
+    return n;
 }
 
 TEST_F(RealmTest, aLargeBatchKeepsIndexesSetsAndStoreOrderAndAFailedOneChangesNothing) {
     const QString c1 = QStringLiteral("XC_a#c1"), c2 = QStringLiteral("XC_a#c2"), c3 = QStringLiteral("XC_a#c3");
     realm().write([&](Realm& r) { r.add(channel(QStringLiteral("XC_a#0"), QStringLiteral("first"), {c1}, 0)); });
     const QStringList indexes = channelIndexes(realm());
-    ASSERT_EQ(indexes.size(), 2); // the add date and the category values
+    ASSERT_EQ(indexes.size(), 4); // the add date; the triggers that delete and keep the category lookups
 
     // Large enough to build the indexes anew; row 0 is stored already and is updated in place.
     const qsizetype n = 1500;
@@ -200,6 +211,7 @@ TEST_F(RealmTest, aLargeBatchKeepsIndexesSetsAndStoreOrderAndAFailedOneChangesNo
     EXPECT_EQ(inCategory(c1), 0); // the old set of row 0 was replaced
     EXPECT_EQ(inCategory(c2), n);
     EXPECT_EQ(inCategory(c3), n / 2);
+    EXPECT_EQ(categoryLookupMismatches(realm()), 0);
     // Sets read for a limited, sorted result belong to the rows of that result.
     const auto last = realm().objects<RealmChannel>(Query().orderBy(QStringLiteral("\"num\" DESC")).limit(3));
     EXPECT_EQ(last, (QList<RealmChannel>{row(n - 1), row(n - 2), row(n - 3)}));
@@ -212,6 +224,55 @@ TEST_F(RealmTest, aLargeBatchKeepsIndexesSetsAndStoreOrderAndAFailedOneChangesNo
     EXPECT_EQ(channelIndexes(realm()), indexes);
     EXPECT_EQ(realm().count<RealmChannel>(), n);
     EXPECT_EQ(inCategory(c1), 0);
+    EXPECT_EQ(categoryLookupMismatches(realm()), 0);
+}
+
+TEST_F(RealmTest, setsKeepAnyTextOnceInStoreOrderAndTheirLookupsFollowEveryWrite) {
+    // Texts that the stored form has to escape, outside the basic plane, empty, and repeated.
+    const QList<QString> odd = {QStringLiteral("b\"q\\\\z"), QStringLiteral("tab\t nl\n \x01 end"), QString(),
+                                QStringLiteral("\U0001F3AC film"), QStringLiteral("\u00e9t\u00e9"), QStringLiteral("a"),
+                                QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\uffee")};
+    realm().write([&](Realm& r) {
+        r.add(channel(QStringLiteral("XC_1#1"), QStringLiteral("one"), odd, 1));
+        r.add(channel(QStringLiteral("XC_1#2"), QStringLiteral("two"), {QStringLiteral("a")}, 2));
+        r.add(RealmCategoryUserData{QStringLiteral("XC_1#c"), std::nullopt, false, {9, -3, 9, 0}});
+    });
+    // UTF-8 byte order: the text outside the basic plane comes after U+FFEE.
+    const QList<QString> stored = {QString(), QStringLiteral("a"), QStringLiteral("b\"q\\\\z"), QStringLiteral("tab\t nl\n \x01 end"),
+                                   QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\uffee"), QStringLiteral("\U0001F3AC film")};
+    EXPECT_EQ(realm().find<RealmChannel>(QStringLiteral("XC_1#1"))->internal_categories, stored);
+    EXPECT_EQ(realm().find<RealmCategoryUserData>(QStringLiteral("XC_1#c"))->ordering, (QList<qint64>{-3, 0, 9}));
+    const auto keysIn = [&](const QString& value) {
+        return keysOf(realm().objects<RealmChannel>(
+            Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), value)));
+    };
+    for (const QString& value : odd) EXPECT_TRUE(keysIn(value).contains(QStringLiteral("XC_1#1"))) << value.toStdString();
+    EXPECT_EQ(keysIn(QStringLiteral("a")), (QStringList{QStringLiteral("XC_1#1"), QStringLiteral("XC_1#2")}));
+
+    // Updated in place with another set, with the same set, deleted by key and by query.
+    realm().write([&](Realm& r) {
+        r.add(channel(QStringLiteral("XC_1#1"), QStringLiteral("one"), {QStringLiteral("z")}, 1));
+        r.add(channel(QStringLiteral("XC_1#2"), QStringLiteral("renamed"), {QStringLiteral("a")}, 2));
+        r.add(channel(QStringLiteral("XC_1#3"), QStringLiteral("three"), {QStringLiteral("a"), QStringLiteral("z")}, 3));
+    });
+    EXPECT_EQ(keysIn(QStringLiteral("a")), (QStringList{QStringLiteral("XC_1#2"), QStringLiteral("XC_1#3")}));
+    EXPECT_EQ(keysIn(QStringLiteral("z")), (QStringList{QStringLiteral("XC_1#1"), QStringLiteral("XC_1#3")}));
+    EXPECT_TRUE(keysIn(odd.first()).isEmpty());
+    EXPECT_EQ(categoryLookupMismatches(realm()), 0);
+    realm().write([&](Realm& r) {
+        r.remove<RealmChannel>(QStringLiteral("XC_1#3"));
+        r.removeAll<RealmChannel>(Query().equals(QStringLiteral("num"), qint64(1)));
+    });
+    EXPECT_EQ(keysIn(QStringLiteral("z")), QStringList{});
+    EXPECT_EQ(keysIn(QStringLiteral("a")), QStringList{QStringLiteral("XC_1#2")});
+    EXPECT_EQ(categoryLookupMismatches(realm()), 0);
+
+    // A stored set that is not a JSON array (written past the triggers) is an error, not an empty set.
+    realm().write([](Realm& r) {
+        r.exec(QStringLiteral("DROP TRIGGER RealmChannel_internal_categories_update"));
+        r.exec(QStringLiteral("UPDATE RealmChannel SET internal_categories = '[\"a\",' WHERE num = 2"));
+    });
+    EXPECT_THROW(realm().find<RealmChannel>(QStringLiteral("XC_1#2")), StoreError);
 }
 
 TEST_F(RealmTest, writesOutsideATransactionAndUseFromAnotherThreadAreRefused) {
