@@ -248,6 +248,30 @@ const char* boundJsonSet(const QList<qint64>& values, qsizetype* size) {
     return start;
 }
 
+void SetPairs::addText(QStringView value, sqlite3_int64 owner) {
+    thread_local QStringEncoder encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
+    const size_t at = texts.size();
+    texts.resize(at + size_t(encoder.requiredSpace(value.size())));
+    char* end = encoder.appendToBuffer(texts.data() + at, value);
+    texts.resize(size_t(end - texts.data()));
+    pairs.push_back({qint64(at), qsizetype(texts.size() - at), owner});
+}
+
+void SetPairs::sort() {
+    const char* base = texts.data();
+    std::sort(pairs.begin(), pairs.end(), [base](const Pair& a, const Pair& b) {
+        if (a.size < 0 || b.size < 0) return a.value != b.value ? a.value < b.value : a.owner < b.owner;
+        const std::string_view x(base + a.value, size_t(a.size)), y(base + b.value, size_t(b.size));
+        const int c = x.compare(y);
+        return c != 0 ? c < 0 : a.owner < b.owner;
+    });
+}
+
+void SetPairs::bindValue(sqlite3_stmt* s, int i, const Pair& p) const {
+    if (p.size < 0) sqlite3_bind_int64(s, i, p.value);
+    else sqlite3_bind_text64(s, i, texts.data() + p.value, sqlite3_uint64(p.size), SQLITE_STATIC, SQLITE_UTF8);
+}
+
 void readJsonSet(const char* text, qsizetype size, QList<QString>& out) {
     if (!text) malformedSet();
     JsonReader json{text, text + size};
@@ -324,12 +348,15 @@ void finishMapping(ClassMapping& m) {
                                          c.ordered ? QStringLiteral("\"pos\"") : valueCols.join(QStringLiteral(", ")));
         m.childDeleteSql << QStringLiteral("DELETE FROM %1 WHERE \"_owner\" = ?").arg(quoted(c.table));
     }
-    for (const SetIO& set : m.sets)
+    for (const SetIO& set : m.sets) {
+        m.setInsertSql << QStringLiteral("INSERT OR IGNORE INTO %1 (\"_owner\", \"value\") SELECT j.value, ?1 FROM json_each(?2) AS j")
+                              .arg(quoted(set.table));
         m.setRebuildSql << QStringList{
             QStringLiteral("DELETE FROM %1").arg(quoted(set.table)),
             QStringLiteral("INSERT OR IGNORE INTO %1 (\"_owner\", \"value\") SELECT t.rowid, j.value FROM %2 AS t, "
                            "json_each(t.%3) AS j ORDER BY j.value, t.rowid")
                 .arg(quoted(set.table), table, quoted(set.column))};
+    }
 }
 
 } // namespace vireo::store

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 #include <sqlite3.h>
+#include <string>
 #include <type_traits>
+#include <vector>
 
 namespace vireo {
 
@@ -84,11 +86,31 @@ struct FieldIO {
     std::function<void(sqlite3_stmt*, int first, void* obj)> read;
 };
 
+// (value, owner) pairs of one set gathered over a bulk write, written at its end in value order.
+struct SetPairs {
+    struct Pair {
+        qint64 value;   // the number, or where the text starts in texts
+        qsizetype size; // the text's length in bytes; -1 for a number
+        sqlite3_int64 owner;
+    };
+    std::string texts; // the UTF-8 of the text values, one after another
+    std::vector<Pair> pairs;
+    void addText(QStringView value, sqlite3_int64 owner);
+    void addNumber(qint64 value, sqlite3_int64 owner) { pairs.push_back({value, -1, owner}); }
+    void sort(); // value order as the store compares (bytes of texts, numbers), then owner
+    void bindValue(sqlite3_stmt* s, int i, const Pair& p) const;
+    bool sameValue(const Pair& a, const Pair& b) const {
+        if (a.size < 0) return a.value == b.value;
+        return a.size == b.size && texts.compare(size_t(a.value), size_t(a.size), texts, size_t(b.value), size_t(b.size)) == 0;
+    }
+};
+
 // A set property: a JSON array in the column named after it, and a table of (value, owner) pairs
 // that triggers keep in step with it.
 struct SetIO {
     QString column;
     QString table;
+    std::function<void(const void* obj, sqlite3_int64 owner, SetPairs& out)> collect;
 };
 
 // A list property, stored in a child table.
@@ -126,8 +148,9 @@ struct ClassMapping {
     QList<QString> childInsertSql, childSelectSql, childDeleteSql;
     // The elements of every row a query finds: %1 the table, %2 the query's clauses; "_owner" first.
     QList<QString> childSelectManySql;
-    // Per set: the statements that fill its value table anew from the rows.
+    // Per set: the statements that fill its value table anew from the rows, and the insert of one pair.
     QList<QStringList> setRebuildSql;
+    QList<QString> setInsertSql;
 
     int columnCount() const { return int(columns.size()); }
 };
@@ -222,7 +245,13 @@ public:
                                         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, i));
                                         readJsonSet(text, sqlite3_column_bytes(s, i), values);
                                     }};
-        m_mapping.sets << SetIO{name, childTableName(m_mapping.schema.name, name)};
+        m_mapping.sets << SetIO{name, childTableName(m_mapping.schema.name, name),
+                                [member](const void* o, sqlite3_int64 owner, SetPairs& out) {
+                                    for (const V& v : static_cast<const T*>(o)->*member) {
+                                        if constexpr (std::is_same_v<V, QString>) out.addText(v, owner);
+                                        else out.addNumber(v, owner);
+                                    }
+                                }};
         return *this;
     }
 

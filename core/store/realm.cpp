@@ -16,6 +16,8 @@
 #include <QThread>
 #include <SQLiteCpp/Database.h>
 #include <SQLiteCpp/Statement.h>
+#include <charconv>
+#include <string>
 
 namespace vireo {
 namespace {
@@ -451,10 +453,11 @@ Realm::RowWriter Realm::rowWriter(const ClassMapping& m) {
     return w;
 }
 
-void Realm::writeRow(const ClassMapping& m, const void* row, RowWriter& w) {
+void Realm::writeRow(const ClassMapping& m, const void* row, RowWriter& w, std::vector<store::SetPairs>* pairs) {
     store::clearBoundTexts(); // the texts of the row before are no longer bound
     sqlite3* db = m_db->getHandle();
-    const sqlite3_int64 lastBefore = sqlite3_last_insert_rowid(db);
+    // Rowids start at 1: an upsert that leaves 0 updated a stored row.
+    sqlite3_set_last_insert_rowid(db, 0);
     {
         sqlite3_stmt* s = w.upsert.get();
         int column = 1;
@@ -465,12 +468,13 @@ void Realm::writeRow(const ClassMapping& m, const void* row, RowWriter& w) {
         const auto reset = qScopeGuard([s] { sqlite3_reset(s); });
         step(db, s);
     }
-    if (m.children.isEmpty()) return;
-
-    // A new row moves the last inserted rowid and has no children yet; otherwise the stored row
+    // A new row sets the last inserted rowid and has no children yet; otherwise the stored row
     // was updated in place and its children are replaced.
     sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
-    const bool inserted = rowid != lastBefore;
+    const bool inserted = rowid != 0;
+    if (pairs && inserted)
+        for (qsizetype i = 0; i < m.sets.size(); ++i) m.sets[i].collect(row, rowid, (*pairs)[size_t(i)]);
+    if (m.children.isEmpty()) return;
     if (!inserted) {
         sqlite3_stmt* lookup = w.rowid->get();
         const auto reset = qScopeGuard([lookup] { sqlite3_reset(lookup); });
@@ -521,6 +525,12 @@ Realm::BulkAdd::BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count
     if (count >= kBulkRows && m_mapping.schema.clusteredBy.isEmpty()
         && count * 4 >= m_realm.countRows(m_mapping, Query()))
         m_realm.deferIndexes(m_mapping);
+    // The values of the rows a batch inserts are written to their value tables at its end, in
+    // value order: each table is then written once in sequence, not at a random place per value.
+    if (count >= kBulkRows && !m_mapping.sets.isEmpty()) {
+        m_triggers = m_realm.deferSetInserts(m_mapping, &m_fallback);
+        if (!m_triggers.isEmpty()) m_pairs.resize(size_t(m_mapping.sets.size()));
+    }
     m_writer = std::make_unique<RowWriter>(m_realm.rowWriter(m_mapping));
 }
 
@@ -528,36 +538,76 @@ Realm::BulkAdd::~BulkAdd() = default;
 
 void Realm::BulkAdd::add(const void* row) {
     m_realm.requireWrite();
-    m_realm.writeRow(m_mapping, row, *m_writer);
+    m_realm.writeRow(m_mapping, row, *m_writer, m_pairs.empty() ? nullptr : &m_pairs);
+}
+
+void Realm::BulkAdd::finish() {
+    if (m_pairs.empty()) return;
+    m_writer.reset();
+    sqlite3* db = m_realm.m_db->getHandle();
+    for (qsizetype i = 0; i < m_mapping.sets.size(); ++i) {
+        store::SetPairs& set = m_pairs[size_t(i)];
+        set.sort();
+        // One statement per value, with its owners as a JSON array: the pairs go in inside the
+        // engine, not one call each.
+        Lease lease = m_realm.statement(m_mapping.setInsertSql[i]);
+        sqlite3_stmt* s = lease.get();
+        std::string owners;
+        for (size_t k = 0; k < set.pairs.size();) {
+            const store::SetPairs::Pair& first = set.pairs[k];
+            owners.assign(1, '[');
+            for (; k < set.pairs.size() && set.sameValue(set.pairs[k], first); ++k) {
+                if (owners.size() > 1) owners += ',';
+                char digits[24];
+                owners.append(digits, std::to_chars(digits, digits + sizeof digits, set.pairs[k].owner).ptr);
+            }
+            owners += ']';
+            set.bindValue(s, 1, first);
+            sqlite3_bind_text64(s, 2, owners.data(), owners.size(), SQLITE_STATIC, SQLITE_UTF8);
+            step(db, s);
+            sqlite3_reset(s);
+        }
+    }
+    m_pairs.clear();
+    for (const QString& sql : std::as_const(m_triggers)) m_realm.m_db->exec(sql.toStdString());
+    for (const QString& sql : std::as_const(m_fallback)) m_realm.m_deferredIndexes.removeOne(sql);
+    m_triggers.clear();
+    m_fallback.clear();
 }
 
 void Realm::deferIndexes(const ClassMapping& m) {
     QStringList tables{m.schema.name};
     for (const store::ChildIO& c : m.children) tables << c.table;
-    // The triggers that keep the value tables of sets go too: those tables are filled anew from
-    // the rows, in value order, which writes each of them once in sequence.
-    QStringList setTriggers;
-    for (const store::SetIO& set : m.sets) setTriggers << set.table + QStringLiteral("_insert") << set.table + QStringLiteral("_update");
     // Explicit indexes only: the keys (UNIQUE, PRIMARY KEY) have no SQL and stay.
-    struct Dropped {
-        QString type, name, sql;
-    };
-    QList<Dropped> dropped;
-    forEachRow(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE sql IS NOT NULL AND ((type = 'index' AND tbl_name IN "
-                              "(SELECT value FROM json_each(?))) OR (type = 'trigger' AND name IN (SELECT value FROM json_each(?))))"),
-               {tables, setTriggers}, [&](sqlite3_stmt* s) {
-                   const auto text = [s](int i) { return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i))); };
-                   dropped.append({text(0), text(1), text(2)});
-               });
-    bool refill = false;
-    for (const Dropped& d : std::as_const(dropped)) {
-        if (m_deferredIndexes.contains(d.sql)) continue;
-        m_db->exec((QStringLiteral("DROP ") + d.type.toUpper() + QLatin1Char(' ') + quoted(d.name)).toStdString());
-        refill = refill || d.type == QLatin1String("trigger");
-        m_deferredIndexes << d.sql;
+    QList<std::pair<QString, QString>> indexes;
+    for (const QString& table : std::as_const(tables))
+        forEachRow(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                  "AND sql IS NOT NULL"),
+                   {table}, [&](sqlite3_stmt* s) {
+                       indexes.append({QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))),
+                                       QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)))});
+                   });
+    for (const auto& [name, sql] : std::as_const(indexes)) {
+        if (m_deferredIndexes.contains(sql)) continue;
+        m_db->exec((QStringLiteral("DROP INDEX ") + quoted(name)).toStdString());
+        m_deferredIndexes << sql;
     }
-    if (refill)
-        for (const QStringList& statements : m.setRebuildSql) m_deferredIndexes = statements + m_deferredIndexes;
+}
+
+QStringList Realm::deferSetInserts(const ClassMapping& m, QStringList* fallback) {
+    QStringList triggers;
+    for (const store::SetIO& set : m.sets) {
+        const QString name = set.table + QStringLiteral("_insert");
+        forEachRow(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name = ?"), {name},
+                   [&](sqlite3_stmt* s) { triggers << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))); });
+    }
+    if (triggers.size() != m.sets.size()) return {}; // already dropped by a batch that has not finished
+    for (const store::SetIO& set : m.sets)
+        m_db->exec((QStringLiteral("DROP TRIGGER ") + quoted(set.table + QStringLiteral("_insert"))).toStdString());
+    for (const QStringList& statements : m.setRebuildSql) *fallback << statements;
+    *fallback << triggers;
+    m_deferredIndexes = *fallback + m_deferredIndexes;
+    return triggers;
 }
 
 bool Realm::deleteByKey(const ClassMapping& given, const SqlArg& key) {

@@ -101,6 +101,7 @@ public:
             const T row = rowAt(i);
             bulk.add(&row);
         }
+        bulk.finish();
     }
     template <typename T, typename K> bool remove(const K& key) { return deleteByKey(T::mapping(), SqlArg(toArg(key))); }
     // Deletes every object the query matches (with its sets and lists); answers how many.
@@ -176,22 +177,30 @@ private:
     Lease statement(const QString& sql);
     struct RowWriter;
     RowWriter rowWriter(const ClassMapping& m);
-    void writeRow(const ClassMapping& m, const void* row, RowWriter& writer);
+    // Writes one object; the set values of a row it inserts go to pairs when given.
+    void writeRow(const ClassMapping& m, const void* row, RowWriter& writer, std::vector<store::SetPairs>* pairs = nullptr);
 
     class BulkAdd {
     public:
         BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count);
         ~BulkAdd();
         void add(const void* row);
+        // Writes the gathered set values in value order and brings back the triggers.
+        void finish();
 
     private:
         Realm& m_realm;
         const ClassMapping& m_mapping;
         std::unique_ptr<RowWriter> m_writer;
+        std::vector<store::SetPairs> m_pairs; // per set, while the insert triggers are dropped
+        QStringList m_triggers;               // the insert triggers to create again
+        QStringList m_fallback;               // what the commit runs instead when finish() is not reached
     };
-    // Drops the secondary indexes of a class and of its lists, and the triggers that fill the value
-    // tables of its sets, until the commit; the commit builds them and fills those tables anew.
+    // Drops the secondary indexes of a class and of its lists until the commit, which builds them anew.
     void deferIndexes(const ClassMapping& m);
+    // Drops the triggers that add the set values of inserted rows to their value tables. Answers
+    // their SQL; until it is run again, the commit fills the value tables anew (fallback).
+    QStringList deferSetInserts(const ClassMapping& m, QStringList* fallback);
 
     // The mapping this store keeps a class in: the one its configuration lists under the class's
     // name (a store may keep a class in a layout of its own), else the given one.
