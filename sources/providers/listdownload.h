@@ -2,7 +2,7 @@
 
 #include "sources/providers/httprequest.h"
 #include "sources/providers/jsonlist.h"
-#include "sources/providers/jsonlistreader.h"
+#include "sources/providers/jsonlistcutter.h"
 
 #include <QFuture>
 #include <QList>

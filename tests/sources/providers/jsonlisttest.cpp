@@ -1,6 +1,6 @@
 #include "core/apperror.h"
 #include "sources/providers/jsonlist.h"
-#include "sources/providers/jsonlistreader.h"
+#include "sources/providers/jsonlistcutter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "sources/providers/jsonlistreader.h"
+#include "sources/providers/jsonlistcutter.h"
 
 #include <algorithm>
 #include <cstring>
