@@ -116,7 +116,7 @@ void start(const HttpRequest& request, const Promise& promise) {
     if (request.onStatus) {
         QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, onStatus = request.onStatus]() {
             const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.isValid()) onStatus(status.toInt());
+            if (status.isValid()) onStatus(status.toInt(), reply->rawHeaderPairs());
         });
     }
     if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);

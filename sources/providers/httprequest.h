@@ -43,9 +43,9 @@ struct HttpRequest {
     // Streaming: when onChunk is set, the body is handed over in pieces as it arrives instead of
     // being collected (HttpResponse::body stays empty). Both are called on the network thread,
     // in order, before the future completes. onStatus comes once per HTTP status received (again
-    // after a redirect). onChunk answering a non-empty text aborts the transfer and fails the
-    // future with that text.
-    std::function<void(int status)> onStatus;
+    // after a redirect), with that answer's headers. onChunk answering a non-empty text aborts the
+    // transfer and fails the future with that text.
+    std::function<void(int status, const HttpHeaders& headers)> onStatus;
     std::function<QString(const QByteArray& chunk)> onChunk;
     qint64 readBufferBytes = 0; // with onChunk: what the network stack may hold back (0: no bound)
 

@@ -26,9 +26,14 @@ bool isValidUtf8(const QByteArray& bytes) {
 
 } // namespace
 
+bool namesUtf8(const QByteArray& contentType) {
+    const QByteArray charset = charsetOf(contentType);
+    return charset.isEmpty() || charset == "utf-8" || charset == "utf8";
+}
+
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType) {
     const QByteArray charset = charsetOf(contentType);
-    if (charset.isEmpty() || charset == "utf-8" || charset == "utf8") {
+    if (namesUtf8(contentType)) {
         if (charset.isEmpty() && !isValidUtf8(body)) return QString::fromLatin1(body).toUtf8();
         return body;
     }

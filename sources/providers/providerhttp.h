@@ -31,6 +31,8 @@ QByteArray providerBody(const HttpResponse& response);
 
 // Body bytes to UTF-8 by the rule above (content type as sent, may be empty).
 QByteArray decodeBody(const QByteArray& body, const QByteArray& contentType);
+// Whether a content type names UTF-8 or no charset (a body in it is UTF-8 when valid as such).
+bool namesUtf8(const QByteArray& contentType);
 
 template <typename Read>
 auto providerGetWith(const QUrl& url, const HttpHeaders& headers, Read read) {

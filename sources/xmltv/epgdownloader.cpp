@@ -32,7 +32,7 @@ QFuture<QString> fetchTo(const QString& path, const QUrl& url, const HttpHeaders
     request.readBufferBytes = kReadBufferBytes;
     auto writeError = std::make_shared<QString>();
     // Both on the network thread, before the answer completes.
-    request.onStatus = [file](int status) {
+    request.onStatus = [file](int status, const HttpHeaders&) {
         file->resize(0);
         file->seek(0);
         appLogger().info(QStringLiteral("Find all epg status code: %1").arg(status));

@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "core/threading/threadcontext.h"
-#include "sources/providers/jsonlist.h"
+#include "sources/providers/listdownload.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/xtream/xtreamapi.h"
 #include "sources/xtream/xtreammappers.h"
@@ -21,12 +21,12 @@ QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
         .unwrap();
 }
 
-// A GET of an Xtream list with the user agent; read gets the body on a pool thread and reads it
-// one element at a time, without a parsed document of it.
-template <typename Read>
-auto getXtreamList(const QUrl& url, Read read) {
+// A GET of an Xtream list with the user agent, its elements mapped on a pool thread while the
+// body arrives; an element that map cannot build is left out.
+template <typename Map>
+auto getXtreamList(const QUrl& url, Map map) {
     return providerUserAgent()
-        .then(threadContext(), [url, read](const QString& agent) { return providerGetWith(url, xtreamHeaders(agent), read); })
+        .then(threadContext(), [url, map](const QString& agent) { return providerGetList(url, xtreamHeaders(agent), map); })
         .unwrap();
 }
 
@@ -103,13 +103,14 @@ QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& p
 QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
     const QString playlistId = playlist.id;
     return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")),
-                         [playlistId](const QByteArray& body) {
-                             QList<Channel> channels = mapListObjects(body, JsonListPlace::root(), [&](qsizetype i, JsonObject item) {
-                                 return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
-                             });
-                             appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
-                             return channels;
+                         [playlistId](qsizetype i, JsonObject item) {
+                             return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
                          })
+        .then(QtFuture::Launch::Sync,
+              [](const QList<Channel>& channels) {
+                  appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
+                  return channels;
+              })
         .onFailed([](const std::exception& e) -> QList<Channel> {
             appLogger().error(QString::fromUtf8(e.what()));
             throw;
@@ -120,10 +121,8 @@ QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlis
     const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_streams"));
     appLogger().debug(QStringLiteral("Find all movies (Xtream): ") + xtreamLogAddress(url));
     const QString playlistId = playlist.id;
-    return getXtreamList(url, [playlistId](const QByteArray& body) {
-        return mapListObjects(body, JsonListPlace::root(), [&](qsizetype, JsonObject item) {
-            return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
-        });
+    return getXtreamList(url, [playlistId](qsizetype, JsonObject item) {
+        return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
     });
 }
 
@@ -142,10 +141,8 @@ QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
 
 QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
     const QString playlistId = playlist.id;
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), [playlistId](const QByteArray& body) {
-        return mapListObjects(body, JsonListPlace::root(), [&](qsizetype, JsonObject item) {
-            return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
-        });
+    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), [playlistId](qsizetype, JsonObject item) {
+        return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
     });
 }
 

@@ -158,7 +158,12 @@ TEST(HttpRequest, StreamedBodiesArriveInPiecesAndTheSinkCanStopThem) {
     auto collected = std::make_shared<QByteArray>();
     HttpRequest request = HttpRequest::get(server.url());
     request.readBufferBytes = 65536;
-    request.onStatus = [statuses](int status) { statuses->append(status); };
+    auto lengths = std::make_shared<QList<QByteArray>>();
+    request.onStatus = [statuses, lengths](int status, const HttpHeaders& headers) {
+        statuses->append(status);
+        for (const auto& [name, value] : headers)
+            if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) lengths->append(value);
+    };
     request.onChunk = [collected](const QByteArray& chunk) {
         collected->append(chunk);
         return QString();
@@ -168,6 +173,7 @@ TEST(HttpRequest, StreamedBodiesArriveInPiecesAndTheSinkCanStopThem) {
     EXPECT_TRUE(response.body.isEmpty());
     EXPECT_EQ(*collected, big);
     EXPECT_EQ(*statuses, QList<int>{200});
+    EXPECT_EQ(*lengths, QList<QByteArray>{QByteArray::number(big.size())});
 
     request.onChunk = [](const QByteArray&) { return QStringLiteral("Disk full"); };
     EXPECT_EQ(errorOf(sendRequest(request)), QStringLiteral("Disk full"));

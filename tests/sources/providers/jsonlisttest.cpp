@@ -1,5 +1,6 @@
 #include "core/apperror.h"
 #include "sources/providers/jsonlist.h"
+#include "sources/providers/jsonlistcutter.h"
 
 #include <gtest/gtest.h>
 
@@ -55,18 +56,17 @@ QByteArray unpadded(const char* text) {
     return out;
 }
 
-} // namespace
+struct Case {
+    const char* text;
+    JsonListPlace place;
+    bool fails;
+};
 
-// Every text gives what the parsed document gives: the same objects in order, or the same error.
-TEST(JsonList, ReadsAsTheWholeDocumentDoes) {
+// List answers, good and bad, at the root and as a member.
+std::vector<Case> listCases() {
     const JsonListPlace root = JsonListPlace::root();
     const JsonListPlace content = JsonListPlace::memberOf("content", QStringLiteral("Cannot find 'content' in response"));
-    struct Case {
-        const char* text;
-        JsonListPlace place;
-        bool fails;
-    };
-    const Case cases[] = {
+    return {
         {"[]", root, false},
         {" \n[ {} ]\n ", root, false},
         {R"([{"a":1,"b":[1,{"c":"x"}]},{"s":"]\"},{["}, {"n":null}])", root, false},
@@ -92,8 +92,18 @@ TEST(JsonList, ReadsAsTheWholeDocumentDoes) {
         {R"([{"content":[]}])", content, true},       // a list where the object should be
         {R"({"extra":{"deep":[1,{"x":tru}]},"content":[]})", content, true}, // broken beside the list
         {R"({"content":[],"extra":})", content, true},
+        {R"([{"a":"}{]["},{"b":"\\"},{"c":"\\\"}"}])", root, false}, // brackets and escapes in texts
+        {R"([{"a":[1,{"b":2}]}, {}, {"c":{}}])", root, false},
+        {R"([{"a":1])", root, true},                  // brackets that do not match
+        {"[{\"a\":\"x\ny\"}]", root, true},        // a control character in a text
     };
-    for (const Case& c : cases) {
+}
+
+} // namespace
+
+// Every text gives what the parsed document gives: the same objects in order, or the same error.
+TEST(JsonList, ReadsAsTheWholeDocumentDoes) {
+    for (const Case& c : listCases()) {
         for (const QByteArray& text : {unpadded(c.text), [&] {
                  QByteArray padded(c.text);
                  padded.reserve(padded.size() + 128);
@@ -134,4 +144,51 @@ TEST(JsonList, MapperErrorsPassOn) {
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("mapper gave up"));
     }
+}
+
+// Cut while it arrives, in pieces of any size and batches of any size, a list read to its end
+// gives what the parsed document gives; a text that cannot be taken so is at fault in its frame
+// or in a batch, and left to the whole reading.
+TEST(JsonList, CutInPiecesReadsAsTheWholeDocumentDoes) {
+    for (const Case& c : listCases()) {
+        if (c.place.member) continue;
+        const QByteArray text(c.text);
+        const Reading want = whole(text, c.place);
+        for (qsizetype piece : {qsizetype(1), qsizetype(3), qsizetype(7), text.size() + 1}) {
+            for (qsizetype batchBytes : {qsizetype(0), qsizetype(12), qsizetype(1000)}) {
+                QStringList got;
+                bool read = true;
+                JsonListCutter cutter(batchBytes, [&](const JsonListBatch& batch) {
+                    read = read && readJsonListBatch(batch, [&](qsizetype i, JsonObject o) {
+                        got.append(QStringLiteral("%1:%2").arg(i).arg(jsonText(o)));
+                    });
+                });
+                for (qsizetype at = 0; at < text.size(); at += piece)
+                    cutter.append(text.constData() + at, std::min(piece, text.size() - at));
+                const bool framed = cutter.finish();
+                EXPECT_EQ(framed && read, !c.fails) << c.text << " in pieces of " << piece << ", batches of " << batchBytes;
+                if (!c.fails) EXPECT_EQ(got.join(u' ').toStdString(), want.items.join(u' ').toStdString()) << c.text;
+                EXPECT_EQ(cutter.takeText(), text);
+            }
+        }
+    }
+}
+
+// Each element is handed on as soon as its last byte arrives (in batches of one), not before.
+TEST(JsonList, CutterHandsOnEachElementOnceItIsWhole) {
+    const QList<QByteArray> elements{R"({"a":1})", R"({"b":[2,{}],"s":"]}"})", R"({"c":"\\\"}{"})"};
+    const QByteArray text = "[ " + elements[0] + ",\n" + elements[1] + " ," + elements[2] + "]";
+    QList<qsizetype> lastBytes;
+    for (const QByteArray& e : elements) lastBytes.append(text.indexOf(e) + e.size() - 1);
+    int handed = 0;
+    JsonListCutter cutter(0, [&](const JsonListBatch& batch) {
+        EXPECT_TRUE(readJsonListBatch(batch, [&](qsizetype i, JsonObject) { EXPECT_EQ(i, handed++); }));
+    });
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        cutter.append(text.constData() + at, 1);
+        const auto whole = std::count_if(lastBytes.begin(), lastBytes.end(), [&](qsizetype last) { return last <= at; });
+        ASSERT_EQ(handed, whole) << "after " << text.left(at + 1).constData();
+    }
+    EXPECT_TRUE(cutter.finish());
+    EXPECT_EQ(handed, 3);
 }

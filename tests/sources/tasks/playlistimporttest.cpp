@@ -119,6 +119,39 @@ TEST_F(ImmediateImportTest, AFailingKindEndsTheImportAndKeepsWhatWasStored) {
     EXPECT_EQ(storedCounts(), (StoredCounts{12, 20, 10, 0}));
 }
 
+// A list body that cannot be read fails the import at its kind with a clear error, and nothing of
+// it is stored: not even the elements read before the fault.
+TEST_F(ImmediateImportTest, ABadListBodyFailsTheImportAndStoresNothingOfIt) {
+    savePlaylist(playlistOnServer());
+    ASSERT_TRUE(waitFor(import(), 20s));
+    const StoredCounts first = storedCounts();
+    QByteArray many = "[";
+    for (int i = 0; i < 12000; ++i) many += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":1,\"name\":\"New\"},";
+    struct Case {
+        const char* what;
+        QString action;
+        QByteArray body;
+        QString error; // the start of it
+    };
+    const Case cases[] = {
+        {"cut off", "get_live_streams", many + "{\"stream_id\":1", "FormatException"},
+        {"a broken element at the end", "get_live_streams", many + "{\"stream_id\":}]", "FormatException"},
+        {"not JSON", "get_vod_streams", "<html>Service unavailable</html>", "FormatException"},
+        {"an error object", "get_series", R"({"user_info":{"auth":0}})", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearResponses();
+        server.clearRequests();
+        server.setResponse(c.action, FakeResponse{200, c.body});
+        const QString error = errorOf(import());
+        EXPECT_NE(error, QStringLiteral("<no error>"));
+        EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
+        EXPECT_EQ(storedCounts(), first);
+        if (c.action == QStringLiteral("get_live_streams")) EXPECT_EQ(requestCount(QStringLiteral("get_vod_streams")), 0);
+    }
+}
+
 TEST_F(ImmediateImportTest, WithoutPausesTheNextKindIsFetchedWhileTheOneBeforeIsStored) {
     LogCapture log;
     savePlaylist(playlistOnServer());

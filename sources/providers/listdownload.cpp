@@ -1,0 +1,237 @@
+#include "sources/providers/listdownload.h"
+
+#include "sources/providers/providerhttp.h"
+
+#include <QMutex>
+#include <QPromise>
+#include <QThread>
+#include <QThreadPool>
+#include <algorithm>
+#include <deque>
+#include <vector>
+
+namespace vireo {
+
+namespace {
+
+// What the cutting thread is handed at a time, at the least (the end of the answer aside), and
+// the size of a batch that the reading threads take.
+constexpr qint64 kQueuedBytes = 256 * 1024;
+constexpr qsizetype kBatchBytes = 256 * 1024;
+
+// The threads that cut and read list answers: a few, so that the network and the store writers
+// keep theirs, and the records of a list are made in a few heaps rather than in one per core.
+QThreadPool& listThreads() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool();
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+        return p;
+    }();
+    return *pool;
+}
+
+qint64 contentLength(const HttpHeaders& headers) {
+    for (const auto& [name, value] : headers)
+        if (name.compare("Content-Length", Qt::CaseInsensitive) == 0) return value.trimmed().toLongLong();
+    return 0;
+}
+
+// Between the network thread, which queues what arrives, the pool thread that cuts it into
+// batches, the pool threads that read them and the one that joins their parts.
+struct ListSink : std::enable_shared_from_this<ListSink> {
+    struct Piece {
+        QByteArray bytes;
+        int status = 0;    // when above 0: an answer with this status begins (again after a redirect)
+        qint64 length = 0; // with the status: the length the answer announces (0: none)
+    };
+
+    explicit ListSink(ListReading reading) : reading(std::move(reading)) {}
+
+    // On the network thread.
+    void queue(Piece piece, bool end = false) {
+        QMutexLocker lock(&mutex);
+        queuedBytes += piece.bytes.size();
+        if (!piece.bytes.isEmpty() || piece.status > 0) queued.push_back(std::move(piece));
+        ended = ended || end;
+        if (draining || (!ended && queuedBytes < kQueuedBytes)) return;
+        draining = true;
+        listThreads().start([self = shared_from_this()] { self->drain(); });
+    }
+
+    // On a pool thread, one at a time: cuts what is queued; at the end, the last batch.
+    void drain() {
+        for (;;) {
+            std::deque<Piece> pieces;
+            {
+                QMutexLocker lock(&mutex);
+                if (queued.empty()) {
+                    if (ended) break;
+                    draining = false;
+                    return;
+                }
+                pieces.swap(queued);
+                queuedBytes = 0;
+            }
+            for (Piece& piece : pieces) cut(piece);
+        }
+        framed = cutting() && cutter && cutter->finish();
+        {
+            QMutexLocker lock(&mutex);
+            cutDone = true;
+        }
+        advance();
+    }
+
+    bool cutting() const { return status >= 200 && status <= 299; }
+
+    void cut(const Piece& piece) {
+        if (piece.status > 0) {
+            // A second answer (after a redirect) is only read whole.
+            if (cutter) {
+                QMutexLocker lock(&mutex);
+                wholeOnly = true;
+            }
+            status = piece.status;
+            length = piece.length;
+            cutter.emplace(kBatchBytes, [this](JsonListBatch batch) { hand(std::move(batch)); });
+        }
+        if (!cutter) cutter.emplace(kBatchBytes, [this](JsonListBatch batch) { hand(std::move(batch)); });
+        if (!cutting()) return;
+        cutter->append(piece.bytes.constData(), piece.bytes.size());
+        cutBytes += piece.bytes.size();
+    }
+
+    // On the cutting thread: a batch goes to a reading thread.
+    void hand(JsonListBatch batch) {
+        size_t index = 0;
+        {
+            QMutexLocker lock(&mutex);
+            if (wholeOnly) return;
+            index = parts.size();
+            parts.emplace_back();
+            ++reading_;
+            // The elements the whole list should hold, at the rate of those cut so far.
+            cutElements += qsizetype(batch.elements.size());
+            if (length > 0 && cutBytes > 0) expected = qsizetype(double(cutElements) * double(length) / double(cutBytes));
+        }
+        listThreads().start([self = shared_from_this(), batch = std::move(batch), index] {
+            self->read(batch, index);
+        });
+    }
+
+    // On a reading thread.
+    void read(const JsonListBatch& batch, size_t index) {
+        std::optional<std::any> part;
+        std::exception_ptr error;
+        try {
+            part = reading.readBatch(batch);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            QMutexLocker lock(&mutex);
+            if (error) {
+                if (!failure || index < failureAt) failure = error, failureAt = index;
+            } else if (!part) {
+                faulty = true;
+            } else {
+                parts[index] = std::move(part);
+            }
+            --reading_;
+        }
+        advance();
+    }
+
+    // Joins the parts that are next in order (one thread at a time); completes once everything
+    // is cut, read and joined.
+    void advance() {
+        QMutexLocker lock(&mutex);
+        if (joining || completed) return;
+        joining = true;
+        while (!faulty && !failure && !wholeOnly && joined < parts.size() && parts[joined]) {
+            std::any part = std::move(*parts[joined]);
+            parts[joined].reset();
+            ++joined;
+            const qsizetype hint = expected;
+            lock.unlock();
+            reading.join(part, hint);
+            lock.relock();
+        }
+        joining = false;
+        completed = cutDone && reading_ == 0;
+        if (!completed) return;
+        lock.unlock();
+        complete();
+    }
+
+    // Once, on the thread that ends the last piece of work.
+    void complete() {
+        try {
+            transfer.waitForFinished(); // rethrows the failure of the transfer
+            const HttpResponse answer = transfer.result();
+            (void)providerBody(answer); // throws the error of the status
+            parts.clear();
+            if (failure && framed) std::rethrow_exception(failure);
+            if (failure || faulty || wholeOnly || !framed || !namesUtf8(answer.contentType())) {
+                reading.restart();
+                std::any whole = reading.readBody(decodeBody(cutter ? cutter->takeText() : QByteArray(), answer.contentType()));
+                reading.join(whole, 0);
+            }
+            cutter.reset();
+            promise.finish();
+        } catch (...) {
+            cutter.reset();
+            parts.clear();
+            reading.restart();
+            promise.setException(std::current_exception());
+            promise.finish();
+        }
+    }
+
+    ListReading reading;
+    QPromise<void> promise;
+    QFuture<HttpResponse> transfer;
+
+    QMutex mutex;
+    std::deque<Piece> queued;
+    qint64 queuedBytes = 0;
+    bool draining = false, ended = false;
+    // The batches' parts in order until joined, and how their reading goes.
+    std::vector<std::optional<std::any>> parts;
+    size_t joined = 0;
+    qsizetype reading_ = 0; // batches handed on and not read yet
+    qsizetype cutElements = 0, expected = 0;
+    bool cutDone = false, joining = false, completed = false;
+    bool faulty = false, wholeOnly = false;
+    std::exception_ptr failure;
+    size_t failureAt = 0;
+
+    // The cutting thread's own (and the completing thread's, once the cutting is done).
+    std::optional<JsonListCutter> cutter;
+    int status = 200;
+    qint64 length = 0, cutBytes = 0;
+    bool framed = false;
+};
+
+} // namespace
+
+QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, ListReading reading) {
+    auto sink = std::make_shared<ListSink>(std::move(reading));
+    sink->promise.start();
+    QFuture<void> done = sink->promise.future();
+
+    HttpRequest request = HttpRequest::get(url, headers);
+    // Both on the network thread, in order, before the answer completes.
+    request.onStatus = [sink](int status, const HttpHeaders& answer) {
+        sink->queue({QByteArray(), status, contentLength(answer)});
+    };
+    request.onChunk = [sink](const QByteArray& chunk) {
+        sink->queue({chunk});
+        return QString();
+    };
+    sink->transfer = sendRequest(std::move(request));
+    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse>) { sink->queue({}, true); });
+    return done;
+}
+
+} // namespace vireo
