@@ -95,7 +95,7 @@ QFuture<QList<QList<EpgProgram>>> readListsInParts(const QList<GuideList>& lists
     return QtFuture::whenAll(reads.begin(), reads.end())
         .then(QtFuture::Launch::Sync, [](QList<QFuture<QList<QList<EpgProgram>>>> done) {
             QList<QList<EpgProgram>> out;
-            for (const QFuture<QList<QList<EpgProgram>>>& part : done) out.append(valueOf(part));
+            for (QFuture<QList<QList<EpgProgram>>>& part : done) out.append(takeOnlyResult(part));
             return out;
         });
 }
@@ -180,10 +180,17 @@ QFuture<QList<QList<EpgProgram>>> RealmEpgRepository::findProgrammes(const QList
             QFuture<Lists> read = lists.isEmpty() ? QtFuture::makeReadyFuture(Lists()) : readListsInParts(lists);
             read.then(QtFuture::Launch::Sync, [listOf, settle](QFuture<Lists> done) {
                 settle([&] {
-                    const Lists read = valueOf(done);
+                    Lists read = takeOnlyResult(done);
+                    // A list asked for by one channel only (the usual case) is moved to it.
+                    QList<qsizetype> uses(read.size(), 0);
+                    for (qsizetype i : listOf)
+                        if (i >= 0) ++uses[i];
                     Lists out;
                     out.reserve(listOf.size());
-                    for (qsizetype i : listOf) out.append(i < 0 ? QList<EpgProgram>() : read[i]);
+                    for (qsizetype i : listOf) {
+                        if (i < 0) out.append(QList<EpgProgram>());
+                        else out.append(--uses[i] == 0 ? std::move(read[i]) : read[i]);
+                    }
                     return out;
                 });
             });

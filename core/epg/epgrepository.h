@@ -4,12 +4,23 @@
 #include "core/records/content.h"
 #include "core/records/epg.h"
 #include "core/records/playlist.h"
+#include "core/apperror.h"
 
 #include <QFuture>
 #include <QList>
 #include <memory>
 
 namespace vireo {
+
+// The value of a finished future that no one else reads, moved out of it: the programmes of a
+// grid (some hundred thousand) are then moved on instead of copied. Rethrows its error; one
+// cancelled without a value throws.
+template <typename T>
+T takeOnlyResult(QFuture<T> future) {
+    future.waitForFinished();
+    if (future.resultCount() == 0) throw AppError(QStringLiteral("The guide read ended without a value"));
+    return std::move(const_cast<T&>(*future.constBegin()));
+}
 
 using EpgSourcesStream = std::shared_ptr<Observable<QList<EpgSource>>>;
 
@@ -27,7 +38,8 @@ public:
     virtual QFuture<EpgSource> findSource(const QString& sourceId) = 0;
     // The stored programmes of each channel (same order as channels), ordered by start and moved by
     // the offset of its playlist's guide source: empty for a channel without a guide name or whose
-    // playlist has no source. One guide-store query, in a short-lived worker.
+    // playlist has no source. One guide-store query, in a short-lived worker. The answer is the
+    // caller's alone: it may take the lists out of it (takeOnlyResult).
     virtual QFuture<QList<QList<EpgProgram>>> findProgrammes(const QList<Channel>& channels) = 0;
 };
 

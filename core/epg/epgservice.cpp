@@ -37,8 +37,9 @@ FutureResult<EpgGrid> EpgSourceServiceImpl::buildGrid(const ChannelFilter& filte
         auto channels = getOrThrow(serviceLocator().get<ChannelService>()->channels(filter));
         // The layout of some hundred thousand programmes runs off the calling thread.
         return mapFuture(channels, context, [repo, noProgram](const QList<Channel>& list) {
-            return repo->findProgrammes(list).then(QtFuture::Launch::Async, [list, noProgram](const QList<QList<EpgProgram>>& read) {
-                return layOutEpgGrid(list, read, QDateTime::currentMSecsSinceEpoch(),
+            return repo->findProgrammes(list).then(QtFuture::Launch::Async, [list, noProgram](QFuture<QList<QList<EpgProgram>>> read) {
+                // Taken, not copied: the layout then moves the programmes.
+                return layOutEpgGrid(list, takeOnlyResult(read), QDateTime::currentMSecsSinceEpoch(),
                                      [&noProgram](qint64 start, qint64 end, const QString& key) {
                                          return epgPlaceholder(start, end, key, noProgram);
                                      });

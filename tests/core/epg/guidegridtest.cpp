@@ -185,11 +185,12 @@ TEST_F(GuideGridStore, ProgrammesComeFromEachPlaylistsOwnSource) {
                 RealmEpg{4, "srcA", "other", h, h + 60, "Other key", "", {}},
                 RealmEpg{5, "srcX", "news", h, h + 60, "Unlinked source", "", {}}});
     const QList<Channel> list{channel("XC_a", 1, "news"), channel("XC_b", 2, "news"), channel("XC_c", 3, "news"),
-                              channel("XC_a", 4, std::nullopt), channel("XC_a", 5, "  "), channel("XC_a", 6, "gone")};
+                              channel("XC_a", 4, std::nullopt), channel("XC_a", 5, "  "), channel("XC_a", 6, "gone"),
+                              channel("XC_a", 7, "news")}; // the list of channel 1 asked for again
     auto found = serviceLocator().get<EpgRepository>()->findProgrammes(list);
     ASSERT_TRUE(test::waitFor(found));
     const QList<QList<EpgProgram>> rows = found.result();
-    ASSERT_EQ(rows.size(), 6);
+    ASSERT_EQ(rows.size(), 7);
     ASSERT_EQ(rows[0].size(), 2);
     EXPECT_EQ(rows[0][0].title, "A earlier"); // by start
     EXPECT_EQ(rows[0][1].title, "A news");
@@ -197,6 +198,7 @@ TEST_F(GuideGridStore, ProgrammesComeFromEachPlaylistsOwnSource) {
     EXPECT_EQ(rows[1][0].title, "B news");
     EXPECT_EQ(rows[1][0].start, (h + 3600) * 1000); // the source's offset
     for (int i = 2; i < 6; ++i) EXPECT_TRUE(rows[i].isEmpty()) << i;
+    EXPECT_EQ(rows[6], rows[0]);
 
     channels->answer = Success(list);
     EpgSourceServiceImpl service;
@@ -204,8 +206,10 @@ TEST_F(GuideGridStore, ProgrammesComeFromEachPlaylistsOwnSource) {
     ASSERT_TRUE(test::waitFor(built));
     ASSERT_TRUE(built.result().isSuccess()) << built.result().toString().toStdString();
     const EpgGrid g = built.result().value();
-    ASSERT_EQ(g.programmes.size(), 6);
+    ASSERT_EQ(g.programmes.size(), 7);
     EXPECT_EQ(g.programmes[0].channel, list[0]);
+    EXPECT_EQ(g.programmes[6].programmes, g.programmes[0].programmes);
+    EXPECT_EQ(g.programmes[0].programmes[1].title, "A earlier");
     for (const EpgGridRow& row : g.programmes) {
         EXPECT_EQ(row.programmes.first().start, g.start);
         EXPECT_EQ(row.programmes.last().end, g.end);
