@@ -19,12 +19,14 @@ namespace {
 constexpr qint64 kQueuedBytes = 256 * 1024;
 constexpr qsizetype kBatchBytes = 256 * 1024;
 
-// The threads that cut and read list answers: a few, so that the network and the store writers
-// keep theirs, and the records of a list are made in a few heaps rather than in one per core.
+// The threads that cut and read list answers: two at most, so that the network and the store
+// writers keep theirs, and the records of a list are made in two heaps rather than one per core
+// (more threads read faster on a quiet machine but raise the peak memory well past the whole
+// body's parse).
 QThreadPool& listThreads() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool();
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+        p->setMaxThreadCount(QThread::idealThreadCount() > 1 ? 2 : 1);
         return p;
     }();
     return *pool;
