@@ -19,12 +19,14 @@ namespace {
 constexpr qint64 kQueuedBytes = 256 * 1024;
 constexpr qsizetype kBatchBytes = 256 * 1024;
 
-// The threads that cut and read list answers: a few, so that the network and the store writers
-// keep theirs, and the records of a list are made in a few heaps rather than in one per core.
+// The threads that cut and read list answers: two at most, so that the network and the store
+// writers keep theirs, and the records of a list are made in two heaps rather than one per core
+// (more threads read faster on a quiet machine but raise the peak memory well past the whole
+// body's parse).
 QThreadPool& listThreads() {
     static QThreadPool* pool = [] {
         auto* p = new QThreadPool();
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() / 2, 2, 4));
+        p->setMaxThreadCount(QThread::idealThreadCount() > 1 ? 2 : 1);
         return p;
     }();
     return *pool;
@@ -97,8 +99,8 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
         }
         if (!cutter) cutter.emplace(kBatchBytes, [this](JsonListBatch batch) { hand(std::move(batch)); });
         if (!cutting()) return;
-        cutter->append(piece.bytes.constData(), piece.bytes.size());
         cutBytes += piece.bytes.size();
+        cutter->append(piece.bytes.constData(), piece.bytes.size());
     }
 
     // On the cutting thread: a batch goes to a reading thread.
@@ -110,9 +112,11 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
             index = parts.size();
             parts.emplace_back();
             ++reading_;
-            // The elements the whole list should hold, at the rate of those cut so far.
+            // The elements the whole list should hold, at the rate of those cut so far; never more
+            // than twice those, whatever length the answer announced.
             cutElements += qsizetype(batch.elements.size());
-            if (length > 0 && cutBytes > 0) expected = qsizetype(double(cutElements) * double(length) / double(cutBytes));
+            if (length > 0 && cutBytes > 0)
+                expected = qsizetype(std::min(double(cutElements) * double(length) / double(cutBytes), 2.0 * double(cutElements)));
         }
         listThreads().start([self = shared_from_this(), batch = std::move(batch), index] {
             self->read(batch, index);
@@ -154,8 +158,14 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
             ++joined;
             const qsizetype hint = expected;
             lock.unlock();
-            reading.join(part, hint);
+            std::exception_ptr error;
+            try {
+                reading.join(part, hint);
+            } catch (...) {
+                error = std::current_exception();
+            }
             lock.relock();
+            if (error && !failure) failure = error, failureAt = joined - 1;
         }
         joining = false;
         completed = cutDone && reading_ == 0;
