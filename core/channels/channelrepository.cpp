@@ -100,25 +100,44 @@ Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::op
 }
 
 namespace {
-// Category keys repeat across the channels of one list: each is parsed once per list.
+// Keys repeat across the channels of one list: each category key is parsed once per list, the
+// channels of one playlist share its id text, and channels with the same categories as the one
+// before share its list (a category lists tens of thousands of channels).
 class KeyParser {
 public:
+    ContentId id(const QString& key) {
+        ContentId id = ContentId::parse(key);
+        if (id.playlistId == m_playlist) id.playlistId = m_playlist;
+        else m_playlist = id.playlistId;
+        return id;
+    }
+    QList<ContentId> categories(const QList<QString>& keys) {
+        if (keys == m_lastKeys) return m_lastCategories;
+        QList<ContentId> out;
+        out.reserve(keys.size());
+        for (const auto& key : keys) out.append(category(key));
+        m_lastKeys = keys;
+        m_lastCategories = out;
+        return out;
+    }
+
+private:
     const ContentId& category(const QString& key) {
         auto it = m_categories.constFind(key);
         if (it == m_categories.constEnd()) it = m_categories.insert(key, ContentId::parse(key));
         return *it;
     }
-
-private:
     QHash<QString, ContentId> m_categories;
+    QString m_playlist;
+    QList<QString> m_lastKeys; // of the channel before
+    QList<ContentId> m_lastCategories;
 };
 
 // Every field but the current programme.
-Channel storedChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData, KeyParser& keys) {
+Channel storedChannel(const RealmChannel& row, const RealmChannelUserData* userData, KeyParser& keys) {
     Channel c;
-    c.id = ContentId::parse(row.internal_id);
-    c.categories.reserve(row.internal_categories.size());
-    for (const auto& key : row.internal_categories) c.categories.append(keys.category(key));
+    c.id = keys.id(row.internal_id);
+    c.categories = keys.categories(row.internal_categories);
     c.name = row.name.value_or(QString());
     c.icon = row.icon;
     c.num = row.num;
@@ -139,7 +158,20 @@ QList<Channel> storedChannels(const QList<ChannelRow>& rows) {
     KeyParser keys;
     QList<Channel> out;
     out.reserve(rows.size());
-    for (const auto& row : rows) out.append(storedChannel(row.channel, row.userData, keys));
+    for (const auto& row : rows) out.append(storedChannel(row.channel, row.userData ? &*row.userData : nullptr, keys));
+    return out;
+}
+
+// The same straight from the stored rows and their user data by channel key: a category can list
+// tens of thousands, and every list made on the way costs its memory's first touch.
+QList<Channel> storedChannels(const QList<RealmChannel>& channels, const QHash<QString, RealmChannelUserData>& data) {
+    KeyParser keys;
+    QList<Channel> out;
+    out.reserve(channels.size());
+    for (const auto& c : channels) {
+        const auto it = data.constFind(c.internal_id);
+        out.append(storedChannel(c, it == data.constEnd() ? nullptr : &*it, keys));
+    }
     return out;
 }
 
@@ -165,12 +197,20 @@ const NowPlayingCache* registeredNowPlaying(std::shared_ptr<NowPlayingCache>& ke
     if (registry.isRegistered<NowPlayingCache>()) keep = registry.get<NowPlayingCache>();
     return keep.get();
 }
+
+// A copy of the calling thread's now-playing cache, for a worker (its maps are shared, not
+// copied); null when there is none or it is empty.
+std::shared_ptr<const NowPlayingCache> nowPlayingCopy() {
+    std::shared_ptr<NowPlayingCache> keep;
+    const NowPlayingCache* cache = registeredNowPlaying(keep);
+    return cache && !cache->isEmpty() ? std::make_shared<const NowPlayingCache>(*cache) : nullptr;
+}
 } // namespace
 
 Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData,
                                           const NowPlayingCache* nowPlaying) {
     KeyParser keys;
-    QList<Channel> one{storedChannel(row, userData, keys)};
+    QList<Channel> one{storedChannel(row, userData ? &*userData : nullptr, keys)};
     addCurrentProgrammes(one, nowPlaying);
     return one.takeFirst();
 }
@@ -192,28 +232,31 @@ void RealmChannelRepository::apply(RealmChannelUserData& data, const UserDataCha
 }
 
 QFuture<QList<Channel>> RealmChannelRepository::mapped(QFuture<QList<ChannelRow>> rows) {
-    // The bulk of the mapping runs on the worker that read the rows, off the calling thread.
-    auto channels = mapFuture(rows, [](const QList<ChannelRow>& list) { return storedChannels(list); });
-    return mapFuture(channels, threadContext(), [](QList<Channel> list) {
-        std::shared_ptr<NowPlayingCache> keep;
-        addCurrentProgrammes(list, registeredNowPlaying(keep));
-        return list;
+    // The rows are mapped on the worker that read them, the current programmes included, from the
+    // now-playing cache as it is now: the channels are made once, on one thread, never copied.
+    return mapFuture(rows, [cache = nowPlayingCopy()](const QList<ChannelRow>& list) {
+        QList<Channel> channels = storedChannels(list);
+        addCurrentProgrammes(channels, cache.get());
+        return channels;
     });
 }
 
 QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& category) {
-    return mapped(RealmHolder::runInWorker(m_store, [key = category.key()](Realm& realm) {
+    return RealmHolder::runInWorker(m_store, [key = category.key(), cache = nowPlayingCopy()](Realm& realm) {
         const auto channels = realm.objects<RealmChannel>(
             Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), key)
                 .orderBy(QStringLiteral("\"num\" ASC")));
-        if (channels.isEmpty()) return QList<ChannelRow>();
+        if (channels.isEmpty()) return QList<Channel>();
         // Few channels have user data: it is found through the category, not by listing every key.
         const QString inCategory = QStringLiteral("\"internal_channel_id\" IN (SELECT \"internal_id\" FROM \"RealmChannel\" "
                                                   "WHERE rowid IN (SELECT \"_owner\" FROM %1 WHERE \"value\" = ?))")
                                        .arg(quotedColumn(childTableName(QStringLiteral("RealmChannel"),
                                                                         QStringLiteral("internal_categories"))));
-        return withUserData(channels, userDataBy(realm.objects<RealmChannelUserData>(Query().where(inCategory, {key}))));
-    }));
+        const auto data = userDataBy(realm.objects<RealmChannelUserData>(Query().where(inCategory, {key})));
+        QList<Channel> out = storedChannels(channels, data);
+        addCurrentProgrammes(out, cache.get());
+        return out;
+    });
 }
 
 QFuture<QList<Channel>> RealmChannelRepository::channelsOfGroup(const QString& groupId) {

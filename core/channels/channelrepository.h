@@ -39,7 +39,8 @@ public:
 };
 
 // Over the data store; reads and writes run in short-lived workers with handles of their own, and
-// the rows are mapped on the calling thread (which holds the now-playing cache).
+// the rows are mapped there too, with the current programmes of the calling thread's now-playing
+// cache as it was when the read was asked for.
 class RealmChannelRepository : public ChannelRepository {
 public:
     explicit RealmChannelRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
@@ -64,7 +65,7 @@ public:
     static void apply(RealmChannelUserData& data, const UserDataChange& change, qint64 nowMs);
 
 private:
-    // Rows are mapped in the worker; only the current programmes are added on the calling thread.
+    // Rows are mapped in the worker, current programmes included.
     QFuture<QList<Channel>> mapped(QFuture<QList<ChannelRow>> rows);
     std::optional<StoreConfig> m_store;
 };

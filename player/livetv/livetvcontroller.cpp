@@ -57,18 +57,22 @@ QFuture<void> LiveTvController::loadChannels(const std::optional<ChannelFilter>&
     emit itemsChanged();
     emit changed();
     if (!filter) return QtFuture::makeReadyFuture();
-    return thenOn(getOrNull(m_deps.channels->channels(*filter, false)), this,
-                  [this, generation, filter = *filter](const std::optional<QList<Channel>>& channels) {
-                      if (generation != m_itemsGeneration) return; // another filter was asked for since
-                      QList<ChannelListItem> items;
-                      if (channels) {
-                          items.reserve(channels->size());
-                          for (const Channel& c : *channels) items.append({c, filter});
-                      }
-                      m_items = std::move(items);
-                      emit itemsChanged();
-                      emit changed();
-                  });
+    // The items are made off the interface thread (and off the store's readers): a category can
+    // list tens of thousands.
+    auto items = getOrNull(m_deps.channels->channels(*filter, false))
+                     .then(QtFuture::Launch::Async, [filter = *filter](const std::optional<QList<Channel>>& channels) {
+                         QList<ChannelListItem> out;
+                         if (!channels) return out;
+                         out.reserve(channels->size());
+                         for (const Channel& c : *channels) out.append({c, filter});
+                         return out;
+                     });
+    return thenOn(items, this, [this, generation](const QList<ChannelListItem>& list) {
+        if (generation != m_itemsGeneration) return; // another filter was asked for since
+        m_items = list;
+        emit itemsChanged();
+        emit changed();
+    });
 }
 
 QFuture<void> LiveTvController::refresh() {

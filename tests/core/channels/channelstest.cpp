@@ -67,6 +67,31 @@ TEST_F(ChannelsTest, CategoryListsByNumberWithoutHiddenChannels) {
     EXPECT_TRUE(db.sync->calls.isEmpty());
 }
 
+TEST_F(ChannelsTest, CategoryListKeepsEachChannelsOwnCategoriesAndId) {
+    // Neighbours with equal categories share them while mapped: the ones after must not.
+    const QList<QList<qint64>> categories{{100, 200}, {100, 200}, {100}, {100, 300}, {100, 200}};
+    QList<Channel> stored;
+    for (qint64 i = 0; i < categories.size(); ++i) {
+        Channel c = channel(i + 1, QStringLiteral("C%1").arg(i + 1), i + 1);
+        c.categories.clear();
+        for (qint64 k : categories[i]) c.categories.append(cid(k));
+        stored.append(c);
+    }
+    store(stored);
+    const auto list = valueOf(service.channels(category));
+    ASSERT_EQ(list.size(), categories.size());
+    auto keys = [](const QList<ContentId>& ids) {
+        QStringList out;
+        for (const auto& id : ids) out.append(id.key());
+        out.sort();
+        return out;
+    };
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        EXPECT_EQ(list[i].id, cid(i + 1)) << i;
+        EXPECT_EQ(keys(list[i].categories), keys(stored[i].categories)) << i;
+    }
+}
+
 TEST_F(ChannelsTest, UserDataChangesNotifyAndUploadByKind) {
     store({channel(1, "A", 1), channel(2, "B", 2), channel(3, "C", 3)});
     const Channel after = change(cid(1), PlaybackChange{{}, Playback{1000, std::chrono::seconds(90), std::chrono::seconds(30)}});
