@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -107,6 +108,7 @@ Page {
                 Repeater {
                     model: page.viewModel.cells
                     delegate: GuideProgrammeCell {
+                        viewLeft: page.viewModel.scrollX
                         onOpened: (index) => page.programmeOpened(page.viewModel.details(index))
                     }
                 }

@@ -12,6 +12,9 @@ Rectangle {
     required property string title
     required property string times
     required property real fill
+    // The left edge of the visible part of the scale: a programme that began before it keeps its
+    // title in view.
+    property real viewLeft: 0
     signal opened(int index)
 
     objectName: "guideCell"
@@ -32,7 +35,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.leftMargin: 6
+        anchors.leftMargin: 6 + Math.max(0, Math.min(cell.viewLeft - cell.cellX, cell.width - 72))
         anchors.rightMargin: 6
         Label {
             width: parent.width
