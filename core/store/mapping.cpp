@@ -327,6 +327,8 @@ void finishMapping(ClassMapping& m) {
     m.upsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
                       .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()), conflict,
                            updates.join(QStringLiteral(", ")));
+    m.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()));
     m.rowidSql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));
     m.findSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m.selectColumns, table, quoted(m.keyColumn));
     m.deleteByKeySql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));

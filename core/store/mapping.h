@@ -97,6 +97,10 @@ struct SetPairs {
     std::vector<Pair> pairs;
     void addText(QStringView value, sqlite3_int64 owner);
     void addNumber(qint64 value, sqlite3_int64 owner) { pairs.push_back({value, -1, owner}); }
+    void reserve(qsizetype rows) {
+        pairs.reserve(size_t(rows) * 2);
+        texts.reserve(size_t(rows) * 48);
+    }
     void sort(); // value order as the store compares (bytes of texts, numbers), then owner
     void bindValue(sqlite3_stmt* s, int i, const Pair& p) const;
     bool sameValue(const Pair& a, const Pair& b) const {
@@ -142,6 +146,7 @@ struct ClassMapping {
     QString storeOrder;               // "rowid", or the clustering columns
     QString storeKey;                 // what names one row: "rowid", or the clustering columns as a row value
     QString upsertSql;
+    QString insertSql;                // a plain INSERT: fails on a stored key instead of updating
     QString findSql;
     QString rowidSql;
     QString deleteByKeySql;

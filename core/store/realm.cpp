@@ -23,6 +23,9 @@ namespace vireo {
 namespace {
 
 constexpr int kBusyTimeoutMs = 60'000;
+// New files get pages of 16 KiB: a large write commits a quarter of the log frames of the default
+// size, and each b-tree is shallower.
+constexpr int kPageSize = 16384;
 constexpr auto kSchemaTable = "_vireo_schema";
 
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -165,6 +168,8 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
     m_db = std::make_unique<SQLite::Database>(m_canonicalPath.toStdString(),
                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                               kBusyTimeoutMs);
+    // Takes effect only in a file that has no pages yet, and must precede the switch to the log.
+    m_db->exec("PRAGMA page_size = " + std::to_string(kPageSize));
     const QList<const ClassSchema*> schemas = schemasOf(m_config);
     const QString fingerprint = schemaFingerprint(schemas);
     const auto layout = [&] {
@@ -441,10 +446,13 @@ struct Realm::RowWriter {
     std::optional<Lease> rowid; // with sets or lists only
     std::vector<Lease> childDelete;
     std::vector<Lease> childInsert;
+    // A plain INSERT tried first, while no row of the batch has met a stored key: it needs no
+    // statement journal, which the upsert opens for every row.
+    std::optional<Lease> insert;
 };
 
 Realm::RowWriter Realm::rowWriter(const ClassMapping& m) {
-    RowWriter w{statement(m.upsertSql), std::nullopt, {}, {}};
+    RowWriter w{statement(m.upsertSql), std::nullopt, {}, {}, std::nullopt};
     if (!m.children.isEmpty()) w.rowid.emplace(statement(m.rowidSql));
     for (qsizetype i = 0; i < m.children.size(); ++i) {
         w.childDelete.push_back(statement(m.childDeleteSql[i]));
@@ -458,16 +466,26 @@ void Realm::writeRow(const ClassMapping& m, const void* row, RowWriter& w, std::
     sqlite3* db = m_db->getHandle();
     // Rowids start at 1: an upsert that leaves 0 updated a stored row.
     sqlite3_set_last_insert_rowid(db, 0);
-    {
-        sqlite3_stmt* s = w.upsert.get();
+    const auto run = [&](sqlite3_stmt* s) {
         int column = 1;
         for (const store::FieldIO& f : m.fields) {
             f.bind(s, column, row);
             column += int(f.columns.size());
         }
         const auto reset = qScopeGuard([s] { sqlite3_reset(s); });
-        step(db, s);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        const int extended = sqlite3_extended_errcode(db);
+        // The key is the only unique constraint: its failure leaves nothing written.
+        if (s != w.upsert.get() && (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY))
+            return false;
+        throw SQLite::Exception(db, rc);
+    };
+    if (w.insert && !run(w.insert->get())) {
+        w.insert.reset(); // the batch meets stored keys: upsert the rest
+        sqlite3_set_last_insert_rowid(db, 0);
     }
+    if (!w.insert) run(w.upsert.get());
     // A new row sets the last inserted rowid and has no children yet; otherwise the stored row
     // was updated in place and its children are replaced.
     sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
@@ -532,6 +550,8 @@ Realm::BulkAdd::BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count
         if (!m_triggers.isEmpty()) m_pairs.resize(size_t(m_mapping.sets.size()));
     }
     m_writer = std::make_unique<RowWriter>(m_realm.rowWriter(m_mapping));
+    if (count >= kBulkRows) m_writer->insert.emplace(m_realm.statement(m_mapping.insertSql));
+    for (store::SetPairs& set : m_pairs) set.reserve(count);
 }
 
 Realm::BulkAdd::~BulkAdd() = default;
