@@ -551,7 +551,6 @@ Realm::BulkAdd::BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count
     }
     m_writer = std::make_unique<RowWriter>(m_realm.rowWriter(m_mapping));
     if (count >= kBulkRows) m_writer->insert.emplace(m_realm.statement(m_mapping.insertSql));
-    for (store::SetPairs& set : m_pairs) set.reserve(count);
 }
 
 Realm::BulkAdd::~BulkAdd() = default;
@@ -567,22 +566,20 @@ void Realm::BulkAdd::finish() {
     sqlite3* db = m_realm.m_db->getHandle();
     for (qsizetype i = 0; i < m_mapping.sets.size(); ++i) {
         store::SetPairs& set = m_pairs[size_t(i)];
-        set.sort();
         // One statement per value, with its owners as a JSON array: the pairs go in inside the
         // engine, not one call each.
         Lease lease = m_realm.statement(m_mapping.setInsertSql[i]);
         sqlite3_stmt* s = lease.get();
         std::string owners;
-        for (size_t k = 0; k < set.pairs.size();) {
-            const store::SetPairs::Pair& first = set.pairs[k];
+        for (const store::SetPairs::Value* value : set.sorted()) {
             owners.assign(1, '[');
-            for (; k < set.pairs.size() && set.sameValue(set.pairs[k], first); ++k) {
+            for (const sqlite3_int64 owner : value->owners) {
                 if (owners.size() > 1) owners += ',';
                 char digits[24];
-                owners.append(digits, std::to_chars(digits, digits + sizeof digits, set.pairs[k].owner).ptr);
+                owners.append(digits, std::to_chars(digits, digits + sizeof digits, owner).ptr);
             }
             owners += ']';
-            set.bindValue(s, 1, first);
+            set.bindValue(s, 1, *value);
             sqlite3_bind_text64(s, 2, owners.data(), owners.size(), SQLITE_STATIC, SQLITE_UTF8);
             step(db, s);
             sqlite3_reset(s);
