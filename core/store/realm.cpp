@@ -23,9 +23,6 @@ namespace vireo {
 namespace {
 
 constexpr int kBusyTimeoutMs = 60'000;
-// New files get pages of 16 KiB: a large write commits a quarter of the log frames of the default
-// size, and each b-tree is shallower.
-constexpr int kPageSize = 16384;
 constexpr auto kSchemaTable = "_vireo_schema";
 
 QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
@@ -168,8 +165,6 @@ void Realm::connectFile(bool retryAfterDelete, LayoutCheck check) {
     m_db = std::make_unique<SQLite::Database>(m_canonicalPath.toStdString(),
                                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                               kBusyTimeoutMs);
-    // Takes effect only in a file that has no pages yet, and must precede the switch to the log.
-    m_db->exec("PRAGMA page_size = " + std::to_string(kPageSize));
     const QList<const ClassSchema*> schemas = schemasOf(m_config);
     const QString fingerprint = schemaFingerprint(schemas);
     const auto layout = [&] {
