@@ -248,28 +248,53 @@ const char* boundJsonSet(const QList<qint64>& values, qsizetype* size) {
     return start;
 }
 
-void SetPairs::addText(QStringView value, sqlite3_int64 owner) {
-    thread_local QStringEncoder encoder{QStringConverter::Utf8, QStringConverter::Flag::Stateless};
-    const size_t at = texts.size();
-    texts.resize(at + size_t(encoder.requiredSpace(value.size())));
-    char* end = encoder.appendToBuffer(texts.data() + at, value);
-    texts.resize(size_t(end - texts.data()));
-    pairs.push_back({qint64(at), qsizetype(texts.size() - at), owner});
+namespace {
+void addOwner(SetPairs::Value& value, sqlite3_int64 owner) {
+    // A value twice in one row's set comes twice in a row.
+    if (value.owners.empty() || value.owners.back() != owner) value.owners.push_back(owner);
+}
+} // namespace
+
+void SetPairs::addText(const QString& value, sqlite3_int64 owner) {
+    auto it = textSlots.constFind(value);
+    if (it == textSlots.constEnd()) {
+        it = textSlots.insert(value, qsizetype(values.size()));
+        const QByteArray utf8 = value.toUtf8();
+        values.push_back({std::string(utf8.constData(), size_t(utf8.size())), 0, {}});
+    }
+    addOwner(values[size_t(*it)], owner);
 }
 
-void SetPairs::sort() {
-    const char* base = texts.data();
-    std::sort(pairs.begin(), pairs.end(), [base](const Pair& a, const Pair& b) {
-        if (a.size < 0 || b.size < 0) return a.value != b.value ? a.value < b.value : a.owner < b.owner;
-        const std::string_view x(base + a.value, size_t(a.size)), y(base + b.value, size_t(b.size));
-        const int c = x.compare(y);
-        return c != 0 ? c < 0 : a.owner < b.owner;
+void SetPairs::addNumber(qint64 value, sqlite3_int64 owner) {
+    auto it = numberSlots.constFind(value);
+    if (it == numberSlots.constEnd()) {
+        it = numberSlots.insert(value, qsizetype(values.size()));
+        values.push_back({{}, value, {}});
+    }
+    addOwner(values[size_t(*it)], owner);
+}
+
+std::vector<const SetPairs::Value*> SetPairs::sorted() {
+    std::vector<const Value*> out;
+    out.reserve(values.size());
+    for (Value& v : values) {
+        // Rows added in a batch get rising rowids; an owner may still come back (a key twice).
+        if (!std::is_sorted(v.owners.begin(), v.owners.end())) {
+            std::sort(v.owners.begin(), v.owners.end());
+            v.owners.erase(std::unique(v.owners.begin(), v.owners.end()), v.owners.end());
+        }
+        out.push_back(&v);
+    }
+    const bool texts = !textSlots.isEmpty();
+    std::sort(out.begin(), out.end(), [texts](const Value* a, const Value* b) {
+        return texts ? a->utf8 < b->utf8 : a->number < b->number;
     });
+    return out;
 }
 
-void SetPairs::bindValue(sqlite3_stmt* s, int i, const Pair& p) const {
-    if (p.size < 0) sqlite3_bind_int64(s, i, p.value);
-    else sqlite3_bind_text64(s, i, texts.data() + p.value, sqlite3_uint64(p.size), SQLITE_STATIC, SQLITE_UTF8);
+void SetPairs::bindValue(sqlite3_stmt* s, int i, const Value& v) const {
+    if (textSlots.isEmpty()) sqlite3_bind_int64(s, i, v.number);
+    else sqlite3_bind_text64(s, i, v.utf8.data(), sqlite3_uint64(v.utf8.size()), SQLITE_STATIC, SQLITE_UTF8);
 }
 
 void readJsonSet(const char* text, qsizetype size, QList<QString>& out) {
@@ -327,6 +352,8 @@ void finishMapping(ClassMapping& m) {
     m.upsertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) DO UPDATE SET %5")
                       .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()), conflict,
                            updates.join(QStringLiteral(", ")));
+    m.insertSql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, quotedColumns.join(QStringLiteral(", ")), placeholders(m.columns.size()));
     m.rowidSql = QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));
     m.findSql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(m.selectColumns, table, quoted(m.keyColumn));
     m.deleteByKeySql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, quoted(m.keyColumn));

@@ -5,6 +5,7 @@
 
 #include "core/store/schema.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -86,23 +87,23 @@ struct FieldIO {
     std::function<void(sqlite3_stmt*, int first, void* obj)> read;
 };
 
-// (value, owner) pairs of one set gathered over a bulk write, written at its end in value order.
+// (value, owner) pairs of one set gathered over a bulk write, written at its end in value order:
+// each distinct value once, with its owners in the order they were added.
 struct SetPairs {
-    struct Pair {
-        qint64 value;   // the number, or where the text starts in texts
-        qsizetype size; // the text's length in bytes; -1 for a number
-        sqlite3_int64 owner;
+    struct Value {
+        std::string utf8; // for a text
+        qint64 number = 0;
+        std::vector<sqlite3_int64> owners;
     };
-    std::string texts; // the UTF-8 of the text values, one after another
-    std::vector<Pair> pairs;
-    void addText(QStringView value, sqlite3_int64 owner);
-    void addNumber(qint64 value, sqlite3_int64 owner) { pairs.push_back({value, -1, owner}); }
-    void sort(); // value order as the store compares (bytes of texts, numbers), then owner
-    void bindValue(sqlite3_stmt* s, int i, const Pair& p) const;
-    bool sameValue(const Pair& a, const Pair& b) const {
-        if (a.size < 0) return a.value == b.value;
-        return a.size == b.size && texts.compare(size_t(a.value), size_t(a.size), texts, size_t(b.value), size_t(b.size)) == 0;
-    }
+    std::vector<Value> values;
+    QHash<QString, qsizetype> textSlots;
+    QHash<qint64, qsizetype> numberSlots;
+    void addText(const QString& value, sqlite3_int64 owner);
+    void addNumber(qint64 value, sqlite3_int64 owner);
+    // The values as the store orders them (bytes of texts, numbers), each with its owners sorted
+    // and once.
+    std::vector<const Value*> sorted();
+    void bindValue(sqlite3_stmt* s, int i, const Value& v) const;
 };
 
 // A set property: a JSON array in the column named after it, and a table of (value, owner) pairs
@@ -142,6 +143,7 @@ struct ClassMapping {
     QString storeOrder;               // "rowid", or the clustering columns
     QString storeKey;                 // what names one row: "rowid", or the clustering columns as a row value
     QString upsertSql;
+    QString insertSql;                // a plain INSERT: fails on a stored key instead of updating
     QString findSql;
     QString rowidSql;
     QString deleteByKeySql;

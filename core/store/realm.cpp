@@ -441,10 +441,13 @@ struct Realm::RowWriter {
     std::optional<Lease> rowid; // with sets or lists only
     std::vector<Lease> childDelete;
     std::vector<Lease> childInsert;
+    // A plain INSERT tried first, while no row of the batch has met a stored key: it needs no
+    // statement journal, which the upsert opens for every row.
+    std::optional<Lease> insert;
 };
 
 Realm::RowWriter Realm::rowWriter(const ClassMapping& m) {
-    RowWriter w{statement(m.upsertSql), std::nullopt, {}, {}};
+    RowWriter w{statement(m.upsertSql), std::nullopt, {}, {}, std::nullopt};
     if (!m.children.isEmpty()) w.rowid.emplace(statement(m.rowidSql));
     for (qsizetype i = 0; i < m.children.size(); ++i) {
         w.childDelete.push_back(statement(m.childDeleteSql[i]));
@@ -458,16 +461,26 @@ void Realm::writeRow(const ClassMapping& m, const void* row, RowWriter& w, std::
     sqlite3* db = m_db->getHandle();
     // Rowids start at 1: an upsert that leaves 0 updated a stored row.
     sqlite3_set_last_insert_rowid(db, 0);
-    {
-        sqlite3_stmt* s = w.upsert.get();
+    const auto run = [&](sqlite3_stmt* s) {
         int column = 1;
         for (const store::FieldIO& f : m.fields) {
             f.bind(s, column, row);
             column += int(f.columns.size());
         }
         const auto reset = qScopeGuard([s] { sqlite3_reset(s); });
-        step(db, s);
+        const int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE || rc == SQLITE_ROW) return true;
+        const int extended = sqlite3_extended_errcode(db);
+        // The key is the only unique constraint: its failure leaves nothing written.
+        if (s != w.upsert.get() && (extended == SQLITE_CONSTRAINT_UNIQUE || extended == SQLITE_CONSTRAINT_PRIMARYKEY))
+            return false;
+        throw SQLite::Exception(db, rc);
+    };
+    if (w.insert && !run(w.insert->get())) {
+        w.insert.reset(); // the batch meets stored keys: upsert the rest
+        sqlite3_set_last_insert_rowid(db, 0);
     }
+    if (!w.insert) run(w.upsert.get());
     // A new row sets the last inserted rowid and has no children yet; otherwise the stored row
     // was updated in place and its children are replaced.
     sqlite3_int64 rowid = sqlite3_last_insert_rowid(db);
@@ -532,6 +545,7 @@ Realm::BulkAdd::BulkAdd(Realm& realm, const ClassMapping& given, qsizetype count
         if (!m_triggers.isEmpty()) m_pairs.resize(size_t(m_mapping.sets.size()));
     }
     m_writer = std::make_unique<RowWriter>(m_realm.rowWriter(m_mapping));
+    if (count >= kBulkRows) m_writer->insert.emplace(m_realm.statement(m_mapping.insertSql));
 }
 
 Realm::BulkAdd::~BulkAdd() = default;
@@ -547,22 +561,20 @@ void Realm::BulkAdd::finish() {
     sqlite3* db = m_realm.m_db->getHandle();
     for (qsizetype i = 0; i < m_mapping.sets.size(); ++i) {
         store::SetPairs& set = m_pairs[size_t(i)];
-        set.sort();
         // One statement per value, with its owners as a JSON array: the pairs go in inside the
         // engine, not one call each.
         Lease lease = m_realm.statement(m_mapping.setInsertSql[i]);
         sqlite3_stmt* s = lease.get();
         std::string owners;
-        for (size_t k = 0; k < set.pairs.size();) {
-            const store::SetPairs::Pair& first = set.pairs[k];
+        for (const store::SetPairs::Value* value : set.sorted()) {
             owners.assign(1, '[');
-            for (; k < set.pairs.size() && set.sameValue(set.pairs[k], first); ++k) {
+            for (const sqlite3_int64 owner : value->owners) {
                 if (owners.size() > 1) owners += ',';
                 char digits[24];
-                owners.append(digits, std::to_chars(digits, digits + sizeof digits, set.pairs[k].owner).ptr);
+                owners.append(digits, std::to_chars(digits, digits + sizeof digits, owner).ptr);
             }
             owners += ']';
-            set.bindValue(s, 1, first);
+            set.bindValue(s, 1, *value);
             sqlite3_bind_text64(s, 2, owners.data(), owners.size(), SQLITE_STATIC, SQLITE_UTF8);
             step(db, s);
             sqlite3_reset(s);

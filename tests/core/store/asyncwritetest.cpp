@@ -99,6 +99,9 @@ TEST_F(AsyncWriteTest, watcherGetsOneNoticeAtStartAndOnePerCommitThatTouchesItsC
     });
     ASSERT_TRUE(waitFor(inWorker));
     EXPECT_EQ(inWorker.result(), QStringLiteral("done"));
+    // The notice is queued to this thread by the commit and read when it is delivered: wait for
+    // it before the next commit, or it would carry that commit's results too.
+    ASSERT_TRUE(waitUntil([&] { return notices.size() == 2; }));
     // A commit of another class notifies nothing; the next playlist commit gives the third notice.
     auto sourceOnly = RealmHolder::runInWorker([](Realm& r) {
         r.write([](Realm& w) { w.add(RealmEpgSource{QStringLiteral("s1"), QStringLiteral("S"), QStringLiteral("u")}); });

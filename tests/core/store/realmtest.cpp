@@ -191,26 +191,34 @@ qint64 categoryLookupMismatches(Realm& realm) {
 
 TEST_F(RealmTest, aLargeBatchKeepsIndexesSetsAndStoreOrderAndAFailedOneChangesNothing) {
     const QString c1 = QStringLiteral("XC_a#c1"), c2 = QStringLiteral("XC_a#c2"), c3 = QStringLiteral("XC_a#c3");
-    realm().write([&](Realm& r) { r.add(channel(QStringLiteral("XC_a#0"), QStringLiteral("first"), {c1}, 0)); });
+    // Row 700 of the batch below is stored already; the rows before it are new.
+    const qsizetype stored = 700;
+    realm().write([&](Realm& r) { r.add(channel(QStringLiteral("XC_a#%1").arg(stored), QStringLiteral("first"), {c1}, 0)); });
     const QStringList indexes = channelIndexes(realm());
     ASSERT_EQ(indexes.size(), 4); // the add date; the triggers that delete and keep the category lookups
 
-    // Large enough to build the indexes anew; row 0 is stored already and is updated in place.
+    // Large enough to build the indexes anew; the stored row is updated in place, and so is the
+    // row whose key comes twice in the batch.
     const qsizetype n = 1500;
     const auto row = [&](qsizetype i) {
-        return channel(QStringLiteral("XC_a#%1").arg(i), QStringLiteral("n%1").arg(i), i % 2 ? QList<QString>{c2, c3} : QList<QString>{c2}, i);
+        const qsizetype key = i == n - 1 ? 4 : i;
+        return channel(QStringLiteral("XC_a#%1").arg(key), QStringLiteral("n%1").arg(i), i % 2 ? QList<QString>{c2, c3} : QList<QString>{c2}, i);
     };
     realm().write([&](Realm& r) { r.addMany<RealmChannel>(n, row); });
     EXPECT_EQ(channelIndexes(realm()), indexes);
     const auto all = realm().all<RealmChannel>();
-    ASSERT_EQ(all.size(), n);
-    for (qsizetype i = 0; i < n; ++i) ASSERT_EQ(all[i], row(i)) << i; // store order and sets
+    ASSERT_EQ(all.size(), n - 1);
+    // Store order: the stored row first, then the others as added; key 4 holds its second row.
+    QList<RealmChannel> expected{row(stored)};
+    for (qsizetype i = 0; i < n - 1; ++i)
+        if (i != stored) expected << (i == 4 ? row(n - 1) : row(i));
+    for (qsizetype i = 0; i < n - 1; ++i) ASSERT_EQ(all[i], expected[i]) << i; // store order and sets
     const auto inCategory = [&](const QString& c) {
         return realm().count<RealmChannel>(Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), c));
     };
-    EXPECT_EQ(inCategory(c1), 0); // the old set of row 0 was replaced
-    EXPECT_EQ(inCategory(c2), n);
-    EXPECT_EQ(inCategory(c3), n / 2);
+    EXPECT_EQ(inCategory(c1), 0); // the old set of the stored row was replaced
+    EXPECT_EQ(inCategory(c2), n - 1);
+    EXPECT_EQ(inCategory(c3), n / 2); // key 4 went from an even row to an odd one
     EXPECT_EQ(categoryLookupMismatches(realm()), 0);
     // Sets read for a limited, sorted result belong to the rows of that result.
     const auto last = realm().objects<RealmChannel>(Query().orderBy(QStringLiteral("\"num\" DESC")).limit(3));
@@ -222,7 +230,7 @@ TEST_F(RealmTest, aLargeBatchKeepsIndexesSetsAndStoreOrderAndAFailedOneChangesNo
     }),
                  AppError);
     EXPECT_EQ(channelIndexes(realm()), indexes);
-    EXPECT_EQ(realm().count<RealmChannel>(), n);
+    EXPECT_EQ(realm().count<RealmChannel>(), n - 1);
     EXPECT_EQ(inCategory(c1), 0);
     EXPECT_EQ(categoryLookupMismatches(realm()), 0);
 }
