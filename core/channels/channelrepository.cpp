@@ -364,9 +364,13 @@ QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) 
     });
 }
 
+std::shared_ptr<BatchFeed<Channel>> RealmChannelRepository::newFeed() {
+    return rowFeed<RealmChannel, Channel>(&RealmChannelRepository::toRealmChannel);
+}
+
 QFuture<qint64> RealmChannelRepository::saveFed(std::shared_ptr<BatchFeed<Channel>> feed) {
     return RealmHolder::runOnWriter(m_store, [feed](Realm& realm) {
-        return writeFed<RealmChannel>(realm, *feed, &RealmChannelRepository::toRealmChannel);
+        return writeFed(realm, rowFeedOf<Channel, RealmChannel>(feed));
     });
 }
 

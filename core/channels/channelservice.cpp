@@ -111,6 +111,12 @@ FutureResult<qint64> ChannelServiceImpl::storeAll(const QList<Channel>& channels
     return runCatchingAsync([&] { return repository().saveAll(channels); });
 }
 
+std::shared_ptr<BatchFeed<Channel>> ChannelService::newFeed() {
+    return std::make_shared<PreparedFeed<Channel, QList<Channel>>>([](QList<Channel>&& batch) { return std::move(batch); });
+}
+
+std::shared_ptr<BatchFeed<Channel>> ChannelServiceImpl::newFeed() { return repository().newFeed(); }
+
 FutureResult<Unit> ChannelService::fetchFromProviderInto(const PlaylistInfo&, std::shared_ptr<BatchFeed<Channel>> feed) {
     return runCatchingAsync([&]() -> QFuture<void> {
         const AppError error(QStringLiteral("This channel service reads no list in batches"));

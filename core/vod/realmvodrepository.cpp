@@ -277,9 +277,14 @@ QFuture<qint64> RealmVodRepository<T>::saveAll(const QList<T>& items) {
 }
 
 template <typename T>
+std::shared_ptr<BatchFeed<T>> RealmVodRepository<T>::newFeed() {
+    return rowFeed<typename VodTraits<T>::Row, T>([](const T& item) { return VodTraits<T>::toRealm(item); });
+}
+
+template <typename T>
 QFuture<qint64> RealmVodRepository<T>::saveFed(std::shared_ptr<BatchFeed<T>> feed) {
     return RealmHolder::runOnWriter(m_store, [feed](Realm& realm) {
-        return writeFed<typename VodTraits<T>::Row>(realm, *feed, [](const T& item) { return VodTraits<T>::toRealm(item); });
+        return writeFed(realm, rowFeedOf<T, typename VodTraits<T>::Row>(feed));
     });
 }
 

@@ -25,8 +25,10 @@ public:
     // Stores the provider's records in one transaction (details and user data stay); answers the
     // length of the list given.
     virtual QFuture<qint64> saveAll(const QList<T>& items) = 0;
-    // The same for a list handed on in batches while it is made: the write begins with the first
-    // batch and is one transaction still; a failed feed leaves the store as it was.
+    // The same for a list handed on in batches while it is made, through a feed from newFeed()
+    // (which makes the rows as batches are handed): the write begins with the first batch and is
+    // one transaction still; a failed feed leaves the store as it was.
+    virtual std::shared_ptr<BatchFeed<T>> newFeed() = 0;
     virtual QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<T>> feed) = 0;
     // The items of a category, newest modification first, with their user data; mapped as read.
     virtual QFuture<PagedResultPtr<T>> byCategory(const ContentId& category) = 0;
@@ -59,6 +61,7 @@ class RealmVodRepository : public VodRepository<T> {
 public:
     explicit RealmVodRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
     QFuture<qint64> saveAll(const QList<T>& items) override;
+    std::shared_ptr<BatchFeed<T>> newFeed() override;
     QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<T>> feed) override;
     QFuture<PagedResultPtr<T>> byCategory(const ContentId& category) override;
     QFuture<QList<T>> history() override;

@@ -73,7 +73,7 @@ Started startWhole(std::shared_ptr<Service> service, const PlaylistInfo& playlis
 // end). A failed fetch fails the list, so its store rolls back.
 template <typename Service, typename Item>
 Started startFed(std::shared_ptr<Service> service, const PlaylistInfo& playlist) {
-    auto feed = std::make_shared<BatchFeed<Item>>();
+    std::shared_ptr<BatchFeed<Item>> feed = service->newFeed();
     QFuture<void> fetched = getOrThrow(service->fetchFromProviderInto(playlist, feed)).then(
         QtFuture::Launch::Sync, [feed, unended = failUnlessEnded(feed)](QFuture<Unit> done) {
             try {

@@ -52,7 +52,7 @@ QByteArray listOf(int n) {
 // The list handed to a feed, taken on a thread of its own while it is read, as a store takes
 // it: a restart makes the taker begin again.
 Reading fedReadingOf(const QUrl& url) {
-    auto feed = std::make_shared<BatchFeed<QString>>();
+    auto feed = std::make_shared<PreparedFeed<QString, QStringList>>([](QStringList&& batch) { return std::move(batch); });
     Reading r;
     std::thread taker([&] {
         for (;;) {
@@ -61,7 +61,7 @@ Reading fedReadingOf(const QUrl& url) {
                 feed->begin();
                 while (auto batch = feed->next()) r.items += *batch;
                 return;
-            } catch (const BatchFeed<QString>::Restarted&) {
+            } catch (const PreparedFeed<QString, QStringList>::Restarted&) {
             } catch (...) {
                 r.error = AppError::from(std::current_exception()).message();
                 r.items.clear();
