@@ -5,6 +5,7 @@
 #include "core/channels/nowplayingcache.h"
 #include "core/registry/servicelocator.h"
 #include "core/result.h"
+#include "core/store/fedwrite.h"
 #include "core/store/realmholder.h"
 #include "core/store/schema.h"
 #include "core/threading/threadcontext.h"
@@ -360,6 +361,16 @@ QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) 
             r.addMany<RealmChannel>(channels.size(), [&](qsizetype i) { return toRealmChannel(channels[i]); });
         });
         return static_cast<qint64>(channels.size());
+    });
+}
+
+std::shared_ptr<BatchFeed<Channel>> RealmChannelRepository::newFeed() {
+    return rowFeed<RealmChannel, Channel>(&RealmChannelRepository::toRealmChannel);
+}
+
+QFuture<qint64> RealmChannelRepository::saveFed(std::shared_ptr<BatchFeed<Channel>> feed) {
+    return RealmHolder::runOnWriter(m_store, [feed](Realm& realm) {
+        return writeFed(realm, rowFeedOf<Channel, RealmChannel>(feed));
     });
 }
 

@@ -5,8 +5,10 @@
 #include "core/records/content.h"
 #include "core/store/classes.h"
 #include "core/store/realm.h"
+#include "core/threading/batchfeed.h"
 
 #include <QFuture>
+#include <memory>
 #include <optional>
 
 namespace vireo {
@@ -36,6 +38,11 @@ public:
     virtual QFuture<Channel> updateUserData(const ContentId& channel, const UserDataChange& change) = 0;
     virtual QFuture<ChannelGroup> updateGroup(const GroupChange& change) = 0;
     virtual QFuture<qint64> saveAll(const QList<Channel>& channels) = 0;
+    // The same for a list handed on in batches while it is made, through a feed from newFeed()
+    // (which makes the rows as batches are handed): the write begins with the first batch and is
+    // one transaction still; a failed feed leaves the store as it was.
+    virtual std::shared_ptr<BatchFeed<Channel>> newFeed() = 0;
+    virtual QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<Channel>> feed) = 0;
 };
 
 // Over the data store; reads and writes run in short-lived workers with handles of their own, and
@@ -55,6 +62,8 @@ public:
     QFuture<Channel> updateUserData(const ContentId& channel, const UserDataChange& change) override;
     QFuture<ChannelGroup> updateGroup(const GroupChange& change) override;
     QFuture<qint64> saveAll(const QList<Channel>& channels) override;
+    std::shared_ptr<BatchFeed<Channel>> newFeed() override;
+    QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<Channel>> feed) override;
 
     static RealmChannel toRealmChannel(const Channel& channel);
     // The current programme comes from the calling thread's NowPlayingCache, when it has one.

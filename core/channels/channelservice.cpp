@@ -111,4 +111,33 @@ FutureResult<qint64> ChannelServiceImpl::storeAll(const QList<Channel>& channels
     return runCatchingAsync([&] { return repository().saveAll(channels); });
 }
 
+std::shared_ptr<BatchFeed<Channel>> ChannelService::newFeed() {
+    return std::make_shared<PreparedFeed<Channel, QList<Channel>>>([](QList<Channel>&& batch) { return std::move(batch); });
+}
+
+std::shared_ptr<BatchFeed<Channel>> ChannelServiceImpl::newFeed() { return repository().newFeed(); }
+
+FutureResult<Unit> ChannelService::fetchFromProviderInto(const PlaylistInfo&, std::shared_ptr<BatchFeed<Channel>> feed) {
+    return runCatchingAsync([&]() -> QFuture<void> {
+        const AppError error(QStringLiteral("This channel service reads no list in batches"));
+        feed->fail(std::make_exception_ptr(error));
+        throw error;
+    });
+}
+
+FutureResult<qint64> ChannelService::storeFed(std::shared_ptr<BatchFeed<Channel>>) {
+    return runCatchingAsync([]() -> QFuture<qint64> { throw AppError(QStringLiteral("This channel service stores no list in batches")); });
+}
+
+FutureResult<Unit> ChannelServiceImpl::fetchFromProviderInto(const PlaylistInfo& playlist,
+                                                             std::shared_ptr<BatchFeed<Channel>> feed) {
+    return runCatchingAsync([&] {
+        return serviceLocator().get<ChannelDataSource>(providerInstanceOf(playlist))->findAllInto(playlist, feed);
+    });
+}
+
+FutureResult<qint64> ChannelServiceImpl::storeFed(std::shared_ptr<BatchFeed<Channel>> feed) {
+    return runCatchingAsync([&] { return repository().saveFed(feed); });
+}
+
 } // namespace vireo

@@ -25,6 +25,12 @@ public:
     virtual FutureResult<ChannelGroup> updateGroup(const GroupChange& change) = 0;
     virtual FutureResult<QList<Channel>> fetchFromProvider(const PlaylistInfo& playlist) = 0;
     virtual FutureResult<qint64> storeAll(const QList<Channel>& channels) = 0;
+    // The same list handed to a feed from newFeed() in batches as it is read, and a store of such
+    // a list that begins with its first batch (one transaction still). Services that do not read
+    // so fail.
+    virtual std::shared_ptr<BatchFeed<Channel>> newFeed();
+    virtual FutureResult<Unit> fetchFromProviderInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed);
+    virtual FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<Channel>> feed);
 };
 
 // Looks its members up in the calling thread's registry at first use.
@@ -37,6 +43,9 @@ public:
     FutureResult<ChannelGroup> updateGroup(const GroupChange& change) override;
     FutureResult<QList<Channel>> fetchFromProvider(const PlaylistInfo& playlist) override;
     FutureResult<qint64> storeAll(const QList<Channel>& channels) override;
+    std::shared_ptr<BatchFeed<Channel>> newFeed() override;
+    FutureResult<Unit> fetchFromProviderInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) override;
+    FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<Channel>> feed) override;
 
 private:
     ChannelRepository& repository();

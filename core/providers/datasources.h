@@ -4,11 +4,13 @@
 #include "core/records/content.h"
 #include "core/records/playlist.h"
 #include "core/records/tmdb.h"
+#include "core/threading/batchfeed.h"
 
 #include <QList>
 #include <QString>
 #include <QUrl>
 #include <QFuture>
+#include <memory>
 
 namespace vireo {
 
@@ -36,6 +38,26 @@ public:
     virtual QFuture<ProviderData> fetchProviderData(const ProviderCredentials& credentials) = 0;
 };
 
+// The feed ends when making does: it fails with making's error (or when making is dropped).
+template <typename T>
+QFuture<void> endFeedWith(QFuture<void> making, std::shared_ptr<BatchFeed<T>> feed) {
+    return making.then(QtFuture::Launch::Sync, [feed, unended = failUnlessEnded(feed)](QFuture<void> done) {
+        try {
+            done.waitForFinished();
+            feed->finish();
+        } catch (...) {
+            feed->fail(std::current_exception());
+            throw;
+        }
+    });
+}
+
+// The list a findAll answers, handed to feed whole at its end.
+template <typename T>
+QFuture<void> feedWholeList(QFuture<QList<T>> list, std::shared_ptr<BatchFeed<T>> feed) {
+    return endFeedWith(list.then(QtFuture::Launch::Sync, [feed](const QList<T>& items) { feed->push(items); }), feed);
+}
+
 class CategoryDataSource {
 public:
     virtual ~CategoryDataSource() = default;
@@ -47,6 +69,10 @@ class ChannelDataSource {
 public:
     virtual ~ChannelDataSource() = default;
     virtual QFuture<QList<Channel>> findAll(const PlaylistInfo& playlist) = 0;
+    // What findAll answers, handed to feed in batches (feedWholeList); fails as findAll fails.
+    virtual QFuture<void> findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) {
+        return feedWholeList(findAll(playlist), std::move(feed));
+    }
 };
 
 // Movies or series of a provider, and of the movie database for details, related and trending.
@@ -56,6 +82,10 @@ public:
     virtual ~ContentDataSource() = default;
     // Every item with hasDetails false.
     virtual QFuture<QList<T>> findAll(const PlaylistInfo& playlist) = 0;
+    // What findAll answers, handed to feed in batches (feedWholeList); fails as findAll fails.
+    virtual QFuture<void> findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<T>> feed) {
+        return feedWholeList(findAll(playlist), std::move(feed));
+    }
     virtual QFuture<T> findDetails(const ContentId& id) = 0;
     // Served by the movie database only; no caller asks a provider for them.
     virtual QFuture<TmdbRelated> findRelated(const ContentId&) { return notServed<TmdbRelated>(); }

@@ -103,6 +103,16 @@ public:
         }
         bulk.finish();
     }
+    // The same for rows handed on in batches: nextBatch(add) calls add(row) for each row of the
+    // next batch and answers false once there is none. expected (the rows of all batches, as far
+    // as known) chooses as addMany's count does.
+    template <typename T, typename NextBatch>
+    void addBatches(qsizetype expected, NextBatch nextBatch) {
+        BulkAdd bulk(*this, T::mapping(), expected);
+        while (nextBatch([&bulk](const T& row) { bulk.add(&row); })) {
+        }
+        bulk.finish();
+    }
     template <typename T, typename K> bool remove(const K& key) { return deleteByKey(T::mapping(), SqlArg(toArg(key))); }
     // Deletes every object the query matches (with its sets and lists); answers how many.
     template <typename T> qint64 removeAll(const Query& query = {}) { return deleteRows(T::mapping(), query); }

@@ -2,6 +2,7 @@
 
 #include "core/apperror.h"
 #include "core/log.h"
+#include "core/store/fedwrite.h"
 #include "core/store/realmholder.h"
 #include "core/vod/realmpagedresult.h"
 #include "core/vod/vodmapping.h"
@@ -272,6 +273,18 @@ QFuture<qint64> RealmVodRepository<T>::saveAll(const QList<T>& items) {
             r.addMany<typename VodTraits<T>::Row>(items.size(), [&](qsizetype i) { return VodTraits<T>::toRealm(items[i]); });
         });
         return qint64(items.size());
+    });
+}
+
+template <typename T>
+std::shared_ptr<BatchFeed<T>> RealmVodRepository<T>::newFeed() {
+    return rowFeed<typename VodTraits<T>::Row, T>([](const T& item) { return VodTraits<T>::toRealm(item); });
+}
+
+template <typename T>
+QFuture<qint64> RealmVodRepository<T>::saveFed(std::shared_ptr<BatchFeed<T>> feed) {
+    return RealmHolder::runOnWriter(m_store, [feed](Realm& realm) {
+        return writeFed(realm, rowFeedOf<T, typename VodTraits<T>::Row>(feed));
     });
 }
 

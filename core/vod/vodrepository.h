@@ -5,8 +5,10 @@
 #include "core/records/paged.h"
 #include "core/records/tmdb.h"
 #include "core/store/realm.h"
+#include "core/threading/batchfeed.h"
 
 #include <QFuture>
+#include <memory>
 #include <QList>
 #include <optional>
 
@@ -23,6 +25,11 @@ public:
     // Stores the provider's records in one transaction (details and user data stay); answers the
     // length of the list given.
     virtual QFuture<qint64> saveAll(const QList<T>& items) = 0;
+    // The same for a list handed on in batches while it is made, through a feed from newFeed()
+    // (which makes the rows as batches are handed): the write begins with the first batch and is
+    // one transaction still; a failed feed leaves the store as it was.
+    virtual std::shared_ptr<BatchFeed<T>> newFeed() = 0;
+    virtual QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<T>> feed) = 0;
     // The items of a category, newest modification first, with their user data; mapped as read.
     virtual QFuture<PagedResultPtr<T>> byCategory(const ContentId& category) = 0;
     // Newest playback first; a series comes with the episode watched last.
@@ -54,6 +61,8 @@ class RealmVodRepository : public VodRepository<T> {
 public:
     explicit RealmVodRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
     QFuture<qint64> saveAll(const QList<T>& items) override;
+    std::shared_ptr<BatchFeed<T>> newFeed() override;
+    QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<T>> feed) override;
     QFuture<PagedResultPtr<T>> byCategory(const ContentId& category) override;
     QFuture<QList<T>> history() override;
     QFuture<QList<T>> favorites() override;

@@ -108,6 +108,17 @@ FutureResult<QList<T>> VodServiceImpl<T, Base>::fetchFromProvider(const Playlist
 }
 
 template <typename T, typename Base>
+FutureResult<Unit> VodServiceImpl<T, Base>::fetchFromProviderInto(const PlaylistInfo& playlist,
+                                                                  std::shared_ptr<BatchFeed<T>> feed) {
+    return runCatchingAsync([&] { return provider(sourceOfPlaylist(playlist))->findAllInto(playlist, feed); });
+}
+
+template <typename T, typename Base>
+FutureResult<qint64> VodServiceImpl<T, Base>::storeFed(std::shared_ptr<BatchFeed<T>> feed) {
+    return runCatchingAsync([&] { return repository()->saveFed(feed); });
+}
+
+template <typename T, typename Base>
 FutureResult<T> VodServiceImpl<T, Base>::updateUserData(const ContentId& id, const UserDataChange& change) {
     const bool playback = std::holds_alternative<PlaybackChange>(change) || std::holds_alternative<HistoryRemoval>(change);
     const bool favorite = std::holds_alternative<FavoriteChange>(change);

@@ -32,6 +32,22 @@ public:
     virtual FutureResult<TmdbRelated> findRelated(const ContentId& id) = 0;
     virtual FutureResult<qint64> storeAll(const QList<T>& items) = 0;
     virtual FutureResult<QList<T>> fetchFromProvider(const PlaylistInfo& playlist) = 0;
+    // The same list handed to a feed from newFeed() in batches as it is read, and a store of such
+    // a list that begins with its first batch (one transaction still). Services that do not read
+    // so fail.
+    virtual std::shared_ptr<BatchFeed<T>> newFeed() {
+        return std::make_shared<PreparedFeed<T, QList<T>>>([](QList<T>&& batch) { return std::move(batch); });
+    }
+    virtual FutureResult<Unit> fetchFromProviderInto(const PlaylistInfo&, std::shared_ptr<BatchFeed<T>> feed) {
+        return runCatchingAsync([&]() -> QFuture<void> {
+            const AppError error(QStringLiteral("This service reads no list in batches"));
+            feed->fail(std::make_exception_ptr(error));
+            throw error;
+        });
+    }
+    virtual FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<T>>) {
+        return runCatchingAsync([]() -> QFuture<qint64> { throw AppError(QStringLiteral("This service stores no list in batches")); });
+    }
     // After a Success: playback changes and history removals push the kind into
     // HomeState::playbackChanged and start the playback upload; favourite changes push into
     // favouritesChanged and start the favourites upload; visibility changes do neither.
@@ -70,6 +86,9 @@ public:
     FutureResult<TmdbRelated> findRelated(const ContentId& id) override;
     FutureResult<qint64> storeAll(const QList<T>& items) override;
     FutureResult<QList<T>> fetchFromProvider(const PlaylistInfo& playlist) override;
+    std::shared_ptr<BatchFeed<T>> newFeed() override { return repository()->newFeed(); }
+    FutureResult<Unit> fetchFromProviderInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<T>> feed) override;
+    FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<T>> feed) override;
     FutureResult<T> updateUserData(const ContentId& id, const UserDataChange& change) override;
     FutureResult<T> details(const ContentId& id, Source source) override;
 

@@ -3,6 +3,7 @@
 #include "sources/providers/httprequest.h"
 #include "sources/providers/jsonlist.h"
 #include "sources/providers/jsonlistcutter.h"
+#include "core/providers/datasources.h"
 
 #include <QFuture>
 #include <QList>
@@ -38,13 +39,14 @@ struct ListReading {
 // what readBatch throws (the first in the list's order).
 QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, ListReading reading);
 
-// The elements of a list answer mapped as they arrive (map gives an optional; nones are left
-// out), with the positions, results and errors of mapListObjects over the whole body. map is
-// called on several threads at once.
 template <typename Map>
-auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
-    using R = typename std::invoke_result_t<const Map&, qsizetype, JsonObject>::value_type;
-    auto list = std::make_shared<QList<R>>();
+using MappedElement = typename std::invoke_result_t<const Map&, qsizetype, JsonObject>::value_type;
+
+// A reading whose parts are lists of the elements mapped by map (nones left out); join and
+// restart are left to the caller.
+template <typename Map>
+ListReading mappedListReading(Map map) {
+    using R = MappedElement<Map>;
     ListReading reading;
     reading.readBatch = [map](const JsonListBatch& batch) -> std::optional<std::any> {
         QList<R> part;
@@ -57,6 +59,17 @@ auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
         return std::any(std::move(part));
     };
     reading.readBody = [map](const QByteArray& utf8) { return std::any(mapListObjects(utf8, JsonListPlace::root(), map)); };
+    return reading;
+}
+
+// The elements of a list answer mapped as they arrive (map gives an optional; nones are left
+// out), with the positions, results and errors of mapListObjects over the whole body. map is
+// called on several threads at once.
+template <typename Map>
+auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
+    using R = MappedElement<Map>;
+    auto list = std::make_shared<QList<R>>();
+    ListReading reading = mappedListReading(map);
     reading.join = [list](std::any& part, qsizetype expected) {
         QList<R>& items = std::any_cast<QList<R>&>(part);
         if (list->isEmpty() && expected == 0) {
@@ -72,6 +85,21 @@ auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
     return providerReadList(url, headers, std::move(reading)).then(QtFuture::Launch::Sync, [list] {
         return std::move(*list);
     });
+}
+
+// The same list handed to feed part by part, in order, as soon as each is read; a body read
+// again whole restarts the feed first. The feed ends when the answer is read, or fails with the
+// error the future fails with.
+template <typename Map>
+QFuture<void> providerFeedList(const QUrl& url, const HttpHeaders& headers, Map map,
+                               std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
+    using R = MappedElement<Map>;
+    ListReading reading = mappedListReading(map);
+    reading.join = [feed](std::any& part, qsizetype expected) {
+        feed->push(std::move(std::any_cast<QList<R>&>(part)), expected);
+    };
+    reading.restart = [feed] { feed->restart(); };
+    return endFeedWith(providerReadList(url, headers, std::move(reading)), feed);
 }
 
 } // namespace vireo

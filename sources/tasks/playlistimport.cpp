@@ -5,6 +5,8 @@
 #include "core/log.h"
 #include "core/playlists/playlistservice.h"
 #include "core/registry/servicelocator.h"
+#include "core/threading/batchfeed.h"
+#include "core/threading/futurefanout.h"
 #include "core/threading/threadcontext.h"
 #include "core/vod/vodservice.h"
 
@@ -35,57 +37,78 @@ QFuture<void> pauseOn(Clock& clock, std::chrono::milliseconds delay, QObject* co
 
 namespace {
 
-// What a finished fetch hands on: the store of what it fetched.
-using Store = std::function<QFuture<void>()>;
+// A kind whose fetch has begun: the fetch's end, and its store, to be begun once the kind before
+// is stored (a store may begin before its fetch has ended: it then takes the list as it comes).
+struct Started {
+    QFuture<void> fetched;
+    std::function<QFuture<void>()> store;
+};
 
-// One kind of the catalogue: its log label, whether a pause comes before it, and its fetch.
+// One kind of the catalogue: its log label, whether a pause comes before it, and its start.
 struct Kind {
     QString label;
     bool pausedBefore = true;
-    std::function<QFuture<Store>()> fetch;
+    std::function<Started()> start;
 };
 
 QString playlistLabel(const QString& kind, const PlaylistInfo& playlist) {
     return QStringLiteral("Downloading %1 for playlist [%2] (%3)").arg(kind, playlist.name, playlist.id);
 }
 
-// Fetches one kind through the service looked up now; the service lives until its store is done.
+// A kind fetched as one list and stored once fetched; the service lives until its store is done.
 template <typename Service, typename Fetch, typename Save>
-QFuture<Store> fetchKind(std::shared_ptr<Service> service, const PlaylistInfo& playlist, Fetch fetch, Save save) {
-    auto fetched = getOrThrow(std::invoke(fetch, *service, playlist));
-    using Items = std::decay_t<decltype(fetched.result())>;
-    return mapFuture(fetched, [service, save](const Items& items) {
-        // The store hands the list on and lets go of it, so the list goes once it is written,
-        // whoever still holds the store.
-        auto held = std::make_shared<std::optional<Items>>(items);
-        return Store([service, save, held] {
-            const Items items = std::move(held->value());
-            held->reset();
-            return QFuture<void>(getOrThrow(std::invoke(save, *service, items)));
+Started startWhole(std::shared_ptr<Service> service, const PlaylistInfo& playlist, Fetch fetch, Save save) {
+    auto list = getOrThrow(std::invoke(fetch, *service, playlist));
+    using Items = std::decay_t<decltype(list.result())>;
+    auto fetched = FutureFanOut<Items>::of(list); // the run and the store both wait for it
+    return Started{mapFuture(fetched->waiter(), [](const Items&) {}), [service, save, fetched, context = threadContext()] {
+                       return QFuture<void>(mapFuture(fetched->waiter(), context, [service, save](const Items& items) {
+                           return QFuture<void>(getOrThrow(std::invoke(save, *service, items)));
+                       }));
+                   }};
+}
+
+// A kind whose list is handed to its store in batches as it is read: the store's one write
+// begins with the first batch (not before: the write holds the store's writer until the list's
+// end). A failed fetch fails the list, so its store rolls back.
+template <typename Service, typename Item>
+Started startFed(std::shared_ptr<Service> service, const PlaylistInfo& playlist) {
+    std::shared_ptr<BatchFeed<Item>> feed = service->newFeed();
+    QFuture<void> fetched = getOrThrow(service->fetchFromProviderInto(playlist, feed)).then(
+        QtFuture::Launch::Sync, [feed, unended = failUnlessEnded(feed)](QFuture<Unit> done) {
+            try {
+                done.waitForFinished();
+            } catch (...) {
+                feed->fail(std::current_exception());
+                throw;
+            }
         });
-    });
+    return Started{fetched, [service, feed, context = threadContext()] {
+                       return QFuture<void>(mapFuture(feed->firstBatch(), context, [service, feed] {
+                           return QFuture<void>(getOrThrow(service->storeFed(feed)));
+                       }));
+                   }};
 }
 
 template <typename Service, typename Fetch, typename Save>
-Kind kindOf(const QString& name, bool pausedBefore, const PlaylistInfo& p, Fetch fetch, Save save) {
+Kind wholeKind(const QString& name, bool pausedBefore, const PlaylistInfo& p, Fetch fetch, Save save) {
     return Kind{playlistLabel(name, p), pausedBefore,
-                [p, fetch, save] { return fetchKind(serviceLocator().get<Service>(), p, fetch, save); }};
+                [p, fetch, save] { return startWhole(serviceLocator().get<Service>(), p, fetch, save); }};
+}
+
+template <typename Service, typename Item>
+Kind fedKind(const QString& name, const PlaylistInfo& p) {
+    return Kind{playlistLabel(name, p), true, [p] { return startFed<Service, Item>(serviceLocator().get<Service>(), p); }};
 }
 
 std::vector<Kind> kindsOf(const PlaylistInfo& p) {
     std::vector<Kind> kinds;
-    kinds.push_back(kindOf<CategoryService>(QStringLiteral("categories"), false, p, &CategoryService::fetchFromProvider,
-                                            &CategoryService::storeAll));
+    kinds.push_back(wholeKind<CategoryService>(QStringLiteral("categories"), false, p, &CategoryService::fetchFromProvider,
+                                               &CategoryService::storeAll));
     const RefreshPreferences& prefs = p.refreshPreferences;
-    if (prefs.live)
-        kinds.push_back(kindOf<ChannelService>(QStringLiteral("channels"), true, p, &ChannelService::fetchFromProvider,
-                                               &ChannelService::storeAll));
-    if (prefs.movies)
-        kinds.push_back(kindOf<MovieService>(QStringLiteral("movies"), true, p, &MovieService::fetchFromProvider,
-                                             &MovieService::storeAll));
-    if (prefs.series)
-        kinds.push_back(kindOf<SeriesService>(QStringLiteral("series"), true, p, &SeriesService::fetchFromProvider,
-                                              &SeriesService::storeAll));
+    if (prefs.live) kinds.push_back(fedKind<ChannelService, Channel>(QStringLiteral("channels"), p));
+    if (prefs.movies) kinds.push_back(fedKind<MovieService, Movie>(QStringLiteral("movies"), p));
+    if (prefs.series) kinds.push_back(fedKind<SeriesService, Series>(QStringLiteral("series"), p));
     return kinds;
 }
 
@@ -95,36 +118,54 @@ struct Run {
     QObject* context = nullptr;
 };
 
-QFuture<Store> startFetch(const Run& run, size_t i) {
+Started startKind(const Run& run, size_t i) {
     appLogger().info(run.kinds[i].label);
     try {
-        return run.kinds[i].fetch();
+        return run.kinds[i].start();
     } catch (...) {
-        return QtFuture::makeExceptionalFuture<Store>(std::current_exception());
+        auto failed = QtFuture::makeExceptionalFuture(std::current_exception());
+        return Started{failed, [failed] { return failed; }};
     }
 }
 
-// Stores kind i once fetched (fetched: its fetch when already started), then runs the kinds after
-// it; the first failure ends the run. Stores run one after the other, in order. Without pauses,
-// the next kind's fetch starts as soon as this kind is fetched and runs while it is stored; with
-// pauses, each fetch waits for the pause after the step before.
-QFuture<void> runFrom(std::shared_ptr<const Run> run, size_t i, std::optional<QFuture<Store>> fetched) {
+// Settles with the first failure of the two, but only once both have ended (a failed fetch
+// leaves its store to roll back before the run ends).
+QFuture<void> bothOf(QFuture<void> fetched, QFuture<void> stored) {
+    return fetched
+        .then(QtFuture::Launch::Sync,
+              [stored](QFuture<void> f) mutable {
+                  return stored.then(QtFuture::Launch::Sync, [f](QFuture<void> s) mutable {
+                      f.waitForFinished(); // the fetch's error first
+                      s.waitForFinished();
+                  });
+              })
+        .unwrap();
+}
+
+// Stores kind i (started: already begun), then runs the kinds after it; the first failure ends
+// the run. Stores run one after the other, in order. Without pauses, the next kind's fetch begins
+// as soon as this kind is fetched and runs while it is stored; with pauses, each fetch waits for
+// the pause after the step before.
+QFuture<void> runFrom(std::shared_ptr<const Run> run, size_t i, std::optional<Started> started) {
     if (i >= run->kinds.size()) return QtFuture::makeReadyFuture();
     QObject* context = run->context;
-    if (!fetched) {
-        const bool pause = run->kinds[i].pausedBefore && run->options.pause.count() > 0;
-        fetched = pause ? mapFuture(pauseOn(*run->options.clock, run->options.pause, context), context,
-                                    [run, i] { return startFetch(*run, i); })
-                        : startFetch(*run, i);
-    }
-    return mapFuture(*fetched, context, [run, i, context](const Store& store) {
-        std::optional<QFuture<Store>> next;
-        if (i + 1 < run->kinds.size() && run->options.pause.count() <= 0) next = startFetch(*run, i + 1);
-        return mapFuture(store(), context, [run, i, next] {
-            appLogger().info(run->kinds[i].label + QStringLiteral(" is done ✅"));
-            return runFrom(run, i + 1, next);
+    auto stepOf = [run, i, context](Started kind) {
+        QFuture<void> stored = kind.store();
+        QFuture<std::optional<Started>> next = mapFuture(kind.fetched, context, [run, i] {
+            std::optional<Started> after;
+            if (i + 1 < run->kinds.size() && run->options.pause.count() <= 0) after = startKind(*run, i + 1);
+            return after;
         });
-    });
+        return mapFuture(bothOf(QFuture<void>(next), stored), context, [run, i, next] {
+            appLogger().info(run->kinds[i].label + QStringLiteral(" is done ✅"));
+            return runFrom(run, i + 1, next.result());
+        });
+    };
+    if (started) return stepOf(*started);
+    const bool pause = run->kinds[i].pausedBefore && run->options.pause.count() > 0;
+    if (!pause) return stepOf(startKind(*run, i));
+    return mapFuture(pauseOn(*run->options.clock, run->options.pause, context), context,
+                     [run, i, stepOf] { return stepOf(startKind(*run, i)); });
 }
 
 } // namespace

@@ -30,6 +30,18 @@ auto getXtreamList(const QUrl& url, Map map) {
         .unwrap();
 }
 
+// The same list handed to feed as it is read.
+template <typename Map>
+QFuture<void> feedXtreamList(const QUrl& url, Map map, std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
+    return endFeedWith(providerUserAgent()
+                           .then(threadContext(),
+                                 [url, map, feed](const QString& agent) {
+                                     return providerFeedList(url, xtreamHeaders(agent), map, feed);
+                                 })
+                           .unwrap(),
+                       feed);
+}
+
 // Maps one element; an element that cannot be built is logged and dropped, not the whole list.
 template <typename T, typename Fn>
 std::optional<T> mapOrSkip(JsonObject item, Fn&& map) {
@@ -100,30 +112,61 @@ QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& p
         .unwrap();
 }
 
+namespace {
+auto channelMapper(const PlaylistInfo& playlist) {
+    return [playlistId = playlist.id](qsizetype i, JsonObject item) {
+        return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
+    };
+}
+void logChannelCount(qsizetype count) { appLogger().info(QStringLiteral("Success, %1 items found").arg(count)); }
+void logChannelError(const std::exception& e) { appLogger().error(QString::fromUtf8(e.what())); }
+
+auto movieMapper(const PlaylistInfo& playlist) {
+    return [playlistId = playlist.id](qsizetype, JsonObject item) {
+        return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
+    };
+}
+QUrl movieListUrl(const PlaylistInfo& playlist) {
+    const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_streams"));
+    appLogger().debug(QStringLiteral("Find all movies (Xtream): ") + xtreamLogAddress(url));
+    return url;
+}
+
+auto seriesMapper(const PlaylistInfo& playlist) {
+    return [playlistId = playlist.id](qsizetype, JsonObject item) {
+        return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
+    };
+}
+} // namespace
+
 QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
-    const QString playlistId = playlist.id;
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")),
-                         [playlistId](qsizetype i, JsonObject item) {
-                             return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
-                         })
+    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist))
         .then(QtFuture::Launch::Sync,
               [](const QList<Channel>& channels) {
-                  appLogger().info(QStringLiteral("Success, %1 items found").arg(channels.size()));
+                  logChannelCount(channels.size());
                   return channels;
               })
         .onFailed([](const std::exception& e) -> QList<Channel> {
-            appLogger().error(QString::fromUtf8(e.what()));
+            logChannelError(e);
+            throw;
+        });
+}
+
+QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) {
+    return feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist), feed)
+        .then(QtFuture::Launch::Sync, [feed] { logChannelCount(feed->pushed()); })
+        .onFailed([](const std::exception& e) {
+            logChannelError(e);
             throw;
         });
 }
 
 QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
-    const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_streams"));
-    appLogger().debug(QStringLiteral("Find all movies (Xtream): ") + xtreamLogAddress(url));
-    const QString playlistId = playlist.id;
-    return getXtreamList(url, [playlistId](qsizetype, JsonObject item) {
-        return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
-    });
+    return getXtreamList(movieListUrl(playlist), movieMapper(playlist));
+}
+
+QFuture<void> XtreamMovieDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Movie>> feed) {
+    return feedXtreamList(movieListUrl(playlist), movieMapper(playlist), feed);
 }
 
 QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
@@ -140,10 +183,11 @@ QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
 }
 
 QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
-    const QString playlistId = playlist.id;
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), [playlistId](qsizetype, JsonObject item) {
-        return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
-    });
+    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist));
+}
+
+QFuture<void> XtreamSeriesDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Series>> feed) {
+    return feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist), feed);
 }
 
 QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {

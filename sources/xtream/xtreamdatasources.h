@@ -35,17 +35,20 @@ private:
 class XtreamChannelDataSource : public ChannelDataSource {
 public:
     QFuture<QList<Channel>> findAll(const PlaylistInfo& playlist) override;
+    QFuture<void> findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) override;
 };
 
 class XtreamMovieDataSource : public MovieDataSource {
 public:
     QFuture<QList<Movie>> findAll(const PlaylistInfo& playlist) override;
+    QFuture<void> findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Movie>> feed) override;
     QFuture<Movie> findDetails(const ContentId& id) override;
 };
 
 class XtreamSeriesDataSource : public SeriesDataSource {
 public:
     QFuture<QList<Series>> findAll(const PlaylistInfo& playlist) override;
+    QFuture<void> findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Series>> feed) override;
     QFuture<Series> findDetails(const ContentId& id) override;
 };
 

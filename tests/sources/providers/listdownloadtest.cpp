@@ -6,6 +6,7 @@
 #include "tests/testsupport.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace vireo;
 using vireo::test::FakeResponse;
@@ -48,6 +49,32 @@ QByteArray listOf(int n) {
     return out + "]";
 }
 
+// The list handed to a feed, taken on a thread of its own while it is read, as a store takes
+// it: a restart makes the taker begin again.
+Reading fedReadingOf(const QUrl& url) {
+    auto feed = std::make_shared<PreparedFeed<QString, QStringList>>([](QStringList&& batch) { return std::move(batch); });
+    Reading r;
+    std::thread taker([&] {
+        for (;;) {
+            try {
+                r = {};
+                feed->begin();
+                while (auto batch = feed->next()) r.items += *batch;
+                return;
+            } catch (const PreparedFeed<QString, QStringList>::Restarted&) {
+            } catch (...) {
+                r.error = AppError::from(std::current_exception()).message();
+                r.items.clear();
+                return;
+            }
+        }
+    });
+    QFuture<void> done = providerFeedList(url, {}, describe, feed);
+    EXPECT_TRUE(vireo::test::waitFor(done, std::chrono::seconds(20)));
+    taker.join();
+    return r;
+}
+
 } // namespace
 
 // The list read while it arrives gives what the whole body read after its arrival gives: the same
@@ -58,6 +85,8 @@ TEST(ListDownload, ReadsAsTheWholeBodyDoes) {
     ASSERT_NE(server.start(), 0);
     const QByteArray big = listOf(20000); // some MB: arrives in many pieces
     QByteArray cut = big.left(big.size() / 2);
+    QByteArray latin = big;
+    latin.insert(latin.lastIndexOf("\"pad\""), "\"name2\":\"Caf\xE9\",");
     QByteArray broken = big;
     broken[broken.lastIndexOf("\"id\":") + 4] = '?';
     struct Case {
@@ -72,6 +101,8 @@ TEST(ListDownload, ReadsAsTheWholeBodyDoes) {
         {"an empty list", 200, " [ ]\n"},
         {"Latin-1 without a charset", 200, "[{\"name\":\"Caf\xE9\"},{\"n\":2}]"},
         {"a charset that is not UTF-8", 200, "[{\"name\":\"Caf\xE9\"}]", "application/json; charset=windows-1252"},
+        {"a large list in another charset", 200, latin, "application/json; charset=windows-1252"},
+        {"a large list, Latin-1 near its end", 200, latin},
         {"UTF-8 named", 200, "[{\"name\":\"Caf\xC3\xA9\"}]", "application/json; charset=\"UTF-8\""},
         {"a body cut off", 200, cut, "application/json", true},
         {"a fault near the end", 200, broken, "application/json", true},
@@ -93,5 +124,9 @@ TEST(ListDownload, ReadsAsTheWholeBodyDoes) {
         EXPECT_EQ(got.error.toStdString(), want.error.toStdString());
         EXPECT_EQ(got.items.size(), want.items.size());
         EXPECT_TRUE(got == want);
+        const Reading fed = fedReadingOf(url);
+        EXPECT_EQ(fed.error.toStdString(), want.error.toStdString());
+        EXPECT_EQ(fed.items.size(), want.items.size());
+        EXPECT_TRUE(fed == want);
     }
 }

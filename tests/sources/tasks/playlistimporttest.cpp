@@ -152,6 +152,23 @@ TEST_F(ImmediateImportTest, ABadListBodyFailsTheImportAndStoresNothingOfIt) {
     }
 }
 
+// A list found to need reading again whole (its charset is not UTF-8) once its store has begun
+// with the first batches is stored as the whole body reads, once.
+TEST_F(ImmediateImportTest, AListReadAgainWholeIsStoredAsTheWholeBodyReads) {
+    savePlaylist(playlistOnServer());
+    QByteArray body = "[";
+    for (int i = 0; i < 12000; ++i) body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":1,\"name\":\"New\"},";
+    body += "{\"stream_id\":1,\"category_id\":1,\"name\":\"T\xE9l\xE9\"}]";
+    server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, body, "application/json; charset=windows-1252"});
+    EXPECT_EQ(errorOf(import()), QStringLiteral("<no error>"));
+    EXPECT_EQ(storedCounts(), (StoredCounts{12, 12001, 10, 6}));
+    auto named = RealmHolder::runInWorker([](Realm& r) {
+        return r.count<RealmChannel>(Query().where(QStringLiteral("\"name\" = ?"), {QStringLiteral("T\u00e9l\u00e9")}));
+    });
+    ASSERT_TRUE(waitFor(named));
+    EXPECT_EQ(named.result(), 1);
+}
+
 TEST_F(ImmediateImportTest, WithoutPausesTheNextKindIsFetchedWhileTheOneBeforeIsStored) {
     LogCapture log;
     savePlaylist(playlistOnServer());

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "core/store/realm.h"
+#include "core/threading/batchfeed.h"
+
+namespace vireo {
+
+// The feed of a list whose batches are made into rows as they are handed.
+template <typename T, typename Row>
+using RowFeed = PreparedFeed<T, QList<Row>>;
+
+// Adds the rows of a feed in one write transaction that begins with the first batch and commits
+// after the last; each batch is let go once written. A failed feed rolls the whole write back
+// and throws its error; a restarted one rolls back and is written again from its start. A failed
+// write drops what the feed is still handed. Answers the number of rows.
+template <typename T, typename Row>
+qint64 writeFed(Realm& realm, RowFeed<T, Row>& feed) {
+    for (;;) {
+        try {
+            return realm.write([&](Realm& r) {
+                feed.begin();
+                qint64 count = 0;
+                r.addBatches<Row>(feed.expected(), [&](const auto& add) {
+                    const std::optional<QList<Row>> batch = feed.next();
+                    if (!batch) return false;
+                    for (const Row& row : *batch) add(row);
+                    count += batch->size();
+                    return true;
+                });
+                return count;
+            });
+        } catch (const typename RowFeed<T, Row>::Restarted&) {
+        } catch (...) {
+            feed.drop();
+            throw;
+        }
+    }
+}
+
+// A feed whose batches become rows by toRow, on the thread that hands them.
+template <typename Row, typename T, typename ToRow>
+std::shared_ptr<BatchFeed<T>> rowFeed(ToRow toRow) {
+    return std::make_shared<RowFeed<T, Row>>([toRow](QList<T>&& items) {
+        QList<Row> rows;
+        rows.reserve(items.size());
+        for (const T& item : items) rows.append(toRow(item));
+        items = {};
+        return rows;
+    });
+}
+
+// The feed that rowFeed made, for its taker; fails for any other.
+template <typename T, typename Row>
+RowFeed<T, Row>& rowFeedOf(const std::shared_ptr<BatchFeed<T>>& feed) {
+    auto* rows = dynamic_cast<RowFeed<T, Row>*>(feed.get());
+    if (!rows) throw AppError(QStringLiteral("A list fed to the store must come from its repository"));
+    return *rows;
+}
+
+} // namespace vireo

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "core/apperror.h"
+
+#include <QFuture>
+#include <QList>
+#include <QMutex>
+#include <QPromise>
+#include <QWaitCondition>
+
+#include <algorithm>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+namespace vireo {
+
+// A list handed from the threads that make it to one thread that takes it, batch by batch, in
+// order. This is the maker's side: it hands batches one call at a time, then ends the list
+// (finish) or fails it; it may also restart it, dropping what it handed, when it makes the whole
+// list anew.
+template <typename T>
+class BatchFeed {
+public:
+    virtual ~BatchFeed() = default;
+    // expected: the number of items the whole list should hold, when known (0 otherwise).
+    virtual void push(QList<T> batch, qsizetype expected = 0) = 0;
+    virtual void finish() = 0;
+    virtual void fail(std::exception_ptr error) = 0;
+    virtual void restart() = 0;
+    // The items handed since the last restart.
+    virtual qsizetype pushed() const = 0;
+    // Ends when the first batch is handed, or the list ends without one.
+    virtual QFuture<void> firstBatch() const = 0;
+};
+
+// A feed whose taker gets each batch as prepare made it, on the maker's thread (the rows to
+// store, say), so the taker's thread does not; the batch is held only in that form, and let go
+// once taken.
+template <typename T, typename Batch>
+class PreparedFeed : public BatchFeed<T> {
+public:
+    // Thrown by next() when the maker restarted the list after the taker began.
+    struct Restarted {};
+    using Prepare = std::function<Batch(QList<T>&&)>;
+
+    explicit PreparedFeed(Prepare prepare) : m_prepare(std::move(prepare)) { m_begun.start(); }
+
+    void push(QList<T> batch, qsizetype expected = 0) override {
+        const qsizetype size = batch.size();
+        Batch prepared = m_prepare(std::move(batch)); // pushes come one at a time
+        QMutexLocker lock(&m_mutex);
+        if (m_ended || m_dropped) return;
+        if (expected > 0) m_expected = expected;
+        m_pushed += size;
+        m_batches.push_back(std::move(prepared));
+        m_changed.wakeAll();
+        begun();
+    }
+    void finish() override { end(nullptr); }
+    void fail(std::exception_ptr error) override {
+        end(error ? error : std::make_exception_ptr(std::runtime_error("list failed")));
+    }
+    void restart() override {
+        QMutexLocker lock(&m_mutex);
+        m_batches.clear();
+        m_pushed = 0;
+        ++m_generation;
+        m_changed.wakeAll();
+    }
+    qsizetype pushed() const override {
+        QMutexLocker lock(&m_mutex);
+        return m_pushed;
+    }
+    QFuture<void> firstBatch() const override { return m_begun.future(); }
+
+    // ---- the taker's side (one thread) ----
+    // Starts taking from the first batch of the list as it is now made.
+    void begin() {
+        QMutexLocker lock(&m_mutex);
+        m_taking = m_generation;
+    }
+    // The next batch, waiting for it; none once the list has ended. Throws the maker's error, or
+    // Restarted.
+    std::optional<Batch> next() {
+        QMutexLocker lock(&m_mutex);
+        for (;;) {
+            if (m_taking != m_generation) throw Restarted{};
+            if (!m_batches.empty()) {
+                Batch batch = std::move(m_batches.front());
+                m_batches.pop_front();
+                return batch;
+            }
+            if (m_error) std::rethrow_exception(m_error);
+            if (m_ended) return std::nullopt;
+            m_changed.wait(&m_mutex);
+        }
+    }
+    // Waits for the first batch (or the end) and answers how many items the list should hold: the
+    // maker's estimate, or what was handed so far when it has none.
+    qsizetype expected() {
+        QMutexLocker lock(&m_mutex);
+        while (m_batches.empty() && !m_ended && m_taking == m_generation) m_changed.wait(&m_mutex);
+        return m_expected > 0 ? std::max(m_expected, m_pushed) : m_pushed;
+    }
+    // The taker gives up: what is handed from now on is dropped.
+    void drop() {
+        QMutexLocker lock(&m_mutex);
+        m_dropped = true;
+        m_batches.clear();
+    }
+
+private:
+    void end(std::exception_ptr error) {
+        QMutexLocker lock(&m_mutex);
+        if (m_ended) return;
+        m_ended = true;
+        m_error = error;
+        if (error) m_batches.clear(); // nothing of a failed list is taken
+        m_changed.wakeAll();
+        begun();
+    }
+    void begun() { // under the lock
+        if (m_hasBegun) return;
+        m_hasBegun = true;
+        m_begun.finish();
+    }
+
+    const Prepare m_prepare;
+    mutable QMutex m_mutex;
+    QWaitCondition m_changed;
+    std::deque<Batch> m_batches;
+    qsizetype m_expected = 0, m_pushed = 0;
+    quint64 m_generation = 0, m_taking = 0;
+    bool m_ended = false, m_dropped = false, m_hasBegun = false;
+    std::exception_ptr m_error;
+    mutable QPromise<void> m_begun;
+};
+
+// Held by what makes a feed: when the last copy goes before the feed has ended (a maker dropped
+// midway), the feed fails, so its taker never waits for a batch that will not come.
+template <typename T>
+std::shared_ptr<void> failUnlessEnded(std::shared_ptr<BatchFeed<T>> feed) {
+    return std::shared_ptr<void>(nullptr, [feed](void*) {
+        feed->fail(std::make_exception_ptr(AppError(QStringLiteral("The list was not read to its end"))));
+    });
+}
+
+} // namespace vireo
