@@ -228,8 +228,8 @@ QFuture<QList<Channel>> RealmChannelRepository::mapped(QFuture<QList<ChannelRow>
     });
 }
 
-QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& category) {
-    return RealmHolder::runInWorker(m_store, [key = category.key(), cache = nowPlayingCopy()](Realm& realm) {
+QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& category, bool includeHidden) {
+    return RealmHolder::runInWorker(m_store, [key = category.key(), includeHidden, cache = nowPlayingCopy()](Realm& realm) {
         const QString owners = QStringLiteral("SELECT \"_owner\" FROM %1 WHERE \"value\" = ?")
                                    .arg(quotedColumn(childTableName(QStringLiteral("RealmChannel"),
                                                                     QStringLiteral("internal_categories"))));
@@ -247,7 +247,10 @@ QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& cate
         KeyParser keys;
         realm.forEachObject<RealmChannel>(Query(inCategory).orderBy(QStringLiteral("\"num\" ASC")), [&](const RealmChannel& row) {
             const auto it = data.constFind(row.internal_id);
-            out.append(storedChannel(row, it == data.constEnd() ? nullptr : &*it, keys));
+            const RealmChannelUserData* userData = it == data.constEnd() ? nullptr : &*it;
+            // Left out here rather than from the list made: that would copy the whole list.
+            if (!includeHidden && userData && userData->visibility && !userData->visibility->is_visible) return;
+            out.append(storedChannel(row, userData, keys));
         });
         addCurrentProgrammes(out, cache.get());
         return out;
