@@ -12,6 +12,7 @@
 // Frames are timed from the window's frame swaps, rendered in software (run under Xvfb).
 //   vireo_bench_guide [--quick]
 #include "bench/benchsupport.h"
+#include "core/categories/categoryservice.h"
 #include "core/channels/channelrepository.h"
 #include "core/channels/channelservice.h"
 #include "core/channels/nowplayingcache.h"
@@ -188,6 +189,9 @@ int main(int argc, char** argv) {
     serviceLocator().registerInstance<GuideTexts>(std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); }));
     serviceLocator().registerInstance<NowPlayingCache>(std::make_shared<NowPlayingCache>());
     serviceLocator().registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
+    // The live filters of the current playlist list its categories.
+    serviceLocator().registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
+    serviceLocator().registerFactory<CategoryService>([] { return std::make_shared<CategoryServiceImpl>(); });
     auto given = std::make_shared<GivenChannels>();
     serviceLocator().registerInstance<ChannelService>(given);
 

@@ -163,19 +163,6 @@ QList<Channel> storedChannels(const QList<ChannelRow>& rows) {
     return out;
 }
 
-// The same straight from the stored rows and their user data by channel key: a category can list
-// tens of thousands, and every list made on the way costs its memory's first touch.
-QList<Channel> storedChannels(const QList<RealmChannel>& channels, const QHash<QString, RealmChannelUserData>& data) {
-    KeyParser keys;
-    QList<Channel> out;
-    out.reserve(channels.size());
-    for (const auto& c : channels) {
-        const auto it = data.constFind(c.internal_id);
-        out.append(storedChannel(c, it == data.constEnd() ? nullptr : &*it, keys));
-    }
-    return out;
-}
-
 void addCurrentProgrammes(QList<Channel>& channels, const NowPlayingCache* nowPlaying) {
     if (!nowPlaying || nowPlaying->isEmpty()) return;
     // The channels of a list mostly share one playlist: its guide is looked up once.
@@ -242,19 +229,30 @@ QFuture<QList<Channel>> RealmChannelRepository::mapped(QFuture<QList<ChannelRow>
     });
 }
 
-QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& category) {
-    return RealmHolder::runInWorker(m_store, [key = category.key(), cache = nowPlayingCopy()](Realm& realm) {
-        const auto channels = realm.objects<RealmChannel>(
-            Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), key)
-                .orderBy(QStringLiteral("\"num\" ASC")));
-        if (channels.isEmpty()) return QList<Channel>();
-        // Few channels have user data: it is found through the category, not by listing every key.
-        const QString inCategory = QStringLiteral("\"internal_channel_id\" IN (SELECT \"internal_id\" FROM \"RealmChannel\" "
-                                                  "WHERE rowid IN (SELECT \"_owner\" FROM %1 WHERE \"value\" = ?))")
-                                       .arg(quotedColumn(childTableName(QStringLiteral("RealmChannel"),
-                                                                        QStringLiteral("internal_categories"))));
-        const auto data = userDataBy(realm.objects<RealmChannelUserData>(Query().where(inCategory, {key})));
-        QList<Channel> out = storedChannels(channels, data);
+QFuture<QList<Channel>> RealmChannelRepository::byCategory(const ContentId& category, bool includeHidden) {
+    return RealmHolder::runInWorker(m_store, [key = category.key(), includeHidden, cache = nowPlayingCopy()](Realm& realm) {
+        const QString owners = QStringLiteral("SELECT \"_owner\" FROM %1 WHERE \"value\" = ?")
+                                   .arg(quotedColumn(childTableName(QStringLiteral("RealmChannel"),
+                                                                    QStringLiteral("internal_categories"))));
+        // Few channels have user data: each stored one is checked against the category, rather than
+        // every channel of the category looked up in the user data.
+        const auto data = userDataBy(realm.objects<RealmChannelUserData>(Query().where(
+            QStringLiteral("EXISTS (SELECT 1 FROM \"RealmChannel\" AS c WHERE c.\"internal_id\" = \"internal_channel_id\" "
+                           "AND c.rowid IN (%1))").arg(owners),
+            {key})));
+        const Query inCategory = Query().anyEquals(QStringLiteral("RealmChannel"), QStringLiteral("internal_categories"), key);
+        // A category can list tens of thousands: each row is mapped as it is read, into a list made
+        // once at its full size.
+        QList<Channel> out;
+        out.reserve(realm.count<RealmChannel>(inCategory));
+        KeyParser keys;
+        realm.forEachObject<RealmChannel>(Query(inCategory).orderBy(QStringLiteral("\"num\" ASC")), [&](const RealmChannel& row) {
+            const auto it = data.constFind(row.internal_id);
+            const RealmChannelUserData* userData = it == data.constEnd() ? nullptr : &*it;
+            // Left out here rather than from the list made: that would copy the whole list.
+            if (!includeHidden && userData && userData->visibility && !userData->visibility->is_visible) return;
+            out.append(storedChannel(row, userData, keys));
+        });
         addCurrentProgrammes(out, cache.get());
         return out;
     });

@@ -26,7 +26,8 @@ struct ChannelRow {
 class ChannelRepository {
 public:
     virtual ~ChannelRepository() = default;
-    virtual QFuture<QList<Channel>> byCategory(const ContentId& category) = 0; // ordered by num
+    // Ordered by num; hidden channels are left out unless includeHidden.
+    virtual QFuture<QList<Channel>> byCategory(const ContentId& category, bool includeHidden) = 0;
     virtual QFuture<QList<Channel>> channelsOfGroup(const QString& groupId) = 0;
     virtual QFuture<QList<Channel>> favorites() = 0;
     virtual QFuture<QList<Channel>> history() = 0;       // newest playback first
@@ -52,7 +53,7 @@ class RealmChannelRepository : public ChannelRepository {
 public:
     explicit RealmChannelRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
 
-    QFuture<QList<Channel>> byCategory(const ContentId& category) override;
+    QFuture<QList<Channel>> byCategory(const ContentId& category, bool includeHidden) override;
     QFuture<QList<Channel>> channelsOfGroup(const QString& groupId) override;
     QFuture<QList<Channel>> favorites() override;
     QFuture<QList<Channel>> history() override;

@@ -7,12 +7,6 @@
 #include "core/threading/threadcontext.h"
 
 namespace vireo {
-namespace {
-QList<Channel> withoutHidden(QList<Channel> channels) {
-    channels.removeIf([](const Channel& c) { return c.visibility && !c.visibility->isVisible; });
-    return channels;
-}
-} // namespace
 
 ChannelRepository& ChannelServiceImpl::repository() {
     if (!m_repository) m_repository = serviceLocator().get<ChannelRepository>();
@@ -22,11 +16,7 @@ ChannelRepository& ChannelServiceImpl::repository() {
 FutureResult<QList<Channel>> ChannelServiceImpl::channels(const ChannelFilter& filter, bool includeHidden) {
     return runCatchingAsync([&]() -> QFuture<QList<Channel>> {
         ChannelRepository& repo = repository();
-        if (const auto* category = std::get_if<Category>(&filter)) {
-            auto list = repo.byCategory(category->id);
-            if (includeHidden) return list;
-            return mapFuture(list, [](const QList<Channel>& l) { return withoutHidden(l); });
-        }
+        if (const auto* category = std::get_if<Category>(&filter)) return repo.byCategory(category->id, includeHidden);
         if (const auto* group = std::get_if<ChannelGroup>(&filter)) return repo.channelsOfGroup(group->id);
         switch (std::get<SpecialChannelList>(filter).kind) {
         case Kind::favorites: return repo.favorites();

@@ -414,6 +414,21 @@ void Realm::selectRows(const ClassMapping& given, const Query& query, const std:
     if (ownTransaction) exec(QStringLiteral("COMMIT"));
 }
 
+void Realm::eachRow(const ClassMapping& given, const Query& query, void* row, const std::function<void()>& onRow) {
+    const ClassMapping& m = layoutOf(given);
+    if (!m.children.isEmpty())
+        throw StoreError(QStringLiteral("Cannot read the objects of ") + m.schema.name + QStringLiteral(" one at a time: it has lists"));
+    Lease lease = statement(QStringLiteral("SELECT ") + m.selectColumns + QStringLiteral(" FROM ") + quoted(m.schema.name) +
+                            query.clauses(m.storeOrder));
+    sqlite3_stmt* s = lease.get();
+    sqlite3* db = m_db->getHandle();
+    bindArgs(s, query.args());
+    while (step(db, s)) {
+        readFields(m, s, row);
+        onRow();
+    }
+}
+
 qint64 Realm::countRows(const ClassMapping& given, const Query& query) {
     const ClassMapping& m = layoutOf(given);
     const QString table = quoted(m.schema.name);

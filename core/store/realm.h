@@ -79,6 +79,13 @@ public:
         return out;
     }
     template <typename T> QList<T> all() { return objects<T>(); }
+    // The objects one at a time, each read into the same row and handed to fn(T&), which may move
+    // its values out; no list of rows is made. For classes without lists.
+    template <typename T, typename Fn>
+    void forEachObject(const Query& query, Fn fn) {
+        T row{};
+        eachRow(T::mapping(), query, &row, [&] { fn(row); });
+    }
     template <typename T> qint64 count(const Query& query = {}) { return countRows(T::mapping(), query); }
     // Live results: each read runs the query anew; freeze() keeps a copy; watch() follows commits.
     template <typename T> Results<T> results(Query query = {});
@@ -227,6 +234,7 @@ private:
     // newRow makes the next row; rowAt(i) gives the i-th made so far (rows may move while made).
     void selectRows(const ClassMapping& m, const Query& query, const std::function<void*()>& newRow,
                     const std::function<void*(qsizetype)>& rowAt);
+    void eachRow(const ClassMapping& m, const Query& query, void* row, const std::function<void()>& onRow);
     void readFields(const ClassMapping& m, sqlite3_stmt* s, void* out);
     void readRow(const ClassMapping& m, sqlite3_stmt* s, void* out);
     qint64 countRows(const ClassMapping& m, const Query& query);

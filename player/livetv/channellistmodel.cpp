@@ -7,7 +7,7 @@ namespace vireo {
 ChannelListModel::ChannelListModel(std::function<qint64()> now, QString noProgramFound, QObject* parent)
     : QAbstractListModel(parent), m_now(std::move(now)), m_noProgramFound(std::move(noProgramFound)) {}
 
-void ChannelListModel::setItems(const QList<ChannelListItem>& items) {
+void ChannelListModel::setItems(const ChannelListItems& items) {
     beginResetModel();
     m_items = items;
     endResetModel();
@@ -15,8 +15,9 @@ void ChannelListModel::setItems(const QList<ChannelListItem>& items) {
 
 int ChannelListModel::rowOf(const std::optional<ContentId>& id) const {
     if (!id) return -1;
-    for (qsizetype i = 0; i < m_items.size(); ++i)
-        if (m_items[i].channel.id == *id) return int(i);
+    const QList<Channel>& channels = m_items.channels();
+    for (qsizetype i = 0; i < channels.size(); ++i)
+        if (channels[i].id == *id) return int(i);
     return -1;
 }
 
@@ -33,7 +34,7 @@ int ChannelListModel::rowCount(const QModelIndex& parent) const { return parent.
 
 QVariant ChannelListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= m_items.size()) return {};
-    const Channel& c = m_items[index.row()].channel;
+    const Channel& c = m_items.channels()[index.row()];
     const std::optional<EpgProgram>& p = c.currentProgram;
     switch (role) {
     case Name: return c.name;

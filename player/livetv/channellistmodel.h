@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/channellistitem.h"
+#include "player/livetv/channellistitems.h"
 
 #include <QAbstractListModel>
 #include <functional>
@@ -9,7 +9,8 @@ namespace vireo {
 
 // The channel tiles of the live-TV list: each channel with its current programme (title, "HH:mm"
 // start and end, elapsed fraction; "No program found", "00:00", "00:00" and 0 without one) and
-// whether it is the channel playing (compared by id).
+// whether it is the channel playing (compared by id). What a tile shows is made when the view asks
+// for it, from the channels as the controller holds them.
 class ChannelListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -18,9 +19,9 @@ public:
     };
     ChannelListModel(std::function<qint64()> now, QString noProgramFound, QObject* parent = nullptr);
 
-    void setItems(const QList<ChannelListItem>& items);
+    void setItems(const ChannelListItems& items);
     void setCurrent(const std::optional<ContentId>& current);
-    const QList<ChannelListItem>& items() const { return m_items; }
+    const ChannelListItems& items() const { return m_items; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -30,7 +31,7 @@ private:
     int rowOf(const std::optional<ContentId>& id) const;
     std::function<qint64()> m_now;
     QString m_noProgramFound;
-    QList<ChannelListItem> m_items;
+    ChannelListItems m_items;
     std::optional<ContentId> m_current;
 };
 

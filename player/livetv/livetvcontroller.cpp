@@ -34,7 +34,7 @@ QFuture<void> LiveTvController::loadFilters() {
             emit filtersChanged();
             if (!hasPlaylist) {
                 ++m_itemsGeneration; // a channel load still running is no longer wanted
-                m_items.clear();
+                m_items = {};
                 m_currentItem.reset();
                 m_selectedFilter.reset();
                 emit itemsChanged();
@@ -53,26 +53,17 @@ QFuture<void> LiveTvController::selectFilter(const ChannelFilter& filter) {
 
 QFuture<void> LiveTvController::loadChannels(const std::optional<ChannelFilter>& filter) {
     const quint64 generation = ++m_itemsGeneration;
-    m_items.clear();
+    m_items = {};
     emit itemsChanged();
     emit changed();
     if (!filter) return QtFuture::makeReadyFuture();
-    // The items are made off the interface thread (and off the store's readers): a category can
-    // list tens of thousands.
-    auto items = getOrNull(m_deps.channels->channels(*filter, false))
-                     .then(QtFuture::Launch::Async, [filter = *filter](const std::optional<QList<Channel>>& channels) {
-                         QList<ChannelListItem> out;
-                         if (!channels) return out;
-                         out.reserve(channels->size());
-                         for (const Channel& c : *channels) out.append({c, filter});
-                         return out;
-                     });
-    return thenOn(items, this, [this, generation](const QList<ChannelListItem>& list) {
-        if (generation != m_itemsGeneration) return; // another filter was asked for since
-        m_items = list;
-        emit itemsChanged();
-        emit changed();
-    });
+    return thenOn(getOrNull(m_deps.channels->channels(*filter, false)), this,
+                  [this, generation, filter = *filter](const std::optional<QList<Channel>>& channels) {
+                      if (generation != m_itemsGeneration) return; // another filter was asked for since
+                      m_items = ChannelListItems(channels.value_or(QList<Channel>()), filter);
+                      emit itemsChanged();
+                      emit changed();
+                  });
 }
 
 QFuture<void> LiveTvController::refresh() {

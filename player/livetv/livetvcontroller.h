@@ -5,6 +5,7 @@
 #include "core/reactive/subscription.h"
 #include "player/guide/dayformat.h"
 #include "core/records/channellistitem.h"
+#include "player/livetv/channellistitems.h"
 
 #include <QFuture>
 #include <QObject>
@@ -37,7 +38,7 @@ public:
     explicit LiveTvController(Deps deps, QObject* parent = nullptr);
 
     const QList<ChannelFilter>& filters() const { return m_filters; }
-    const QList<ChannelListItem>& items() const { return m_items; }
+    const ChannelListItems& items() const { return m_items; }
     const std::optional<ChannelFilter>& selectedFilter() const { return m_selectedFilter; }
     const std::optional<ChannelListItem>& currentItem() const { return m_currentItem; }
     const DayMap& programmesByDay() const { return m_programmesByDay; }
@@ -62,7 +63,7 @@ private:
     Deps m_deps;
     DayFormat m_dayFormat;
     QList<ChannelFilter> m_filters;
-    QList<ChannelListItem> m_items;
+    ChannelListItems m_items;
     std::optional<ChannelFilter> m_selectedFilter;
     std::optional<ChannelListItem> m_currentItem;
     DayMap m_programmesByDay;

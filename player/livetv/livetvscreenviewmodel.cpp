@@ -46,9 +46,10 @@ QString LiveTvScreenViewModel::currentChannelName() const {
     return current ? current->channel.name : QString();
 }
 
-const ChannelListItem* LiveTvScreenViewModel::itemAt(int row) const {
-    const auto& items = m_channels.items();
-    return row >= 0 && row < items.size() ? &items[row] : nullptr;
+std::optional<ChannelListItem> LiveTvScreenViewModel::itemAt(int row) const {
+    const ChannelListItems& items = m_channels.items();
+    if (row < 0 || row >= items.size()) return std::nullopt;
+    return items[row];
 }
 
 void LiveTvScreenViewModel::startSection() {
@@ -67,7 +68,7 @@ void LiveTvScreenViewModel::selectFilter(int row) {
 }
 
 void LiveTvScreenViewModel::playItem(int row) {
-    if (const ChannelListItem* item = itemAt(row)) play(*item);
+    if (const std::optional<ChannelListItem> item = itemAt(row)) play(*item);
 }
 
 void LiveTvScreenViewModel::playPicked(const ChannelListItem& item) {
@@ -115,7 +116,7 @@ std::optional<ChannelMenuAction> menuAction(const QString& name) {
 } // namespace
 
 QVariantList LiveTvScreenViewModel::menuEntries(int row) const {
-    const ChannelListItem* item = itemAt(row);
+    const std::optional<ChannelListItem> item = itemAt(row);
     if (!item) return {};
     const LiveTvTexts& t = m_deps.texts;
     auto text = [&t](ChannelMenuAction action) {
@@ -138,14 +139,14 @@ QVariantList LiveTvScreenViewModel::menuEntries(int row) const {
 }
 
 void LiveTvScreenViewModel::runMenuEntry(int row, const QString& action) {
-    const ChannelListItem* item = itemAt(row);
+    const std::optional<ChannelListItem> item = itemAt(row);
     const auto picked = menuAction(action);
     if (!item || !picked) return;
     runChannelMenuAction(*m_deps.channels, *item, *picked, m_deps.guide.now());
 }
 
 void LiveTvScreenViewModel::addToGroup(int row, const QVariant& filter) {
-    const ChannelListItem* item = itemAt(row);
+    const std::optional<ChannelListItem> item = itemAt(row);
     if (!item || !filter.canConvert<ChannelFilter>()) return;
     addChannelToGroup(*m_deps.channels, *item, filter.value<ChannelFilter>());
 }

@@ -100,7 +100,7 @@ signals:
 
 private:
     QFuture<void> play(const ChannelListItem& item);
-    const ChannelListItem* itemAt(int row) const;
+    std::optional<ChannelListItem> itemAt(int row) const;
 
     Deps m_deps;
     ChannelListModel m_channels;

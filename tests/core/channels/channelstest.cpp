@@ -69,12 +69,20 @@ TEST_F(ChannelsTest, CategoryListsByNumberWithoutHiddenChannels) {
 
 TEST_F(ChannelsTest, CategoryListKeepsEachChannelsOwnCategoriesAndId) {
     // Neighbours with equal categories share them while mapped: the ones after must not.
+    // Optional values alternate from row to row: none may carry over to the next channel.
     const QList<QList<qint64>> categories{{100, 200}, {100, 200}, {100}, {100, 300}, {100, 200}};
     QList<Channel> stored;
     for (qint64 i = 0; i < categories.size(); ++i) {
         Channel c = channel(i + 1, QStringLiteral("C%1").arg(i + 1), i + 1);
         c.categories.clear();
         for (qint64 k : categories[i]) c.categories.append(cid(k));
+        if (i % 2 == 0) {
+            c.icon = QStringLiteral("http://logo/%1.png").arg(i + 1);
+            c.oneStreamReplayId = QStringLiteral("r%1").arg(i + 1);
+            c.replayDuration = std::chrono::hours(24 * (i + 1));
+        } else {
+            c.epgName.reset();
+        }
         stored.append(c);
     }
     store(stored);
@@ -89,7 +97,37 @@ TEST_F(ChannelsTest, CategoryListKeepsEachChannelsOwnCategoriesAndId) {
     for (qsizetype i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].id, cid(i + 1)) << i;
         EXPECT_EQ(keys(list[i].categories), keys(stored[i].categories)) << i;
+        EXPECT_EQ(list[i].icon, stored[i].icon) << i;
+        EXPECT_EQ(list[i].oneStreamReplayId, stored[i].oneStreamReplayId) << i;
+        EXPECT_EQ(list[i].replayDuration, stored[i].replayDuration) << i;
+        EXPECT_EQ(list[i].epgName.has_value(), stored[i].epgName.has_value()) << i;
     }
+}
+
+TEST_F(ChannelsTest, CategoryListCarriesTheUserDataOfItsOwnChannelsOnly) {
+    Channel other = channel(3, "Other", 0);
+    other.categories = {cid(200)};
+    store({channel(1, "A", 2), channel(2, "B", 2), other, channel(4, "D", 1)});
+    change(cid(1), PlaybackChange{{}, Playback{1000, {}, {}}});
+    change(cid(2), FavoriteChange{{true, 2000}});
+    change(cid(3), FavoriteChange{{true, 3000}});
+    change(cid(4), VisibilityChange{{true, 4000}});
+
+    const auto list = valueOf(service.channels(category));
+    // By number; equal numbers in the order stored.
+    ASSERT_EQ(names(list), (QStringList{"D", "A", "B"}));
+    EXPECT_EQ(list[1].playback, (Playback{1000, {}, {}}));
+    EXPECT_FALSE(list[1].favorite || list[1].visibility);
+    EXPECT_EQ(list[2].favorite, (FavoriteData{true, 2000}));
+    EXPECT_FALSE(list[2].playback || list[2].visibility);
+    EXPECT_EQ(list[0].visibility, (VisibilityData{true, 4000}));
+    EXPECT_FALSE(list[0].playback || list[0].favorite);
+
+    const Category others{CategoryType::live, cid(200), "Others", 2, {}};
+    const auto second = valueOf(service.channels(others));
+    ASSERT_EQ(names(second), QStringList{"Other"});
+    EXPECT_EQ(second[0].favorite, (FavoriteData{true, 3000}));
+    EXPECT_TRUE(valueOf(service.channels(Category{CategoryType::live, cid(300), "Empty", 3, {}})).isEmpty());
 }
 
 TEST_F(ChannelsTest, UserDataChangesNotifyAndUploadByKind) {
