@@ -3,16 +3,24 @@
 #include "core/store/realm.h"
 #include "core/threading/batchfeed.h"
 
+#include <QThreadPool>
+
 namespace vireo {
 
 // The feed of a list whose batches are made into rows as they are handed.
 template <typename T, typename Row>
 using RowFeed = PreparedFeed<T, QList<Row>>;
 
+// Lets go of written rows on a pool thread: freeing their many texts would hold up the writer.
+template <typename Row>
+void releaseAside(QList<Row>&& rows) {
+    QThreadPool::globalInstance()->start([rows = std::move(rows)]() mutable { rows = {}; });
+}
+
 // Adds the rows of a feed in one write transaction that begins with the first batch and commits
-// after the last; each batch is let go once written. A failed feed rolls the whole write back
-// and throws its error; a restarted one rolls back and is written again from its start. A failed
-// write drops what the feed is still handed. Answers the number of rows.
+// after the last; each batch is let go once written, on another thread. A failed feed rolls the
+// whole write back and throws its error; a restarted one rolls back and is written again from its
+// start. A failed write drops what the feed is still handed. Answers the number of rows.
 template <typename T, typename Row>
 qint64 writeFed(Realm& realm, RowFeed<T, Row>& feed) {
     for (;;) {
@@ -21,10 +29,11 @@ qint64 writeFed(Realm& realm, RowFeed<T, Row>& feed) {
                 feed.begin();
                 qint64 count = 0;
                 r.addBatches<Row>(feed.expected(), [&](const auto& add) {
-                    const std::optional<QList<Row>> batch = feed.next();
+                    std::optional<QList<Row>> batch = feed.next();
                     if (!batch) return false;
-                    for (const Row& row : *batch) add(row);
+                    for (const Row& row : std::as_const(*batch)) add(row);
                     count += batch->size();
+                    releaseAside(std::move(*batch));
                     return true;
                 });
                 return count;

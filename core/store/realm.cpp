@@ -677,6 +677,24 @@ void Realm::markChanged(const QString& className) {
     m_touched.insert(className);
 }
 
+namespace {
+// SQLite's own threshold for copying the log back after a commit.
+constexpr int kCheckpointFrames = 1000;
+} // namespace
+
+void Realm::handOffCheckpoints(std::function<bool()> handOff) {
+    requireOpen();
+    m_checkpointHandOff = std::move(handOff);
+    sqlite3_wal_hook(m_db->getHandle(), &Realm::onWalCommit, this);
+}
+
+int Realm::onWalCommit(void* self, sqlite3* db, const char* database, int frames) {
+    auto* realm = static_cast<Realm*>(self);
+    if (frames < kCheckpointFrames || realm->m_checkpointHandOff()) return SQLITE_OK;
+    sqlite3_wal_checkpoint_v2(db, database, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    return SQLITE_OK; // the copy is not part of the commit: its failure does not undo it
+}
+
 void Realm::onUpdate(void* self, int, const char*, const char* table, sqlite3_int64) {
     auto* realm = static_cast<Realm*>(self);
     if (!realm->m_inWrite || table == realm->m_lastTable) return;

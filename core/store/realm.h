@@ -40,6 +40,9 @@ struct StoreConfig {
     bool deleteIfMigrationNeeded = false;
     // The conversions of files of earlier versions; a file that none of them converts is refused.
     QList<StoreMigration> migrations;
+    // The store's writer leaves copying its write-ahead log back into the file to a thread of
+    // its own (Checkpointer) instead of doing it in the commit that fills the log.
+    bool checkpointsAside = false;
 };
 
 class Realm;
@@ -181,6 +184,11 @@ public:
     // Marks a class as changed by the current write (for changes made through database()).
     void markChanged(const QString& className);
 
+    // A commit that leaves the write-ahead log at its usual checkpoint size or more calls handOff
+    // (which must not block) instead of copying the log back into the file itself; when handOff
+    // answers false, it copies as before.
+    void handOffCheckpoints(std::function<bool()> handOff);
+
 private:
     explicit Realm(StoreConfig config);
     void connectFile(bool retryAfterDelete, LayoutCheck check);
@@ -247,6 +255,7 @@ private:
     void rollbackWrite();
     void postWrite(std::function<void(Realm*, std::exception_ptr)> job);
     static void onUpdate(void* self, int op, const char* database, const char* table, sqlite3_int64 rowid);
+    static int onWalCommit(void* self, sqlite3* db, const char* database, int frames);
 
     StoreConfig m_config;
     QString m_canonicalPath;
@@ -258,6 +267,7 @@ private:
     QSet<QString> m_touched;
     QStringList m_deferredIndexes; // statements run before COMMIT: set refills, CREATE INDEX and TRIGGER
     const char* m_lastTable = nullptr;
+    std::function<bool()> m_checkpointHandOff;
     std::shared_ptr<bool> m_alive;
 };
 

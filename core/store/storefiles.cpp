@@ -34,6 +34,7 @@ StoreConfig dataStoreConfig() {
     StoreConfig config = configFor(kDataStoreFileName, dataStoreClasses(), 1, false);
     static const StoreMigration fromVersion0 = setsIntoRows(0, config.classes);
     config.migrations = {fromVersion0};
+    config.checkpointsAside = true;
     return config;
 }
 

@@ -3,6 +3,7 @@
 #include "core/apperror.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "core/store/checkpointer.h"
 #include "core/store/fileidentity.h"
 #include "core/store/storefiles.h"
 
@@ -24,7 +25,9 @@ QString canonicalPath(const QString& path) { return QDir::cleanPath(QFileInfo(pa
 // One long-lived thread and the connections it opened; they are used and closed only there.
 class StoreThread {
 public:
-    explicit StoreThread(const QString& name) {
+    // A writer's connections leave copying the write-ahead log back to the checkpointer, when
+    // their store asks for it.
+    StoreThread(const QString& name, bool writer) : m_writer(writer) {
         m_thread.setObjectName(name);
         m_context = new QObject;
         m_context->moveToThread(&m_thread);
@@ -92,11 +95,13 @@ private:
         StoreConfig config = store ? *store : dataStoreConfig();
         if (!store) config.path = path;
         auto realm = Realm::open(config, Realm::LayoutCheck::OncePerProcess);
+        if (m_writer && config.checkpointsAside) realm->handOffCheckpoints([path] { return Checkpointer::request(path); });
         Realm* open = realm.get();
         m_connections.emplace(path, Connection{std::move(realm), fileIdentity(path)});
         return open;
     }
 
+    const bool m_writer;
     QThread m_thread;
     QObject* m_context;
     std::atomic<int> m_pending{0};
@@ -126,13 +131,17 @@ void stopWorkers() {
         retired.swap(w.retired);
     }
     // Destroyed here, outside the lock: each waits for the work of its thread.
+    readers.clear();
+    writers.clear();
+    retired.clear();
+    Checkpointer::stop();
 }
 
 Workers& workers() {
     static Workers* w = [] {
         auto* made = new Workers;
         for (int i = 0; i < StoreWorkers::kReaders; ++i)
-            made->readers.push_back(std::make_unique<StoreThread>(QStringLiteral("Store reader %1").arg(i + 1)));
+            made->readers.push_back(std::make_unique<StoreThread>(QStringLiteral("Store reader %1").arg(i + 1), false));
         if (QCoreApplication::instance()) qAddPostRoutine(&stopWorkers);
         return made;
     }();
@@ -163,7 +172,7 @@ StoreThread& writerFor(Workers& w, const QString& path) {
         }
     }
     auto& writer = w.writers[path];
-    if (!writer) writer = std::make_unique<StoreThread>(QStringLiteral("Store writer"));
+    if (!writer) writer = std::make_unique<StoreThread>(QStringLiteral("Store writer"), true);
     return *writer;
 }
 

@@ -5,11 +5,13 @@
 #include "core/categories/categoryrepository.h"
 #include "core/epg/epgrepository.h"
 #include "core/playlists/playlistrepository.h"
+#include "core/store/checkpointer.h"
 #include "core/store/storeworkers.h"
 #include "tests/testsupport.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <SQLiteCpp/Database.h>
 
@@ -120,6 +122,30 @@ TEST_F(StoreWorkersTest, workersKeepTheirConnectionsAndOpenAReplacedFileAnew) {
     EXPECT_EQ(openings(log), 4); // the test's own connection and the reader's new one
     for (const LogLine& line : log.lines(LogLevel::Info))
         if (line.text.startsWith(kOpening)) EXPECT_EQ(line.text, kOpening + dataStorePath());
+}
+
+// The writer's commits leave copying the log back to the checkpointer, which brings the file up
+// to date on its own thread and never creates a file that was removed.
+TEST_F(StoreWorkersTest, theWritersLogIsCopiedBackIntoTheFileOnAThreadOfItsOwn) {
+    const QString longName(400, QLatin1Char('n'));
+    // Some 8 MB of rows: well past the size at which a log is copied back.
+    ASSERT_TRUE(waitFor(StoreWorkers::write(std::nullopt, [longName](Realm& r) {
+        r.addMany<RealmCategory>(20000, [&](qsizetype i) {
+            return RealmCategoryRepository::toRealm(category("XC_1", i + 1, longName + QString::number(i)));
+        });
+    })));
+    Checkpointer::waitUntilIdle();
+    const qint64 pages = await(StoreWorkers::read(std::nullopt, [](Realm& r) {
+        return r.database().execAndGet("PRAGMA page_count").getInt64() * r.database().execAndGet("PRAGMA page_size").getInt64();
+    }));
+    EXPECT_GT(pages, 8'000'000);
+    EXPECT_EQ(QFileInfo(dataStorePath()).size(), pages) << "every page is in the file, not only in its log";
+    EXPECT_EQ(await(categories.categories(QStringLiteral("XC_1"), CategoryType::movies)).size(), 20000);
+
+    const QString removed = storeFolder() + QStringLiteral("/removed.realm");
+    ASSERT_TRUE(Checkpointer::request(removed));
+    Checkpointer::waitUntilIdle();
+    EXPECT_FALSE(QFile::exists(removed));
 }
 
 // Every notice of the commits made so far has reached the context once a read queued behind them
