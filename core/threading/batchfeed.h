@@ -21,7 +21,7 @@ namespace vireo {
 // A list handed from the threads that make it to one thread that takes it, batch by batch, in
 // order. This is the maker's side: it hands batches one call at a time, then ends the list
 // (finish) or fails it; it may also restart it, dropping what it handed, when it makes the whole
-// list anew.
+// list anew. A maker that reads the list while it comes in says when all of it has come in.
 template <typename T>
 class BatchFeed {
 public:
@@ -31,10 +31,13 @@ public:
     virtual void finish() = 0;
     virtual void fail(std::exception_ptr error) = 0;
     virtual void restart() = 0;
+    // All of the list has come in; what is left is reading it.
+    virtual void arrived() = 0;
     // The items handed since the last restart.
     virtual qsizetype pushed() const = 0;
-    // Ends when the first batch is handed, or the list ends without one.
-    virtual QFuture<void> firstBatch() const = 0;
+    // Ends once all of the list has come in and a batch is handed, or once the list ends: a taker
+    // that begins then does not wait on a slow download between batches.
+    virtual QFuture<void> ready() const = 0;
 };
 
 // A feed whose taker gets each batch as prepare made it, on the maker's thread (the rows to
@@ -47,7 +50,7 @@ public:
     struct Restarted {};
     using Prepare = std::function<Batch(QList<T>&&)>;
 
-    explicit PreparedFeed(Prepare prepare) : m_prepare(std::move(prepare)) { m_begun.start(); }
+    explicit PreparedFeed(Prepare prepare) : m_prepare(std::move(prepare)) { m_ready.start(); }
 
     void push(QList<T> batch, qsizetype expected = 0) override {
         const qsizetype size = batch.size();
@@ -58,11 +61,16 @@ public:
         m_pushed += size;
         m_batches.push_back(std::move(prepared));
         m_changed.wakeAll();
-        begun();
+        checkReady();
     }
     void finish() override { end(nullptr); }
     void fail(std::exception_ptr error) override {
         end(error ? error : std::make_exception_ptr(std::runtime_error("list failed")));
+    }
+    void arrived() override {
+        QMutexLocker lock(&m_mutex);
+        m_arrived = true;
+        checkReady();
     }
     void restart() override {
         QMutexLocker lock(&m_mutex);
@@ -75,7 +83,7 @@ public:
         QMutexLocker lock(&m_mutex);
         return m_pushed;
     }
-    QFuture<void> firstBatch() const override { return m_begun.future(); }
+    QFuture<void> ready() const override { return m_ready.future(); }
 
     // ---- the taker's side (one thread) ----
     // Starts taking from the first batch of the list as it is now made.
@@ -121,12 +129,12 @@ private:
         m_error = error;
         if (error) m_batches.clear(); // nothing of a failed list is taken
         m_changed.wakeAll();
-        begun();
+        checkReady();
     }
-    void begun() { // under the lock
-        if (m_hasBegun) return;
-        m_hasBegun = true;
-        m_begun.finish();
+    void checkReady() { // under the lock
+        if (m_isReady || !(m_ended || (m_arrived && m_pushed > 0))) return;
+        m_isReady = true;
+        m_ready.finish();
     }
 
     const Prepare m_prepare;
@@ -135,9 +143,9 @@ private:
     std::deque<Batch> m_batches;
     qsizetype m_expected = 0, m_pushed = 0;
     quint64 m_generation = 0, m_taking = 0;
-    bool m_ended = false, m_dropped = false, m_hasBegun = false;
+    bool m_ended = false, m_dropped = false, m_arrived = false, m_isReady = false;
     std::exception_ptr m_error;
-    mutable QPromise<void> m_begun;
+    mutable QPromise<void> m_ready;
 };
 
 // Held by what makes a feed: when the last copy goes before the feed has ended (a maker dropped

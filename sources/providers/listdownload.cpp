@@ -240,7 +240,10 @@ QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, List
         return QString();
     };
     sink->transfer = sendRequest(std::move(request));
-    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse>) { sink->queue({}, true); });
+    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse>) {
+        if (sink->reading.arrived) sink->reading.arrived();
+        sink->queue({}, true);
+    });
     return done;
 }
 

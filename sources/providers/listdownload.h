@@ -28,6 +28,9 @@ struct ListReading {
     std::function<void(std::any& part, qsizetype expected)> join;
     // Drops what was joined, before the body is read again whole.
     std::function<void()> restart;
+    // Called once the transfer has ended (the whole body has come in, or it failed), before the
+    // last parts are joined; may be left empty.
+    std::function<void()> arrived;
 };
 
 // A GET of a list answer (a list of objects at the root), read while it arrives: the network
@@ -99,6 +102,7 @@ QFuture<void> providerFeedList(const QUrl& url, const HttpHeaders& headers, Map 
         feed->push(std::move(std::any_cast<QList<R>&>(part)), expected);
     };
     reading.restart = [feed] { feed->restart(); };
+    reading.arrived = [feed] { feed->arrived(); };
     return endFeedWith(providerReadList(url, headers, std::move(reading)), feed);
 }
 

@@ -69,8 +69,9 @@ Started startWhole(std::shared_ptr<Service> service, const PlaylistInfo& playlis
 }
 
 // A kind whose list is handed to its store in batches as it is read: the store's one write
-// begins with the first batch (not before: the write holds the store's writer until the list's
-// end). A failed fetch fails the list, so its store rolls back.
+// begins once the list has come in and its first batch is read (not before: the write holds the
+// store's writer until the list's end, which a slow download would stretch). A failed fetch
+// fails the list, so its store rolls back.
 template <typename Service, typename Item>
 Started startFed(std::shared_ptr<Service> service, const PlaylistInfo& playlist) {
     std::shared_ptr<BatchFeed<Item>> feed = service->newFeed();
@@ -84,7 +85,7 @@ Started startFed(std::shared_ptr<Service> service, const PlaylistInfo& playlist)
             }
         });
     return Started{fetched, [service, feed, context = threadContext()] {
-                       return QFuture<void>(mapFuture(feed->firstBatch(), context, [service, feed] {
+                       return QFuture<void>(mapFuture(feed->ready(), context, [service, feed] {
                            return QFuture<void>(getOrThrow(service->storeFed(feed)));
                        }));
                    }};

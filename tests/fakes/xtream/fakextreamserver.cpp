@@ -46,15 +46,15 @@ QByteArray statusText(int status) {
     }
 }
 
-// Writes a whole answer on the socket (status line, headers, body).
+// Writes an answer on the socket (status line, headers, body; only its first bodyBytes when given).
 void writeRaw(QTcpSocket* socket, int status, const QByteArray& type, const QByteArray& body,
-              const QList<QPair<QByteArray, QByteArray>>& extra = {}) {
+              const QList<QPair<QByteArray, QByteArray>>& extra = {}, qsizetype bodyBytes = -1) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + statusText(status) + "\r\n";
     if (!type.isEmpty()) head += "Content-Type: " + type + "\r\n";
     for (const auto& [k, v] : extra) head += k + ": " + v + "\r\n";
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
     socket->write(head);
-    socket->write(body);
+    socket->write(bodyBytes < 0 ? body : body.first(bodyBytes));
 }
 
 const QRegularExpression kStreamPath(QStringLiteral("^/(live|movie|series)/([^/]*)/([^/]*)/(\\d+)\\.(\\w+)$"));
@@ -199,7 +199,13 @@ bool FakeXtreamServer::handleRequest(const QHttpServerRequest& request, QTcpSock
 
     if (r.path == QLatin1String("/player_api.php")) {
         const FakeResponse answer = playerApi(r);
-        writeRaw(socket, answer.status, answer.contentType, answer.body);
+        if (answer.restAfterMs <= 0) {
+            writeRaw(socket, answer.status, answer.contentType, answer.body);
+            return true;
+        }
+        const qsizetype half = answer.body.size() / 2;
+        writeRaw(socket, answer.status, answer.contentType, answer.body, {}, half);
+        QTimer::singleShot(answer.restAfterMs, socket, [socket, rest = answer.body.mid(half)] { socket->write(rest); });
         return true;
     }
     if (r.path == QLatin1String("/xmltv.php")) {

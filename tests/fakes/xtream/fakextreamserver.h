@@ -33,6 +33,8 @@ struct FakeResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    // When above 0: the first half of the body is sent at once, the rest this much later.
+    int restAfterMs = 0;
 };
 
 // A local Xtream codes server: player_api.php, xmltv.php and the live/, movie/, series/ and

@@ -1,8 +1,10 @@
 #include "sources/tasks/playlistimport.h"
 
+#include "core/store/storeworkers.h"
 #include "tests/sources/tasks/importtestsupport.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 namespace vireo::test {
 namespace {
@@ -152,8 +154,8 @@ TEST_F(ImmediateImportTest, ABadListBodyFailsTheImportAndStoresNothingOfIt) {
     }
 }
 
-// A list found to need reading again whole (its charset is not UTF-8) once its store has begun
-// with the first batches is stored as the whole body reads, once.
+// A list found to need reading again whole (its charset is not UTF-8) once the first batches are
+// read (its store may have begun with them) is stored as the whole body reads, once.
 TEST_F(ImmediateImportTest, AListReadAgainWholeIsStoredAsTheWholeBodyReads) {
     savePlaylist(playlistOnServer());
     QByteArray body = "[";
@@ -167,6 +169,31 @@ TEST_F(ImmediateImportTest, AListReadAgainWholeIsStoredAsTheWholeBodyReads) {
     });
     ASSERT_TRUE(waitFor(named));
     EXPECT_EQ(named.result(), 1);
+}
+
+// The store of a list begins only once all of it has come in: while a slow download goes on,
+// another write to the store (a favourite, say) does not wait for its end.
+TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
+    savePlaylist(playlistOnServer());
+    QByteArray body = "[";
+    for (int i = 0; i < 12000; ++i) body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":1,\"name\":\"New\"},";
+    body.back() = ']';
+    server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, body, "application/json", 2000});
+    QFuture<void> importing = import();
+    ASSERT_TRUE(waitUntil([&] { return requestCount(QStringLiteral("get_live_streams")) == 1; }));
+    // The first half has come in and is read meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    waitUntil([&] { return waited.elapsed() > 400; }, 1s);
+
+    QElapsedTimer other;
+    other.start();
+    QFuture<int> write = StoreWorkers::write(std::nullopt, [](Realm&) { return 1; });
+    ASSERT_TRUE(waitFor(write, 20s));
+    EXPECT_LT(other.elapsed(), 1000);
+    EXPECT_FALSE(importing.isFinished());
+    EXPECT_EQ(errorOf(importing), QStringLiteral("<no error>"));
+    EXPECT_EQ(storedCounts().channels, 12000);
 }
 
 TEST_F(ImmediateImportTest, WithoutPausesTheNextKindIsFetchedWhileTheOneBeforeIsStored) {
