@@ -3,6 +3,7 @@
 #include "core/log.h"
 
 #include <QFile>
+#include <algorithm>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -20,9 +21,7 @@ public:
         std::lock_guard lock(m_mutex);
         if (m_stopped) return false;
         if (!m_thread.joinable()) m_thread = std::thread([this] { run(); });
-        bool queued = false;
-        for (const QString& p : m_queue) queued = queued || p == path;
-        if (!queued) m_queue.push_back(path);
+        if (std::find(m_queue.begin(), m_queue.end(), path) == m_queue.end()) m_queue.push_back(path);
         m_changed.notify_all();
         return true;
     }

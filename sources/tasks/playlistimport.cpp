@@ -4,6 +4,7 @@
 #include "core/channels/channelservice.h"
 #include "core/log.h"
 #include "core/playlists/playlistservice.h"
+#include "core/providers/datasources.h"
 #include "core/registry/servicelocator.h"
 #include "core/threading/batchfeed.h"
 #include "core/threading/futurefanout.h"
@@ -75,15 +76,7 @@ Started startWhole(std::shared_ptr<Service> service, const PlaylistInfo& playlis
 template <typename Service, typename Item>
 Started startFed(std::shared_ptr<Service> service, const PlaylistInfo& playlist) {
     std::shared_ptr<BatchFeed<Item>> feed = service->newFeed();
-    QFuture<void> fetched = getOrThrow(service->fetchFromProviderInto(playlist, feed)).then(
-        QtFuture::Launch::Sync, [feed, unended = failUnlessEnded(feed)](QFuture<Unit> done) {
-            try {
-                done.waitForFinished();
-            } catch (...) {
-                feed->fail(std::current_exception());
-                throw;
-            }
-        });
+    QFuture<void> fetched = endFeedWith(QFuture<void>(getOrThrow(service->fetchFromProviderInto(playlist, feed))), feed);
     return Started{fetched, [service, feed, context = threadContext()] {
                        return QFuture<void>(mapFuture(feed->ready(), context, [service, feed] {
                            return QFuture<void>(getOrThrow(service->storeFed(feed)));

@@ -135,11 +135,11 @@ TEST_F(StoreWorkersTest, theWritersLogIsCopiedBackIntoTheFileOnAThreadOfItsOwn) 
         });
     })));
     Checkpointer::waitUntilIdle();
-    const qint64 pages = await(StoreWorkers::read(std::nullopt, [](Realm& r) {
+    const qint64 bytes = await(StoreWorkers::read(std::nullopt, [](Realm& r) {
         return r.database().execAndGet("PRAGMA page_count").getInt64() * r.database().execAndGet("PRAGMA page_size").getInt64();
     }));
-    EXPECT_GT(pages, 8'000'000);
-    EXPECT_EQ(QFileInfo(dataStorePath()).size(), pages) << "every page is in the file, not only in its log";
+    EXPECT_GT(bytes, 8'000'000);
+    EXPECT_EQ(QFileInfo(dataStorePath()).size(), bytes) << "every page is in the file, not only in its log";
     EXPECT_EQ(await(categories.categories(QStringLiteral("XC_1"), CategoryType::movies)).size(), 20000);
 
     const QString removed = storeFolder() + QStringLiteral("/removed.realm");
