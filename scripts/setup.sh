@@ -18,6 +18,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils libgl1-mesa-dri libegl1 fonts-dejavu-core ffmpeg imagemagick
   dbus-daemon dbus-session-bus-common
+  clang-14 libclang-rt-14-dev
 )
 
 # The cloud tests sign in against the authentication emulator (npm firebase-tools, pinned by
