@@ -34,32 +34,32 @@ run() {
   local target="$1" work="$build/corpus/$1" failures="$build/failures/$1"
   mkdir -p "$work" "$failures"
   # The readers meet inputs of megabytes; 64 KiB leaves the engine room for deep and long shapes.
-  # One input that takes more than 10 s is a hang.
+  # One input that takes more than 10 s is a hang. The engine runs in a child process that it
+  # restarts after a failure, so that one run collects every failure it meets.
   nice -n 10 "$build/tests/fuzz/vireo_fuzz_$target" "$work" "$root/tests/fuzz/corpus/$target" \
-    -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+    -max_total_time="$seconds" -max_len=65536 -timeout=10 -rss_limit_mb=2048 \
     -artifact_prefix="$failures/" >"$build/logs/$target.log" 2>&1
 }
 
 status=0
 pids=()
-names=()
 for target in "${targets[@]}"; do
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
   echo "fuzzing $target for ${seconds}s (log: $build/logs/$target.log)"
   run "$target" &
   pids+=($!)
-  names+=("$target")
 done
-for i in "${!pids[@]}"; do
-  if ! wait "${pids[$i]}"; then
-    echo "FAILED: ${names[$i]} (see $build/logs/${names[$i]}.log and $build/failures/${names[$i]}/)"
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+for target in "${targets[@]}"; do
+  last="$(grep -E '^#[0-9]+: cov: ' "$build/logs/$target.log" | tail -1 || true)"
+  runs="$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")"
+  cov="$(sed -E 's/.* cov: ([0-9]+).*/\1/' <<<"$last")"
+  failed="$(find "$build/failures/$target" -type f | wc -l)"
+  echo "$target: executions ${runs:-?}, coverage ${cov:-?}, failures $failed"
+  if [ "$failed" -gt 0 ]; then
+    echo "  see $build/failures/$target/ and $build/logs/$target.log"
     status=1
   fi
-done
-for target in "${targets[@]}"; do
-  log="$build/logs/$target.log"
-  runs="$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || true)"
-  cov="$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)"
-  echo "$target: executions ${runs:-?}, coverage ${cov:-?} edges, failures $(find "$build/failures/$target" -type f | wc -l)"
 done
 exit "$status"
