@@ -1,6 +1,7 @@
 #include "app/qmlsetup.h"
 #include "app/startup/prestart.h"
 #include "app/startup/startupgate.h"
+#include "app/startup/windowsetup.h"
 #include "app/window/quickwindowmanager.h"
 #include "core/apperror.h"
 #include "core/log.h"
@@ -43,6 +44,9 @@ int main(int argc, char* argv[]) {
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
         if (engine.rootObjects().isEmpty()) return 1;
         windowManager.attach(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+        // The migration's splash shows from the first frame: the window is set up now (start-up
+        // sets it up again once the migration has ended).
+        if (needsMigration) startWindowSetUp(windowManager);
         exitCode = app.exec();
     }
     // What start-up made (the player among it) and the registry's objects go before the
