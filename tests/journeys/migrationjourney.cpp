@@ -3,19 +3,15 @@
 // migrated playlist, its movies and the favourite kept from the older store.
 #include "app/l10n/applocalizations.h"
 #include "core/log.h"
-#include "core/store/changehub.h"
 #include "legacy/store/legacylocation.h"
 #include "tests/journeys/journey.h"
 #include "tests/legacy/legacystorebuilder.h"
+#include "tests/legacy/migrationpause.h"
 
 #include <QDateTime>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QTest>
-#include <QThread>
-#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vireo::test {
@@ -77,24 +73,13 @@ TEST_F(Migration, TheSplashShowsTheProgressOnScreenThenHomeShowsTheMigratedPlayl
     ASSERT_TRUE(QFileInfo::exists(legacyStoreFile()));
 
     // The worker stops after its channels step until the splash has been looked at.
-    QSemaphore resume;
-    std::atomic<bool> paused = false;
-    const QThread* testThread = QThread::currentThread();
-    const auto pause = QObject::connect(&ChangeHub::instance(), &ChangeHub::committed,
-                                        [&](const QString&, const QStringList& classes) {
-        if (QThread::currentThread() == testThread || !classes.contains(QStringLiteral("RealmChannel"))) return;
-        if (!paused.exchange(true)) resume.acquire();
-    });
-    auto release = qScopeGuard([&] {
-        QObject::disconnect(pause);
-        resume.release();
-    });
+    MigrationPause pause(QStringLiteral("RealmChannel"));
     LogCapture log;
 
     ASSERT_TRUE(open()) << "no window is on screen while the migration runs";
     QQuickItem* splash = waitFor("migrationSplash");
     ASSERT_TRUE(splash) << "the window shows no splash";
-    ASSERT_TRUE(waitUntil([&] { return paused.load(); }, 60s)) << "the migration did not reach its channels";
+    ASSERT_TRUE(waitUntil([&] { return pause.reached(); }, 60s)) << "the migration did not reach its channels";
     EXPECT_EQ(find("migrationTitle")->property("text").toString(), AppLocalizations::of().updatingApp());
     EXPECT_EQ(find("migrationMessage")->property("text").toString(), AppLocalizations::of().doNotLeaveApp());
     QQuickItem* bar = find("migrationProgress");
@@ -104,9 +89,7 @@ TEST_F(Migration, TheSplashShowsTheProgressOnScreenThenHomeShowsTheMigratedPlayl
     EXPECT_FALSE(find("homeShell"));
     ASSERT_NO_FATAL_FAILURE(shoot("splash"));
 
-    release.dismiss();
-    QObject::disconnect(pause);
-    resume.release();
+    pause.release();
     ASSERT_TRUE(waitFor("homeShell", 60s)) << "the application did not start after the migration";
     EXPECT_FALSE(find("migrationSplash"));
     ASSERT_TRUE(waitUntil([&] {
