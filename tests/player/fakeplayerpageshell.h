@@ -11,8 +11,7 @@
 
 namespace vireo::test {
 
-// The application's side of the player pages, for tests: records the error dialogs and hands
-// pushed pages to a test's own navigator.
+// The application's side of the player pages, for tests: records the error dialogs.
 class FakePlayerPageShell final : public PlayerPageShell {
 public:
     // Without preferences of the caller, the shell's own.
@@ -22,15 +21,8 @@ public:
     PlayerController* player() override { return m_player; }
     PlayerPreferences& preferences() override { return m_callerPreferences ? *m_callerPreferences : m_preferences; }
     void showFailure(const AppError& error) override { failures.append(error.message()); }
-    void pushRootPage(const QUrl& page, QObject* viewModel) override {
-        pushed.append(page);
-        if (onPush) onPush(page, viewModel);
-        else delete viewModel;
-    }
 
     QStringList failures;
-    QList<QUrl> pushed;
-    std::function<void(const QUrl&, QObject*)> onPush;
 
 private:
     PlayerController* m_player;
