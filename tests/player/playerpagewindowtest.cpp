@@ -9,6 +9,7 @@
 #include "core/vod/vodservice.h"
 #include "player/overlay/playercontrolsoverlayviewmodel.h"
 #include "player/pages/openplayerpages.h"
+#include "player/pages/playerpageviewmodel.h"
 #include "player/pages/registration.h"
 #include "sources/providers/queryencoding.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
