@@ -242,18 +242,23 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
+    // --large: a live list of 1.1 million channels, about 300 MB of answer.
+    const bool large = args.contains(QStringLiteral("--large"));
     const test::XtreamCatalogueSize size = quick ? test::XtreamCatalogueSize{6000, 2000, 2000, 20}
-                                                 : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
+                                           : large ? test::XtreamCatalogueSize{1100000, 2000, 2000, 34}
+                                                   : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
     if (args.contains(QStringLiteral("--round"))) return runRound(size);
 
-    constexpr int kRounds = 3;
+    const int kRounds = large ? 1 : 3; // a large round takes the machine's memory for a while
     QStringList order;
     QHash<QString, std::vector<double>> figures;
     for (int round = 0; round < kRounds; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    quick ? QStringList{QStringLiteral("--round"), QStringLiteral("--quick")} : QStringList{QStringLiteral("--round")});
+        QStringList childArgs{QStringLiteral("--round")};
+        if (quick) childArgs << QStringLiteral("--quick");
+        if (large) childArgs << QStringLiteral("--large");
+        child.start(QCoreApplication::applicationFilePath(), childArgs);
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             std::fprintf(stderr, "round %d failed\n", round);
             return 1;
