@@ -3,6 +3,9 @@
 // simdjson and inserting one bare row per item. The interface thread's largest stall is measured
 // with a 1 ms timer while the import runs. Memory: the peak resident size of each phase, and its
 // growth over the size at the phase's start.
+//   vireo_bench_import [--quick | --large]   (--large: a live list of 300 MB, 1.1 million channels)
+//   vireo_bench_import --hostile endless|endless-charset|junk
+//     (an endless live stream, one that names a charset other than UTF-8, or 300 MB of junk as the live list)
 #include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/threading/threadcontext.h"
@@ -40,7 +43,8 @@ namespace {
 // The fake server, serving from its own thread.
 class ServerThread : public QThread {
 public:
-    explicit ServerThread(test::XtreamCatalogueSize size) : m_size(size) {}
+    explicit ServerThread(test::XtreamCatalogueSize size, QList<QPair<QString, test::FakeResponse>> answers = {})
+        : m_size(size), m_answers(std::move(answers)) {}
     QUrl baseUrl;
     QString user, password;
 
@@ -48,6 +52,7 @@ protected:
     void run() override {
         test::FakeXtreamServer server;
         server.setCatalogue(m_size);
+        for (const auto& [action, answer] : m_answers) server.setResponse(action, answer);
         server.start();
         baseUrl = server.baseUrl();
         user = server.user();
@@ -61,6 +66,7 @@ public:
 
 private:
     test::XtreamCatalogueSize m_size;
+    QList<QPair<QString, test::FakeResponse>> m_answers;
     QSemaphore m_ready;
 };
 
@@ -137,8 +143,9 @@ struct ImportCost {
     double ms = 0, peakMb = 0, baseMb = 0, largestUiGapMs = 0;
 };
 
-// One import of the whole playlist through the task worker, on a registry and store of its own.
-std::optional<ImportCost> importCost(const ServerThread& server) {
+// One import of the whole playlist through the task worker, on a registry and store of its own;
+// with failed, an import that fails is measured too and its error set there.
+std::optional<ImportCost> importCost(const ServerThread& server, QString* failed = nullptr) {
     test::registerImportServices(serviceLocator());
     PlaylistInfo p;
     p.id = QStringLiteral("XC_bench");
@@ -178,6 +185,13 @@ std::optional<ImportCost> importCost(const ServerThread& server) {
     ImportCost cost{wall.nsecsElapsed() / 1e6, peakMb(), base, largestGap / 1e6};
     ticker.stop();
     if (!last->isSucceeded()) {
+        if (failed) {
+            *failed = last->toString();
+            listening.cancel();
+            client.reset();
+            serviceLocator().reset();
+            return cost;
+        }
         std::fprintf(stderr, "import failed: %s\n", qPrintable(last->toString()));
         return std::nullopt;
     }
@@ -233,6 +247,33 @@ int runRound(const test::XtreamCatalogueSize& size) {
     return 0;
 }
 
+// Answers no list comes from, each against the build's own limits, each in a process of its own
+// (--hostile endless|junk): an address that points at a live stream, and 300 MB of junk. Prints
+// the import's time and memory; the import fails with the error printed.
+int runHostile(const QString& kind) {
+    const QByteArray packet = QByteArray("\x47\x01\x00\x10", 4) + QByteArray(184, '\xA5');
+    test::FakeResponse answer;
+    if (kind == QLatin1String("endless")) answer = {200, {}, "video/mp2t", 0, packet};
+    else if (kind == QLatin1String("endless-charset")) answer = {200, {}, "text/plain; charset=iso-8859-1", 0, packet};
+    else answer = {200, packet.repeated((300 << 20) / packet.size()), "application/json"};
+    QTemporaryDir dir;
+    ServerThread server({20, 10, 6, 4}, {{QStringLiteral("get_live_streams"), answer}});
+    server.start();
+    server.waitReady();
+    overrideApplicationDirectory(dir.filePath(QStringLiteral("app/Vireo")));
+    QString error;
+    const auto cost = importCost(server, &error);
+    if (!cost || error.isEmpty()) return 1;
+    std::printf("error: %s\n", qPrintable(error));
+    print("import_ms", cost->ms);
+    print("peak_mb", cost->peakMb);
+    print("growth_mb", cost->peakMb - cost->baseMb);
+    overrideApplicationDirectory(std::nullopt);
+    server.quit();
+    server.wait();
+    return 0;
+}
+
 } // namespace
 
 // Each round runs in a process of its own, so no round inherits the memory of the one before;
@@ -248,6 +289,8 @@ int main(int argc, char** argv) {
                                            : large ? test::XtreamCatalogueSize{1100000, 2000, 2000, 34}
                                                    : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
     if (args.contains(QStringLiteral("--round"))) return runRound(size);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--hostile")); at > 0 && at + 1 < args.size())
+        return runHostile(args.at(at + 1));
 
     const int kRounds = large ? 1 : 3; // a large round takes the machine's memory for a while
     QStringList order;

@@ -3,6 +3,7 @@
 // Also the download alone (download_plain_s), the channel programme read and the now-playing tick
 // over the imported store.
 //   vireo_bench_xmltv [--quick] [--file PATH]
+//   vireo_bench_xmltv --endless   (a guide answer without end, against the build's limits)
 #include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/store/classes.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <expat.h>
@@ -209,6 +211,41 @@ double downloadSeconds(const QString& file) {
     return seconds;
 }
 
+// A guide answer without end against the build's limits: how long until it fails, the memory,
+// and the largest the guide file grew (it must stop at the limit and be emptied).
+int endlessGuide(const EpgSource& source) {
+    test::FakeGuideServer server;
+    server.start();
+    server.setEndless("<?xml version=\"1.0\"?><tv>",
+                      "<programme start=\"20240105203000 +0100\" stop=\"20240105213000 +0100\" channel=\"a\">"
+                      "<title>Again</title><desc>And again, without end.</desc></programme>\n");
+    EpgSource s = source;
+    s.url = server.url().toString();
+    GuideRefreshDeps deps;
+    deps.downloader = std::make_shared<HttpEpgDownloader>();
+    deps.userAgent = [] { return QtFuture::makeReadyFuture(QStringLiteral("Vireo/bench")); };
+    const QString file = HttpEpgDownloader::filePathFor(s.id);
+    qint64 largest = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { largest = std::max(largest, QFileInfo(file).size()); });
+    watch.start(50);
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    auto future = refreshGuideSource(s, deps);
+    QEventLoop loop;
+    future.then(&loop, [&loop](const Result<XmltvParseStats>&) { loop.quit(); });
+    if (!future.isFinished()) loop.exec();
+    watch.stop();
+    const auto result = future.result();
+    std::printf("error: %s\n", result.isFailure() ? qPrintable(result.error().message()) : "none");
+    print("endless_s", timer.nsecsElapsed() / 1e9);
+    print("endless_peak_mb", peakMb());
+    print("endless_file_max_mb", largest / 1048576.0);
+    print("endless_file_left_mb", QFileInfo(file).size() / 1048576.0);
+    return result.isFailure() ? 0 : 1;
+}
+
 qint64 storedCount(const QString& sourceId) {
     auto guide = Realm::open(epgStoreConfig());
     const qint64 n = guide->count<RealmEpg>(Query().equals(QStringLiteral("source_id"), sourceId));
@@ -232,6 +269,7 @@ int main(int argc, char** argv) {
     source.id = QStringLiteral("bench");
     source.history = std::chrono::days(36500);
 
+    if (args.contains("--endless")) return endlessGuide(source);
     if (!givenFile.isEmpty()) {
         const Imported run = importThroughServer(givenFile, source);
         print("import_s", run.seconds);

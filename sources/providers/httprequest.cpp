@@ -123,10 +123,12 @@ void start(const HttpRequest& request, const Promise& promise) {
     auto sinkError = std::make_shared<QString>();
     auto count = std::make_shared<BodyCount>(BodyCount{request.limit});
 
-    auto drain = [reply, onChunk = request.onChunk, sinkError, count]() {
+    // held: the taker is behind; at the end of the transfer what is left is handed on anyway.
+    auto drain = [reply, onChunk = request.onChunk, held = request.held, sinkError, count](bool atEnd = false) {
         if (!onChunk) return;
         constexpr qint64 kChunk = 16384;
         while (sinkError->isEmpty() && reply->bytesAvailable() > 0) {
+            if (!atEnd && held && held()) return;
             const QByteArray chunk = reply->read(kChunk);
             if (chunk.isEmpty()) return;
             if (!count->add(chunk.size(), *sinkError)) return reply->abort();
@@ -145,7 +147,16 @@ void start(const HttpRequest& request, const Promise& promise) {
         count->received = 0;
         if (onStatus) onStatus(status.toInt(), reply->rawHeaderPairs());
     });
-    if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
+    if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, [drain] { drain(); });
+    // The reply as long as it lives, for the taker's resume (both only on the network thread).
+    auto alive = std::make_shared<QNetworkReply*>(reply);
+    if (request.onChunk && request.onResumable) {
+        request.onResumable([alive, drain] {
+            networkThread().post([alive, drain] {
+                if (*alive) drain();
+            });
+        });
+    }
     auto body = std::make_shared<QByteArray>();
     if (!request.onChunk)
         QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, sinkError, count] {
@@ -159,10 +170,11 @@ void start(const HttpRequest& request, const Promise& promise) {
         });
 
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, promise, drain, sinkError, body, count, collect = !request.onChunk, url = request.url,
+                     [reply, promise, drain, sinkError, body, count, alive, collect = !request.onChunk, url = request.url,
                       timeout = request.transferTimeoutMs]() {
         reply->deleteLater();
-        if (sinkError->isEmpty()) drain();
+        *alive = nullptr;
+        if (sinkError->isEmpty()) drain(true);
         if (sinkError->isEmpty() && collect) {
             const qsizetype before = body->size();
             collectBody(reply, *body);

@@ -59,6 +59,12 @@ struct HttpRequest {
     std::function<void(int status, const HttpHeaders& headers)> onStatus;
     std::function<QString(const QByteArray& chunk)> onChunk;
     qint64 readBufferBytes = 0; // with onChunk: what the network stack may hold back (0: no bound)
+    // With onChunk, for a taker that may fall behind: while held() answers true (asked on the
+    // network thread before each chunk) no more of the body is read, and the network stack holds
+    // what comes meanwhile (within its read buffer); onResumable is handed, once and before the
+    // first chunk, the function (callable from any thread) that reads on once the taker can.
+    std::function<bool()> held;
+    std::function<void(std::function<void()> resume)> onResumable;
 
     static HttpRequest get(const QUrl& url, const HttpHeaders& headers = {});
     static HttpRequest post(const QUrl& url, const QByteArray& body, const HttpHeaders& headers = {});

@@ -19,6 +19,9 @@ namespace {
 // the size of a batch that the reading threads take.
 constexpr qint64 kQueuedBytes = 256 * 1024;
 constexpr qsizetype kBatchBytes = 256 * 1024;
+// What may wait to be cut: beyond it the network thread holds the rest of the body back, so an
+// answer that comes faster than it is cut never piles up here.
+constexpr qint64 kMaxPendingBytes = 8 * 1024 * 1024;
 // An answer in UTF-8 whose text has left the frame of a list can never be read as one; it is kept
 // for the whole reading's exact error only up to this size, and a longer one ends the transfer.
 constexpr qint64 kBrokenKeptBytes = 16 * 1024 * 1024;
@@ -60,6 +63,7 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     void queue(Piece piece, bool end = false) {
         QMutexLocker lock(&mutex);
         queuedBytes += piece.bytes.size();
+        pendingBytes += piece.bytes.size();
         if (!piece.bytes.isEmpty() || piece.status > 0) queued.push_back(std::move(piece));
         ended = ended || end;
         if (draining || (!ended && queuedBytes < kQueuedBytes)) return;
@@ -81,7 +85,21 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
                 pieces.swap(queued);
                 queuedBytes = 0;
             }
-            for (Piece& piece : pieces) cut(piece);
+            for (Piece& piece : pieces) {
+                cut(piece);
+                const qint64 size = piece.bytes.size();
+                piece.bytes = QByteArray();
+                std::function<void()> readOn;
+                {
+                    QMutexLocker lock(&mutex);
+                    pendingBytes -= size;
+                    if (holding && pendingBytes < kMaxPendingBytes / 2) {
+                        holding = false;
+                        readOn = resume;
+                    }
+                }
+                if (readOn) readOn();
+            }
         }
         framed = cutting() && cutter && cutter->finish();
         {
@@ -267,6 +285,18 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     qsizetype cutElements = 0, expected = 0;
     bool cutDone = false, joining = false, completed = false;
     bool faulty = false, wholeOnly = false;
+    // On the network thread, before each chunk: whether the cutting is too far behind.
+    bool held() {
+        QMutexLocker lock(&mutex);
+        holding = pendingBytes >= kMaxPendingBytes;
+        return holding;
+    }
+
+    // Bytes handed on and not yet cut; whether the network thread holds the body back, and what
+    // makes it read on.
+    qint64 pendingBytes = 0;
+    bool holding = false;
+    std::function<void()> resume;
     // Where the answer left the frame of a list (-1: not yet), and the bytes it has brought.
     qint64 brokenAt = -1, received = 0;
     std::exception_ptr failure;
@@ -298,6 +328,11 @@ QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, List
             if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) type = value;
         sink->arriving(status, type);
         sink->queue({QByteArray(), status, contentLength(answer), type});
+    };
+    request.held = [sink] { return sink->held(); };
+    request.onResumable = [sink](std::function<void()> resume) {
+        QMutexLocker lock(&sink->mutex);
+        sink->resume = std::move(resume);
     };
     request.onChunk = [sink](const QByteArray& chunk) {
         sink->count(chunk);
