@@ -160,6 +160,22 @@ struct Imported {
     bool ok = false;
 };
 
+// One refresh of the source, its time and the peak memory of it.
+struct Refreshed {
+    double seconds = 0, peak = 0;
+    Result<XmltvParseStats> result;
+};
+Refreshed refreshMeasured(const EpgSource& source, const GuideRefreshDeps& deps) {
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    auto future = refreshGuideSource(source, deps);
+    QEventLoop loop;
+    future.then(&loop, [&loop](const Result<XmltvParseStats>&) { loop.quit(); });
+    if (!future.isFinished()) loop.exec();
+    return Refreshed{timer.nsecsElapsed() / 1e9, peakMb(), future.result()};
+}
+
 Imported importThroughServer(const QString& file, const EpgSource& source) {
     test::FakeGuideServer server;
     server.start();
@@ -170,17 +186,11 @@ Imported importThroughServer(const QString& file, const EpgSource& source) {
     deps.downloader = std::make_shared<HttpEpgDownloader>();
     deps.tokens = std::make_shared<OneStreamTokenCache>(std::make_shared<InMemorySecretStore>());
     deps.userAgent = [] { return QtFuture::makeReadyFuture(QStringLiteral("Vireo/bench")); };
-    resetPeak();
-    QElapsedTimer timer;
-    timer.start();
-    auto future = refreshGuideSource(s, deps);
-    QEventLoop loop;
-    future.then(&loop, [&loop](const Result<XmltvParseStats>&) { loop.quit(); });
-    if (!future.isFinished()) loop.exec();
+    const Refreshed run = refreshMeasured(s, deps);
     Imported out;
-    out.seconds = timer.nsecsElapsed() / 1e9;
-    out.peak = peakMb();
-    const auto result = future.result();
+    out.seconds = run.seconds;
+    out.peak = run.peak;
+    const auto& result = run.result;
     out.ok = result.isSuccess();
     if (out.ok) out.stats = result.value();
     else std::fprintf(stderr, "import failed: %s\n", qPrintable(result.error().message()));
@@ -229,18 +239,12 @@ int endlessGuide(const EpgSource& source) {
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] { largest = std::max(largest, QFileInfo(file).size()); });
     watch.start(50);
-    resetPeak();
-    QElapsedTimer timer;
-    timer.start();
-    auto future = refreshGuideSource(s, deps);
-    QEventLoop loop;
-    future.then(&loop, [&loop](const Result<XmltvParseStats>&) { loop.quit(); });
-    if (!future.isFinished()) loop.exec();
+    const Refreshed run = refreshMeasured(s, deps);
     watch.stop();
-    const auto result = future.result();
+    const auto& result = run.result;
     std::printf("error: %s\n", result.isFailure() ? qPrintable(result.error().message()) : "none");
-    print("endless_s", timer.nsecsElapsed() / 1e9);
-    print("endless_peak_mb", peakMb());
+    print("endless_s", run.seconds);
+    print("endless_peak_mb", run.peak);
     print("endless_file_max_mb", largest / 1048576.0);
     print("endless_file_left_mb", QFileInfo(file).size() / 1048576.0);
     return result.isFailure() ? 0 : 1;
