@@ -4,6 +4,8 @@
 // with a 1 ms timer while the import runs. Memory: the peak resident size of each phase, and its
 // growth over the size at the phase's start.
 //   vireo_bench_import [--quick | --large]   (--large: a live list of 300 MB, 1.1 million channels)
+// The import's growth is set against its bound (bound_mb): twice the answers' size (answer_mb)
+// plus the rows the clients read from them (rows_mb, measured apart in the same process).
 //   vireo_bench_import --hostile endless|endless-charset|junk
 //     (an endless live stream, one that names a charset other than UTF-8, or 300 MB of junk as the live list)
 #include "bench/benchsupport.h"
@@ -12,6 +14,7 @@
 #include "sources/providers/providerhttp.h"
 #include "sources/providers/queryencoding.h"
 #include "sources/tasks/taskmanagerclient.h"
+#include "sources/xtream/xtreamdatasources.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/sources/tasks/importservices.h"
 
@@ -27,6 +30,8 @@
 #include <QTimer>
 #include <simdjson.h>
 #include <sqlite3.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -72,7 +77,7 @@ private:
 
 struct RawCost {
     double downloadMs = 0, parseMs = 0, insertMs = 0;
-    qint64 items = 0;
+    qint64 items = 0, answerBytes = 0;
 };
 
 // Download, parse and bare insert of the six lists the import asks for.
@@ -93,6 +98,7 @@ RawCost rawCost(const QUrl& base, const QString& user, const QString& password, 
                                       {QStringLiteral("action"), QString::fromLatin1(action)}});
         const QByteArray body = await(providerGet(url, {}));
         cost.downloadMs += t.nsecsElapsed() / 1e6;
+        cost.answerBytes += body.size();
 
         t.restart();
         simdjson::padded_string padded(body.constData(), size_t(body.size()));
@@ -139,6 +145,31 @@ QFuture<void> workerServices() {
     return QtFuture::makeReadyFuture();
 }
 
+// The playlist of the benchmark on the server.
+PlaylistInfo benchPlaylist(const ServerThread& server) {
+    PlaylistInfo p;
+    p.id = QStringLiteral("XC_bench");
+    p.name = QStringLiteral("Bench");
+    p.providerData.url = providerUrl(server.baseUrl, {},
+                                     {{QStringLiteral("username"), server.user},
+                                      {QStringLiteral("password"), server.password}})
+                             .toString(QUrl::FullyEncoded);
+    return p;
+}
+
+// What the lists read from the answers hold (channels, movies, series as the clients give them),
+// in MB of resident memory while all three are held.
+double rowsMb(const ServerThread& server) {
+    const PlaylistInfo p = benchPlaylist(server);
+    malloc_trim(0);
+    const double before = residentMb();
+    const QList<Channel> channels = await(XtreamChannelDataSource().findAll(p));
+    const QList<Movie> movies = await(XtreamMovieDataSource().findAll(p));
+    const QList<Series> series = await(XtreamSeriesDataSource().findAll(p));
+    malloc_trim(0);
+    return residentMb() - before;
+}
+
 struct ImportCost {
     double ms = 0, peakMb = 0, baseMb = 0, largestUiGapMs = 0;
 };
@@ -147,13 +178,7 @@ struct ImportCost {
 // with failed, an import that fails is measured too and its error set there.
 std::optional<ImportCost> importCost(const ServerThread& server, QString* failed = nullptr) {
     test::registerImportServices(serviceLocator());
-    PlaylistInfo p;
-    p.id = QStringLiteral("XC_bench");
-    p.name = QStringLiteral("Bench");
-    p.providerData.url = providerUrl(server.baseUrl, {},
-                                     {{QStringLiteral("username"), server.user},
-                                      {QStringLiteral("password"), server.password}})
-                             .toString(QUrl::FullyEncoded);
+    const PlaylistInfo p = benchPlaylist(server);
     if (await(serviceLocator().get<PlaylistService>()->save(p.id, CreatePlaylist{p})).isFailure()) return std::nullopt;
     // Without pauses.
     auto client = await(TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}}));
@@ -227,6 +252,8 @@ int runRound(const test::XtreamCatalogueSize& size) {
     const double rawMs = raw.downloadMs + raw.parseMs + raw.insertMs;
     const auto cost = importCost(server);
     if (!cost) return 1;
+    const double answerMb = raw.answerBytes / 1048576.0;
+    const double rows = rowsMb(server);
 
     print("items", double(raw.items));
     print("raw_download_ms", raw.downloadMs);
@@ -239,6 +266,9 @@ int runRound(const test::XtreamCatalogueSize& size) {
     print("max_ui_gap_ms", cost->largestUiGapMs);
     print("peak_mb", cost->peakMb);
     print("growth_mb", cost->peakMb - cost->baseMb);
+    print("answer_mb", answerMb);
+    print("rows_mb", rows);
+    print("bound_mb", 2 * answerMb + rows);
     print("ratio", cost->ms / rawMs);
     print("peak_ratio", cost->peakMb / rawPeak);
     overrideApplicationDirectory(std::nullopt);
