@@ -86,7 +86,12 @@ void JsonListCutter::scan() {
         switch (m_at) {
         case At::BeforeList:
             if (!skipSpace()) break;
-            m_at = p[i++] == '[' ? At::BeforeFirst : At::Fault;
+            if (p[i] != '[') {
+                m_at = At::Fault;
+                break;
+            }
+            m_at = At::BeforeFirst;
+            ++i;
             break;
         case At::BeforeFirst:
         case At::BeforeElement:
@@ -104,8 +109,11 @@ void JsonListCutter::scan() {
             break;
         case At::AfterElement:
             if (!skipSpace()) break;
-            if (p[i] == ',') m_at = At::BeforeElement;
-            else m_at = p[i] == ']' ? At::AfterList : At::Fault;
+            if (p[i] != ',' && p[i] != ']') {
+                m_at = At::Fault;
+                break;
+            }
+            m_at = p[i] == ',' ? At::BeforeElement : At::AfterList;
             ++i;
             break;
         case At::AfterList:
@@ -157,7 +165,8 @@ void JsonListCutter::scan() {
             break;
         }
     }
-    if (m_at == At::Fault && m_faultAt < 0) m_faultAt = m_cutBytes + std::max<qsizetype>(i - 1, 0);
+    // A fault leaves i at the byte that broke the frame.
+    if (m_at == At::Fault && m_faultAt < 0) m_faultAt = m_cutBytes + i;
     m_scanned = i;
 }
 

@@ -191,6 +191,9 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
         {"an endless category list", "get_live_categories", {200, "[", "application/json", 0, R"({"category_id":"1","category_name":"x"},)"},
          tooLarge, 3 * cap},
         {"a large junk answer", "get_series", {200, transportStream.repeated((20 << 20) / transportStream.size())}, junk, 3 * cap},
+        {"an endless answer that begins as a list", "get_live_streams",
+         {200, R"([{"stream_id":1},)", "application/json", 0, transportStream},
+         QStringLiteral("FormatException: invalid JSON (the answer is not a list of objects; unexpected text at byte 17)"), 3 * cap},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
