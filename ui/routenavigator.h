@@ -11,7 +11,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
-#include <optional>
 
 namespace vireo {
 
@@ -70,13 +69,10 @@ private:
     QPointer<QQuickItem> m_view;
 };
 
-// The argument of a route, as the factory reads it: the value under the key, of type T; throws
-// AppError naming the route and the key when there is none of that type.
-template <typename T>
-T routeArgument(Route::Page route, const QVariantMap& arguments, const QString& key);
-
 [[noreturn]] void throwMissingRouteArgument(Route::Page route, const QString& key);
 
+// The argument of a route, as the factory reads it: the value under the key, of type T; throws
+// AppError naming the route and the key when there is none of that type.
 template <typename T>
 T routeArgument(Route::Page route, const QVariantMap& arguments, const QString& key) {
     const QVariant value = arguments.value(key);
