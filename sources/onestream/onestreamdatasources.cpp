@@ -4,7 +4,6 @@
 #include "core/log.h"
 #include "core/playlists/playlistservice.h"
 #include "core/redact.h"
-#include "core/registry/servicelocator.h"
 #include "sources/onestream/onestreammappers.h"
 #include "sources/onestream/onestreamroutes.h"
 #include "sources/providers/queryencoding.h"
@@ -16,26 +15,26 @@ namespace {
 QUrl serverOf(const PlaylistInfo& playlist) { return QUrl(playlist.providerData.url); }
 
 // GET with the playlist's token, retried once after a refused token.
-QFuture<OneStreamReply> getWithToken(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
+QFuture<OneStreamReply> getWithToken(const OneStreamDeps& context, const PlaylistInfo& playlist, const QUrl& url) {
     return context.tokens->send(playlist, [url](const HttpHeaders& headers) { return oneStreamGet(url, headers); });
 }
 
 // Parsed on the pool thread the answer arrives on.
-QFuture<std::shared_ptr<JsonDocument>> getJson(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
+QFuture<std::shared_ptr<JsonDocument>> getJson(const OneStreamDeps& context, const PlaylistInfo& playlist, const QUrl& url) {
     return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, oneStreamJson);
 }
 
 // The answer's body handed to read on the thread the answer arrives on, without a parsed
 // document of it.
 template <typename Read>
-auto getContentList(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url, Read read) {
+auto getContentList(const OneStreamDeps& context, const PlaylistInfo& playlist, const QUrl& url, Read read) {
     return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, [read](const OneStreamReply& answer) {
         return read(oneStreamBody(answer));
     });
 }
 
 // Categories of the types left, after those found so far; one failure fails all.
-QFuture<QList<Category>> categoriesFrom(OneStreamContext context, PlaylistInfo playlist, QList<CategoryType> types,
+QFuture<QList<Category>> categoriesFrom(OneStreamDeps context, PlaylistInfo playlist, QList<CategoryType> types,
                                         QList<Category> sofar) {
     if (types.isEmpty()) return QtFuture::makeReadyFuture(sofar);
     const CategoryType type = types.takeFirst();
@@ -53,23 +52,13 @@ QFuture<QList<Category>> categoriesFrom(OneStreamContext context, PlaylistInfo p
         .unwrap();
 }
 
-QFuture<PlaylistInfo> playlistOf(const OneStreamContext& context, const ContentId& id) {
+QFuture<PlaylistInfo> playlistOf(const OneStreamDeps& context, const ContentId& id) {
     if (!context.findPlaylist)
         return QtFuture::makeExceptionalFuture<PlaylistInfo>(std::make_exception_ptr(AppError(QStringLiteral("No playlist lookup"))));
     return context.findPlaylist(id.playlistId);
 }
 
 } // namespace
-
-OneStreamContext OneStreamContext::fromRegistry() {
-    return {oneStreamTokenCache(), [](const QString& playlistId) {
-                return serviceLocator().get<PlaylistService>()->findById(playlistId).then(
-                    [](const Result<PlaylistInfo>& result) {
-                        if (result.isFailure()) throw result.error();
-                        return result.value();
-                    });
-            }};
-}
 
 QFuture<ProviderData> OneStreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
     const QUrl url = OneStreamRoutes::account(credentials.server);
@@ -83,11 +72,11 @@ QFuture<ProviderData> OneStreamAccountDataSource::fetchProviderData(const Provid
 }
 
 QFuture<QList<Category>> OneStreamCategoryDataSource::findAll(const PlaylistInfo& playlist) {
-    return categoriesFrom(m_context, playlist, {CategoryType::live, CategoryType::movies, CategoryType::series}, {});
+    return categoriesFrom(m_deps, playlist, {CategoryType::live, CategoryType::movies, CategoryType::series}, {});
 }
 
 QFuture<QList<Channel>> OneStreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
-    const OneStreamContext context = m_context;
+    const OneStreamDeps context = m_deps;
     // A failed login is passed on unlogged; a failure of the list is logged.
     return context.tokens->authorization(playlist)
         .then(QtFuture::Launch::Sync, [context, playlist](const HttpHeaders&) {
@@ -110,15 +99,15 @@ QFuture<QList<Channel>> OneStreamChannelDataSource::findAll(const PlaylistInfo& 
 QFuture<QList<Movie>> OneStreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
     const QUrl url = OneStreamRoutes::movies(serverOf(playlist));
     appLogger().debug(QStringLiteral("Find all movies (1-Stream): ") + redactSecrets(url.toString()));
-    return getContentList(m_context, playlist, url, [playlist](const QByteArray& body) {
+    return getContentList(m_deps, playlist, url, [playlist](const QByteArray& body) {
         return mapListObjects(body, OneStreamMappers::contentPlace(),
                               [&](qsizetype, JsonObject o) { return OneStreamMappers::movie(playlist.id, o); });
     });
 }
 
 QFuture<Movie> OneStreamMovieDataSource::findDetails(const ContentId& id) {
-    return playlistOf(m_context, id)
-        .then(QtFuture::Launch::Sync, [context = m_context, id](const PlaylistInfo& playlist) {
+    return playlistOf(m_deps, id)
+        .then(QtFuture::Launch::Sync, [context = m_deps, id](const PlaylistInfo& playlist) {
             const QUrl url = OneStreamRoutes::movie(serverOf(playlist), id.externalId.asText());
             appLogger().debug(QStringLiteral("Find movie by id (1-Stream): ") + redactSecrets(url.toString()));
             return getJson(context, playlist, url).then(QtFuture::Launch::Sync, [id](const std::shared_ptr<JsonDocument>& doc) {
@@ -129,7 +118,7 @@ QFuture<Movie> OneStreamMovieDataSource::findDetails(const ContentId& id) {
 }
 
 QFuture<QList<Series>> OneStreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
-    return getContentList(m_context, playlist, OneStreamRoutes::series(serverOf(playlist)), [playlist](const QByteArray& body) {
+    return getContentList(m_deps, playlist, OneStreamRoutes::series(serverOf(playlist)), [playlist](const QByteArray& body) {
         return mapListObjects(body, OneStreamMappers::contentPlace(), [&](qsizetype, JsonObject o) -> std::optional<Series> {
             try {
                 return OneStreamMappers::series(playlist.id, o);
@@ -143,8 +132,8 @@ QFuture<QList<Series>> OneStreamSeriesDataSource::findAll(const PlaylistInfo& pl
 }
 
 QFuture<Series> OneStreamSeriesDataSource::findDetails(const ContentId& id) {
-    return playlistOf(m_context, id)
-        .then(QtFuture::Launch::Sync, [context = m_context, id](const PlaylistInfo& playlist) {
+    return playlistOf(m_deps, id)
+        .then(QtFuture::Launch::Sync, [context = m_deps, id](const PlaylistInfo& playlist) {
             const QUrl url = OneStreamRoutes::oneSeries(serverOf(playlist), id.externalId.asText());
             appLogger().info(QStringLiteral("Http request: ") + redactSecrets(urlWithout(url, {QStringLiteral("password")})));
             return getJson(context, playlist, url).then(QtFuture::Launch::Sync, [id](const std::shared_ptr<JsonDocument>& doc) {

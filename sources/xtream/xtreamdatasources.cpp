@@ -1,6 +1,7 @@
 #include "sources/xtream/xtreamdatasources.h"
 
 #include "core/log.h"
+#include "core/playlists/playlistservice.h"
 #include "core/threading/threadcontext.h"
 #include "sources/providers/listdownload.h"
 #include "sources/providers/useragentsource.h"
@@ -15,8 +16,8 @@ namespace vireo {
 namespace {
 
 // A GET of an Xtream address with the user agent; continues on the calling thread.
-QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
-    return providerUserAgent()
+QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const XtreamDeps& deps, const QUrl& url) {
+    return providerUserAgent(deps.userAgent)
         .then(threadContext(), [url](const QString& agent) { return providerGetJson(url, xtreamHeaders(agent)); })
         .unwrap();
 }
@@ -24,16 +25,17 @@ QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
 // A GET of an Xtream list with the user agent, its elements mapped on a pool thread while the
 // body arrives; an element that map cannot build is left out.
 template <typename Map>
-auto getXtreamList(const QUrl& url, Map map) {
-    return providerUserAgent()
+auto getXtreamList(const XtreamDeps& deps, const QUrl& url, Map map) {
+    return providerUserAgent(deps.userAgent)
         .then(threadContext(), [url, map](const QString& agent) { return providerGetList(url, xtreamHeaders(agent), map); })
         .unwrap();
 }
 
 // The same list handed to feed as it is read.
 template <typename Map>
-QFuture<void> feedXtreamList(const QUrl& url, Map map, std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
-    return endFeedWith(providerUserAgent()
+QFuture<void> feedXtreamList(const XtreamDeps& deps, const QUrl& url, Map map,
+                             std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
+    return endFeedWith(providerUserAgent(deps.userAgent)
                            .then(threadContext(),
                                  [url, map, feed](const QString& agent) {
                                      return providerFeedList(url, xtreamHeaders(agent), map, feed);
@@ -54,11 +56,12 @@ std::optional<T> mapOrSkip(JsonObject item, Fn&& map) {
     }
 }
 
-QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryType type, const QString& action) {
+QFuture<QList<Category>> fetchCategories(const XtreamDeps& deps, const PlaylistInfo& playlist, CategoryType type,
+                                         const QString& action) {
     const QUrl url = xtreamApiUrl(playlist, action);
     appLogger().info(QStringLiteral("XC|findCategories: ") + xtreamLogAddress(url));
     const QString playlistId = playlist.id;
-    return getXtreamJson(url).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
+    return getXtreamJson(deps, url).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
         const QList<JsonObject> items = asObjectList(doc->root());
         return mapIndexedNotNull(items, [&](qsizetype i, JsonObject item) {
             auto category = mapXtreamCategory(item, i, playlistId, type);
@@ -75,12 +78,13 @@ QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryT
 
 QFuture<ProviderData> XtreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
     const QUrl url = xtreamApiUrl(credentials.server, credentials.username, credentials.password);
-    return getXtreamJson(url).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
+    return getXtreamJson(m_deps, url).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
         return mapXtreamAccount(doc->rootObject(), credentials.server, credentials.username, credentials.password);
     });
 }
 
-XtreamCategoryDataSource::XtreamCategoryDataSource(Delay delay) : m_delay(std::move(delay)) {}
+XtreamCategoryDataSource::XtreamCategoryDataSource(XtreamDeps deps, Delay delay)
+    : m_deps(std::move(deps)), m_delay(std::move(delay)) {}
 
 XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
     return [](std::chrono::milliseconds pause) {
@@ -94,14 +98,15 @@ XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
 QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& playlist) {
     QObject* here = threadContext();
     const Delay delay = m_delay;
+    const XtreamDeps deps = m_deps;
     // live, then (after a pause) movies, then (after a pause) series; one failure fails all.
-    auto afterPause = [here, delay, playlist](QList<Category> sofar, CategoryType type, QString action) {
+    auto afterPause = [here, delay, deps, playlist](QList<Category> sofar, CategoryType type, QString action) {
         return delay(kPause)
-            .then(here, [playlist, type, action]() { return fetchCategories(playlist, type, action); })
+            .then(here, [deps, playlist, type, action]() { return fetchCategories(deps, playlist, type, action); })
             .unwrap()
             .then([sofar](const QList<Category>& more) { return sofar + more; });
     };
-    return fetchCategories(playlist, CategoryType::live, QStringLiteral("get_live_categories"))
+    return fetchCategories(m_deps, playlist, CategoryType::live, QStringLiteral("get_live_categories"))
         .then(here, [afterPause](const QList<Category>& live) {
             return afterPause(live, CategoryType::movies, QStringLiteral("get_vod_categories"));
         })
@@ -140,7 +145,7 @@ auto seriesMapper(const PlaylistInfo& playlist) {
 } // namespace
 
 QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist))
+    return getXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist))
         .then(QtFuture::Launch::Sync,
               [](const QList<Channel>& channels) {
                   logChannelCount(channels.size());
@@ -153,7 +158,7 @@ QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& pla
 }
 
 QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) {
-    return feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist), feed)
+    return feedXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist), feed)
         .then(QtFuture::Launch::Sync, [feed] { logChannelCount(feed->pushed()); })
         .onFailed([](const std::exception& e) {
             logChannelError(e);
@@ -162,20 +167,20 @@ QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist,
 }
 
 QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
-    return getXtreamList(movieListUrl(playlist), movieMapper(playlist));
+    return getXtreamList(m_deps, movieListUrl(playlist), movieMapper(playlist));
 }
 
 QFuture<void> XtreamMovieDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Movie>> feed) {
-    return feedXtreamList(movieListUrl(playlist), movieMapper(playlist), feed);
+    return feedXtreamList(m_deps, movieListUrl(playlist), movieMapper(playlist), feed);
 }
 
 QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
-    return loadXtreamPlaylist(id.playlistId)
-        .then(threadContext(), [id](const PlaylistInfo& playlist) {
+    return requirePlaylist(m_deps.playlists, id.playlistId)
+        .then(threadContext(), [id, deps = m_deps](const PlaylistInfo& playlist) {
             const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_info"),
                                           QPair<QString, QString>{QStringLiteral("vod_id"), id.externalId.asText()});
             appLogger().debug(QStringLiteral("Find movie by id (Xtream): ") + xtreamLogAddress(url));
-            return getXtreamJson(url).then([id](const std::shared_ptr<JsonDocument>& doc) {
+            return getXtreamJson(deps, url).then([id](const std::shared_ptr<JsonDocument>& doc) {
                 return mapXtreamMovieDetails(doc->rootObject(), id);
             });
         })
@@ -183,20 +188,20 @@ QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
 }
 
 QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist));
+    return getXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist));
 }
 
 QFuture<void> XtreamSeriesDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Series>> feed) {
-    return feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist), feed);
+    return feedXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist), feed);
 }
 
 QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {
     QObject* here = threadContext();
-    return loadXtreamPlaylist(id.playlistId)
-        .then(here, [id, here](const PlaylistInfo& playlist) {
+    return requirePlaylist(m_deps.playlists, id.playlistId)
+        .then(here, [id, here, userAgent = m_deps.userAgent](const PlaylistInfo& playlist) {
             const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_series_info"),
                                           QPair<QString, QString>{QStringLiteral("series_id"), id.externalId.asText()});
-            return providerUserAgent()
+            return providerUserAgent(userAgent)
                 .then(here, [url, id](const QString& agent) {
                     appLogger().info(QStringLiteral("Http request: ") + xtreamLogAddress(url));
                     return providerGetJson(url, xtreamHeaders(agent)).then([id](const std::shared_ptr<JsonDocument>& doc) {

@@ -3,7 +3,6 @@
 #include "tests/core/sync/uploadsonlysync.h"
 #include "core/home/homestate.h"
 #include "core/paths.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/realmholder.h"
 #include "core/sync/syncservice.h"
 #include "tests/testsupport.h"
@@ -62,19 +61,11 @@ private:
     }
 };
 
-// A data store in a temporary folder with the fakes registered on this thread.
+// A data store in a temporary folder, and the fakes that the services under test are handed.
 class CatalogStore {
 public:
-    CatalogStore() {
-        overrideApplicationDirectory(dir.filePath("app"));
-        serviceLocator().reset();
-        serviceLocator().registerInstance<HomeState>(home);
-        serviceLocator().registerInstance<SyncService>(sync);
-    }
-    ~CatalogStore() {
-        serviceLocator().reset();
-        overrideApplicationDirectory(std::nullopt);
-    }
+    CatalogStore() { overrideApplicationDirectory(dir.filePath("app")); }
+    ~CatalogStore() { overrideApplicationDirectory(std::nullopt); }
     template <typename Fn>
     void write(Fn fn) {
         RealmHolder holder;

@@ -18,6 +18,7 @@ QStringList names(const HistoryListModel& model) {
 // The real movie service whose history answers only when the test lets it.
 class HeldMovies : public MovieServiceImpl {
 public:
+    using MovieServiceImpl::MovieServiceImpl;
     FutureResult<QList<Movie>> history() override {
         ++calls;
         return held.future();
@@ -63,7 +64,7 @@ TEST_F(HistoryTest, EachSegmentListsNewestFirstAndARemovalReloadsIt) {
 
 TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
     watchSeries({QStringLiteral("Gamma")});
-    auto held = std::make_shared<HeldMovies>();
+    auto held = std::make_shared<HeldMovies>(movieDeps());
     movies = held;
     auto model = makeModel();
     QSignalSpy loaded(model.get(), &HistoryViewModel::loaded);
@@ -89,13 +90,14 @@ TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
 TEST_F(HistoryTest, AFailedLoadShowsAnEmptyList) {
     // The real channel service, failing its lists on demand.
     struct Failing : ChannelServiceImpl {
+        using ChannelServiceImpl::ChannelServiceImpl;
         FutureResult<QList<Channel>> channels(const ChannelFilter& filter, bool includeHidden) override {
             if (fail) return QtFuture::makeReadyFuture(Result<QList<Channel>>::failure(AppError(QStringLiteral("Disk gone"))));
             return ChannelServiceImpl::channels(filter, includeHidden);
         }
         bool fail = false;
     };
-    auto failing = std::make_shared<Failing>();
+    auto failing = std::make_shared<Failing>(channelDeps());
     channels = failing;
     watchChannels({QStringLiteral("News")});
     auto model = makeModel();

@@ -62,7 +62,7 @@ protected:
     std::shared_ptr<InMemorySecretStore> secrets;
     std::shared_ptr<OneStreamTokenCache> tokens;
     PlaylistInfo playlist;
-    OneStreamContext context;
+    OneStreamDeps context;
 };
 
 TEST_F(OneStreamTest, LogsInOnceAndReusesTheCachedToken) {

@@ -12,25 +12,49 @@
 #include "core/sync/syncservice.h"
 #include "core/vod/vodservice.h"
 #include "screens/home/homestateimpl.h"
+#include "core/epg/epgprograms.h"
+#include "sources/nowplaying/watchepgworker.h"
 #include "sources/onestream/onestreamdatasources.h"
+#include "sources/registration.h"
+#include "sources/tmdb/tmdbdatasource.h"
+#include "sources/xmltv/epgguideservice.h"
 #include "sources/xtream/xtreamdatasources.h"
 
 namespace vireo::test {
 
-// The services an import needs, in the calling thread's registry, over the real data store.
+// The services an import needs, in the calling thread's registry, over the real data store: the
+// catalogue's, the cloud's, and of the sources the Xtream clients (sending the fallback user
+// agent), the now-playing worker and the guide service.
 inline void registerImportServices(ServiceLocator& r) {
     r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(Clock::system()); });
     registerCloudServices(r);
     registerCatalogueServices(r);
+    auto watch = std::make_shared<WatchEpgWorker>(false);
+    r.registerInstance<WatchEpgWorker>(watch);
+    r.registerInstance<NowPlayingCache>(watch->cache());
+    r.registerFactory<GuideTexts>([] { return std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); }); });
+    r.registerFactory<EpgGuideService>([&r] {
+        return std::make_shared<EpgGuideServiceImpl>(EpgGuideServiceImpl::Deps{r.get<PlaylistService>(), r.get<EpgRepository>(), nullptr});
+    });
     r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
     r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
     // No pause between the Xtream category calls.
     r.registerFactory<CategoryDataSource>(
-        [] { return std::make_shared<XtreamCategoryDataSource>([](auto) { return QtFuture::makeReadyFuture(); }); },
+        [] { return std::make_shared<XtreamCategoryDataSource>(XtreamDeps{}, [](auto) { return QtFuture::makeReadyFuture(); }); },
         kXtreamInstance);
     r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
     r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
     r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
+    // The other clients the services are handed, unused by an Xtream import.
+    r.registerFactory<CategoryDataSource>([] { return std::make_shared<OneStreamCategoryDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
+    r.registerFactory<ChannelDataSource>([] { return std::make_shared<OneStreamChannelDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
+    r.registerFactory<MovieDataSource>([] { return std::make_shared<OneStreamMovieDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
+    r.registerFactory<SeriesDataSource>([] { return std::make_shared<OneStreamSeriesDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
+    r.registerFactory<MovieDataSource>([] { return std::make_shared<TmdbMovieDataSource>(TmdbApi{}); }, kTmdbInstance);
+    r.registerFactory<SeriesDataSource>([] { return std::make_shared<TmdbSeriesDataSource>(TmdbApi{}); }, kTmdbInstance);
 }
+
+// The import's services from the calling thread's registry, as the task worker takes them.
+inline PlaylistImportDeps importDeps() { return taskDepsFrom(serviceLocator()).import; }
 
 } // namespace vireo::test
