@@ -6,7 +6,7 @@
 #include "core/paths.h"
 #include "core/playlists/playlistrepository.h"
 #include "core/playlists/playlistservice.h"
-#include "core/home/homestate.h"
+#include "tests/core/notifierfakes.h"
 #include "sources/tasks/taskmanager.h"
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
@@ -62,28 +62,6 @@ public:
         return QtFuture::makeReadyFuture(data);
     }
     QStringList checked;
-};
-
-// The home state's refresh tick, counted.
-class CountingHome : public HomeState {
-public:
-    CountingHome() { m_counting = m_tick.subscribe(this, [this](qint64) { ++ticks; }); }
-    HomeScreenEnum section() const override { return HomeScreenEnum::home; }
-    void setSection(HomeScreenEnum) override {}
-    WindowSize windowSize() const override { return {}; }
-    void setWindowSize(WindowSize) override {}
-    Subject<qint64>& refreshTick() override { return m_tick; }
-    Subject<CategoryType>& playbackChanged() override { return m_kind; }
-    Subject<CategoryType>& favouritesChanged() override { return m_kind; }
-    Subject<CategoryType>& visibilityChanged() override { return m_kind; }
-    Subject<std::optional<PlaylistInfo>>& playlistChanged() override { return m_playlist; }
-    int ticks = 0;
-
-private:
-    Subject<qint64> m_tick;
-    Subject<CategoryType> m_kind;
-    Subject<std::optional<PlaylistInfo>> m_playlist;
-    Subscription m_counting;
 };
 
 // Records the tasks handed to it.
@@ -156,7 +134,7 @@ protected:
     std::shared_ptr<FixedAuth> auth = std::make_shared<FixedAuth>();
     std::shared_ptr<CheckingAccount> accounts = std::make_shared<CheckingAccount>();
     std::shared_ptr<RealmHolder> holder;
-    std::shared_ptr<CountingHome> home = std::make_shared<CountingHome>();
+    std::shared_ptr<CountingHomeState> home = std::make_shared<CountingHomeState>();
     std::shared_ptr<RecordingTasks> tasks = std::make_shared<RecordingTasks>();
     bool noDeviceName = false;
     int transferTimeoutMs = 30000;

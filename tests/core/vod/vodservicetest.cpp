@@ -96,8 +96,8 @@ class VodServiceTest : public VodStoreTest {
 protected:
     // A service over the repository, handed the fakes: the home state, the uploads and a client
     // per source.
-    template <typename Impl, typename T>
-    typename Impl::Deps depsOf(std::shared_ptr<VodRepository<T>> repository, const FakeSources<T>& sources) {
+    template <typename Impl, typename T, typename Repository>
+    typename Impl::Deps depsOf(std::shared_ptr<Repository> repository, const FakeSources<T>& sources) {
         typename Impl::Deps deps{std::move(repository), home, sync, {}};
         deps.providers.insert(Source::xtream, sources.at(kXtreamInstance));
         deps.providers.insert(Source::oneStream, sources.at(kOneStreamInstance));

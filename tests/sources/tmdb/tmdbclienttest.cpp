@@ -11,7 +11,7 @@
 #include "core/vod/vodservice.h"
 #include "sources/providers/queryencoding.h"
 #include "sources/providers/useragentsource.h"
-#include "tests/core/channels/catalogfakes.h"
+#include "tests/core/notifierfakes.h"
 #include "tests/core/vod/vodfixture.h"
 #include "tests/fakes/tmdb/faketmdbserver.h"
 

@@ -13,7 +13,7 @@
 #include "core/registration.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/registration.h"
-#include "tests/core/channels/catalogfakes.h"
+#include "tests/core/notifierfakes.h"
 #include "tests/testsupport.h"
 
 #include <QTemporaryDir>
