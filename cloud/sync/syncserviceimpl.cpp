@@ -124,7 +124,7 @@ FutureResult<SyncUser> SyncServiceImpl::uploadPlaylist(const PlaylistInfo& playl
 FutureResult<SyncUser> SyncServiceImpl::deletePlaylist(const QString& playlistId) {
     return documentCall(m_deps, "DELETE",
                         m_deps.api.url({QStringLiteral("sync"), QStringLiteral("playlists"), playlistId},
-                                          {{QStringLiteral("onlyDisable"), QStringLiteral("false")}}));
+                                       {{QStringLiteral("onlyDisable"), QStringLiteral("false")}}));
 }
 
 FutureResult<SyncUser> SyncServiceImpl::uploadPlayback() {
