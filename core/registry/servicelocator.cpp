@@ -117,7 +117,11 @@ ThreadRegistry::~ThreadRegistry() {
 
 ServiceLocator& serviceLocator() {
     if (t_opened) return *t_opened;
-    if (!isInterfaceThread())
+    // Once known, the interface thread keeps its registry until it ends (after the application
+    // object is gone, objects that end with the registry still reach it).
+    thread_local bool interfaceThread = false;
+    if (!interfaceThread) interfaceThread = isInterfaceThread();
+    if (!interfaceThread)
         throw AppError(QStringLiteral("Thread ") + threadName(QThread::currentThread()) +
                        QStringLiteral(" has no registry: only the interface thread and the workers that open one have services"));
     thread_local ServiceLocator registry;
