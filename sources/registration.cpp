@@ -25,12 +25,14 @@ namespace vireo {
 
 namespace {
 
-XtreamDeps xtreamDeps(ServiceLocator& r) { return XtreamDeps{r.get<UserAgentSource>(), r.get<PlaylistService>()}; }
+XtreamDeps xtreamDeps(ServiceLocator& r, const AnswerLimits& limits) {
+    return XtreamDeps{r.get<UserAgentSource>(), r.get<PlaylistService>(), limits};
+}
 
-OneStreamDeps oneStreamDeps(ServiceLocator& r) {
-    return OneStreamDeps{oneStreamTokenCache(), [playlists = r.get<PlaylistService>()](const QString& playlistId) {
-                             return requirePlaylist(playlists, playlistId);
-                         }};
+OneStreamDeps oneStreamDeps(ServiceLocator& r, const AnswerLimits& limits) {
+    return OneStreamDeps{oneStreamTokenCache(),
+                         [playlists = r.get<PlaylistService>()](const QString& playlistId) { return requirePlaylist(playlists, playlistId); },
+                         limits};
 }
 
 template <typename T>
@@ -42,27 +44,29 @@ std::shared_ptr<TmdbDataSource<T>> tmdbDataSource(ServiceLocator& r, const TmdbA
 } // namespace
 
 void registerSourceServices(ServiceLocator& r, const BuildSettings& build, bool isMainWorker) {
+    const AnswerLimits limits = build.limits;
     // The account clients check new credentials: they need no stored playlist.
-    r.registerFactory<AccountDataSource>([&r] { return std::make_shared<XtreamAccountDataSource>(XtreamDeps{r.get<UserAgentSource>(), nullptr}); },
-                                         kXtreamInstance);
-    r.registerFactory<CategoryDataSource>([&r] { return std::make_shared<XtreamCategoryDataSource>(xtreamDeps(r)); }, kXtreamInstance);
-    r.registerFactory<ChannelDataSource>([&r] { return std::make_shared<XtreamChannelDataSource>(xtreamDeps(r)); }, kXtreamInstance);
-    r.registerFactory<MovieDataSource>([&r] { return std::make_shared<XtreamMovieDataSource>(xtreamDeps(r)); }, kXtreamInstance);
-    r.registerFactory<SeriesDataSource>([&r] { return std::make_shared<XtreamSeriesDataSource>(xtreamDeps(r)); }, kXtreamInstance);
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
-    r.registerFactory<CategoryDataSource>([&r] { return std::make_shared<OneStreamCategoryDataSource>(oneStreamDeps(r)); }, kOneStreamInstance);
-    r.registerFactory<ChannelDataSource>([&r] { return std::make_shared<OneStreamChannelDataSource>(oneStreamDeps(r)); }, kOneStreamInstance);
-    r.registerFactory<MovieDataSource>([&r] { return std::make_shared<OneStreamMovieDataSource>(oneStreamDeps(r)); }, kOneStreamInstance);
-    r.registerFactory<SeriesDataSource>([&r] { return std::make_shared<OneStreamSeriesDataSource>(oneStreamDeps(r)); }, kOneStreamInstance);
+    r.registerFactory<AccountDataSource>(
+        [&r, limits] { return std::make_shared<XtreamAccountDataSource>(XtreamDeps{r.get<UserAgentSource>(), nullptr, limits}); },
+        kXtreamInstance);
+    r.registerFactory<CategoryDataSource>([&r, limits] { return std::make_shared<XtreamCategoryDataSource>(xtreamDeps(r, limits)); }, kXtreamInstance);
+    r.registerFactory<ChannelDataSource>([&r, limits] { return std::make_shared<XtreamChannelDataSource>(xtreamDeps(r, limits)); }, kXtreamInstance);
+    r.registerFactory<MovieDataSource>([&r, limits] { return std::make_shared<XtreamMovieDataSource>(xtreamDeps(r, limits)); }, kXtreamInstance);
+    r.registerFactory<SeriesDataSource>([&r, limits] { return std::make_shared<XtreamSeriesDataSource>(xtreamDeps(r, limits)); }, kXtreamInstance);
+    r.registerFactory<AccountDataSource>([limits] { return std::make_shared<OneStreamAccountDataSource>(limits); }, kOneStreamInstance);
+    r.registerFactory<CategoryDataSource>([&r, limits] { return std::make_shared<OneStreamCategoryDataSource>(oneStreamDeps(r, limits)); }, kOneStreamInstance);
+    r.registerFactory<ChannelDataSource>([&r, limits] { return std::make_shared<OneStreamChannelDataSource>(oneStreamDeps(r, limits)); }, kOneStreamInstance);
+    r.registerFactory<MovieDataSource>([&r, limits] { return std::make_shared<OneStreamMovieDataSource>(oneStreamDeps(r, limits)); }, kOneStreamInstance);
+    r.registerFactory<SeriesDataSource>([&r, limits] { return std::make_shared<OneStreamSeriesDataSource>(oneStreamDeps(r, limits)); }, kOneStreamInstance);
     const TmdbApi api = TmdbApi::fromSettings(build);
     r.registerFactory<MovieDataSource>([&r, api] { return tmdbDataSource<Movie>(r, api); }, kTmdbInstance);
     r.registerFactory<SeriesDataSource>([&r, api] { return tmdbDataSource<Series>(r, api); }, kTmdbInstance);
     r.registerFactory<CatchupUrlBuilder>([&r] { return std::make_shared<ProviderCatchupUrlBuilder>(r.get<PlaylistService>()); });
     r.registerFactory<StreamUrlBuilder>([&r] { return std::make_shared<OneStreamStreamUrlBuilder>(r.get<PlaylistService>()); }, kOneStreamInstance);
     r.registerFactory<StreamUrlBuilder>([&r] { return std::make_shared<XtreamStreamUrlBuilder>(r.get<PlaylistService>()); }, kXtreamInstance);
-    r.registerFactory<EpgGuideService>([&r] {
+    r.registerFactory<EpgGuideService>([&r, limits] {
         return std::make_shared<EpgGuideServiceImpl>(
-            EpgGuideServiceImpl::Deps{r.get<PlaylistService>(), r.get<EpgRepository>(), r.get<UserAgentSource>()});
+            EpgGuideServiceImpl::Deps{r.get<PlaylistService>(), r.get<EpgRepository>(), r.get<UserAgentSource>(), limits});
     });
     auto watch = std::make_shared<WatchEpgWorker>(isMainWorker);
     r.registerInstance<WatchEpgWorker>(watch);

@@ -9,7 +9,8 @@ namespace vireo {
 
 GuideRefreshDeps EpgGuideServiceImpl::refreshDeps() const {
     GuideRefreshDeps deps;
-    deps.downloader = std::make_shared<HttpEpgDownloader>();
+    deps.downloader = std::make_shared<HttpEpgDownloader>(m_deps.limits);
+    deps.guideTextBytes = m_deps.limits.guideTextBytes;
     deps.tokens = oneStreamTokenCache();
     deps.findPlaylist = [playlists = m_deps.playlists](const QString& id) {
         return playlists->findById(id).then([](const Result<PlaylistInfo>& r) { return r.getOrNull(); });

@@ -26,13 +26,15 @@ public:
         std::shared_ptr<PlaylistService> playlists; // the playlist of a source
         std::shared_ptr<EpgRepository> sources;     // stores a source's last refresh
         std::shared_ptr<UserAgentSource> userAgent; // none: "Vireo/mobile"
+        AnswerLimits limits = AnswerLimits::fromBuild();
     };
     explicit EpgGuideServiceImpl(Deps deps) : m_deps(std::move(deps)) {}
 
     FutureResult<Unit> refreshSource(const EpgSource& source) override;
     FutureResult<QList<EpgProgram>> findChannelProgrammes(const ContentId& channel) override;
 
-    // What one refresh runs with: the HTTP downloader, the process's token cache and these.
+    // What one refresh runs with: the HTTP downloader and text bound of the limits, the process's
+    // token cache and these.
     GuideRefreshDeps refreshDeps() const;
 
 private:

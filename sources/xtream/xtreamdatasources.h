@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/buildsettings.h"
 #include "core/providers/datasources.h"
 
 #include <QFuture>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace vireo {
 
@@ -13,10 +15,12 @@ class UserAgentSource;
 
 // The Xtream codes clients, registered under "xtream". They speak player_api.php on the thread
 // that calls them (which must run an event loop); series details run in a worker of their own.
+// Lists are bounded by the list-answer limit, the account and details by the single-object one.
 
 struct XtreamDeps {
     std::shared_ptr<UserAgentSource> userAgent; // none: "Vireo/mobile"
     std::shared_ptr<PlaylistService> playlists; // the stored playlist of a details request
+    AnswerLimits limits = AnswerLimits::fromBuild();
 };
 
 class XtreamAccountDataSource : public AccountDataSource {

@@ -24,8 +24,9 @@ namespace vireo::test {
 
 // The services an import needs, in the calling thread's registry, over the real data store: the
 // catalogue's, the cloud's, and of the sources the Xtream clients (sending the fallback user
-// agent), the now-playing worker and the guide service.
-inline void registerImportServices(ServiceLocator& r) {
+// agent), the now-playing worker and the guide service. The provider clients take the answer
+// limits given.
+inline void registerImportServices(ServiceLocator& r, AnswerLimits limits = {}) {
     r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(Clock::system()); });
     registerCloudServices(r);
     registerCatalogueServices(r);
@@ -33,23 +34,26 @@ inline void registerImportServices(ServiceLocator& r) {
     r.registerInstance<WatchEpgWorker>(watch);
     r.registerInstance<NowPlayingCache>(watch->cache());
     r.registerFactory<GuideTexts>([] { return std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); }); });
-    r.registerFactory<EpgGuideService>([&r] {
-        return std::make_shared<EpgGuideServiceImpl>(EpgGuideServiceImpl::Deps{r.get<PlaylistService>(), r.get<EpgRepository>(), nullptr});
+    r.registerFactory<EpgGuideService>([&r, limits] {
+        return std::make_shared<EpgGuideServiceImpl>(
+            EpgGuideServiceImpl::Deps{r.get<PlaylistService>(), r.get<EpgRepository>(), nullptr, limits});
     });
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
+    const XtreamDeps xtream{nullptr, nullptr, limits};
+    const OneStreamDeps oneStream{nullptr, nullptr, limits};
+    r.registerFactory<AccountDataSource>([limits] { return std::make_shared<OneStreamAccountDataSource>(limits); }, kOneStreamInstance);
+    r.registerFactory<AccountDataSource>([xtream] { return std::make_shared<XtreamAccountDataSource>(xtream); }, kXtreamInstance);
     // No pause between the Xtream category calls.
     r.registerFactory<CategoryDataSource>(
-        [] { return std::make_shared<XtreamCategoryDataSource>(XtreamDeps{}, [](auto) { return QtFuture::makeReadyFuture(); }); },
+        [xtream] { return std::make_shared<XtreamCategoryDataSource>(xtream, [](auto) { return QtFuture::makeReadyFuture(); }); },
         kXtreamInstance);
-    r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
-    r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
-    r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
+    r.registerFactory<ChannelDataSource>([xtream] { return std::make_shared<XtreamChannelDataSource>(xtream); }, kXtreamInstance);
+    r.registerFactory<MovieDataSource>([xtream] { return std::make_shared<XtreamMovieDataSource>(xtream); }, kXtreamInstance);
+    r.registerFactory<SeriesDataSource>([xtream] { return std::make_shared<XtreamSeriesDataSource>(xtream); }, kXtreamInstance);
     // The other clients the services are handed, unused by an Xtream import.
-    r.registerFactory<CategoryDataSource>([] { return std::make_shared<OneStreamCategoryDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
-    r.registerFactory<ChannelDataSource>([] { return std::make_shared<OneStreamChannelDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
-    r.registerFactory<MovieDataSource>([] { return std::make_shared<OneStreamMovieDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
-    r.registerFactory<SeriesDataSource>([] { return std::make_shared<OneStreamSeriesDataSource>(OneStreamDeps{}); }, kOneStreamInstance);
+    r.registerFactory<CategoryDataSource>([oneStream] { return std::make_shared<OneStreamCategoryDataSource>(oneStream); }, kOneStreamInstance);
+    r.registerFactory<ChannelDataSource>([oneStream] { return std::make_shared<OneStreamChannelDataSource>(oneStream); }, kOneStreamInstance);
+    r.registerFactory<MovieDataSource>([oneStream] { return std::make_shared<OneStreamMovieDataSource>(oneStream); }, kOneStreamInstance);
+    r.registerFactory<SeriesDataSource>([oneStream] { return std::make_shared<OneStreamSeriesDataSource>(oneStream); }, kOneStreamInstance);
     r.registerFactory<MovieDataSource>([] { return std::make_shared<TmdbMovieDataSource>(TmdbApi{}); }, kTmdbInstance);
     r.registerFactory<SeriesDataSource>([] { return std::make_shared<TmdbSeriesDataSource>(TmdbApi{}); }, kTmdbInstance);
 }

@@ -47,8 +47,10 @@ class XtreamTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(server.start(), 0); }
 
-    // What the clients are handed: the test's user agent and the playlists in memory.
-    XtreamDeps deps() const { return XtreamDeps{std::make_shared<FixedUserAgent>(), playlists}; }
+    // What the clients are handed: the test's user agent, the playlists in memory and the limits.
+    XtreamDeps deps(AnswerLimits limits = AnswerLimits::fromBuild()) const {
+        return XtreamDeps{std::make_shared<FixedUserAgent>(), playlists, limits};
+    }
 
     // The playlist "XC_1" whose stored address points at the fake with its credentials.
     PlaylistInfo playlist(const QString& id = QStringLiteral("XC_1")) {
