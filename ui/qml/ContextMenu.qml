@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vireo.Ui
 
 // Over the whole application: follows the pointer and shows one pop-up menu at a time where it
-// is, opening towards the side of the window with more room. A press beside the menu closes it.
+// is, opening towards the side of the window with more room. A press beside the menu or Escape
+// closes it.
 Item {
     id: root
     objectName: "contextMenu"
@@ -41,6 +42,8 @@ Item {
         x: Math.max(0, Math.min(root.width - width, root.towardsLeft ? root.anchor.x - width : root.anchor.x))
         y: Math.max(0, Math.min(root.height - height, root.upwards ? root.anchor.y - height : root.anchor.y))
         modal: false
+        // Takes the keyboard focus, so that Escape closes it.
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle {
             radius: 8

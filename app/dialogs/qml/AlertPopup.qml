@@ -22,6 +22,8 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Takes the keyboard focus, so that Escape dismisses it.
+    focus: true
     width: Math.min(560, parent ? parent.width * 0.8 : 560)
     font.capitalization: Font.MixedCase
 

@@ -27,6 +27,7 @@ Popup {
     height: parent ? parent.height : 0
     padding: 0
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     background: Item {}
 

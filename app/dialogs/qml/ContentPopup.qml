@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vireo.Ui
 
 // A platform dialog around a view's content. The content may declare `signal done(var result)`
-// to close the dialog with a result.
+// to close the dialog with a result; Escape dismisses it. The dialog takes the keyboard focus, so
+// the content's field marked `focus: true` is ready for typing.
 Dialog {
     id: dialog
     objectName: "contentDialog"
@@ -16,6 +17,7 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
 
     Overlay.modal: Barrier {
         label: dialog.barrierLabel // qmllint disable unqualified
@@ -23,6 +25,7 @@ Dialog {
 
     Loader {
         id: loader
+        focus: true
         sourceComponent: dialog.content
     }
 
