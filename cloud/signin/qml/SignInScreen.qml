@@ -81,7 +81,7 @@ Page {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         text: page.viewModel.configured ? AppLocalizations.signInToGetTheBest
-                                                        : "Cloud sign-in is not configured in this build"
+                                                        : AppLocalizations.cloudNotConfigured
                     }
                     Item {
                         Layout.preferredHeight: 80

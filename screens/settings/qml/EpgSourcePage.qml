@@ -133,7 +133,7 @@ Page {
                     tappable: true
                     onTapped: Dialogs.showInputDialog("Url", page.viewModel.url, false, text => {
                         if (text !== null && text.length > 0 && !page.viewModel.setUrl(text))
-                            Dialogs.showFailureDialog(page.viewModel.urlRule);
+                            Dialogs.showFailureDialog(AppLocalizations.guideUrlRule);
                     })
                 }
             }

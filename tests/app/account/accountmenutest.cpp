@@ -98,7 +98,8 @@ TEST_F(AccountPageInTheApp, AccountPageOpensFromTheSettingsMenuAndItsSignInSaysT
     click("signInButton");
     QQuickItem* invitation = waitFor("invitation");
     ASSERT_TRUE(invitation);
-    EXPECT_EQ(invitation->property("text").toString(), QStringLiteral("Cloud sign-in is not configured in this build"));
+    // In the interface language (German, the start's fallback here).
+    EXPECT_EQ(invitation->property("text").toString(), QStringLiteral("Die Cloud-Anmeldung ist in dieser Version nicht eingerichtet"));
     for (const char* name : {"appleButton", "googleButton", "submitButton"})
         EXPECT_FALSE(waitFor(QString::fromLatin1(name))->isEnabled()) << name;
     shoot("SignIn-card-not-configured");

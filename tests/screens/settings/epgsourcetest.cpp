@@ -9,6 +9,7 @@
 #include "tests/screens/settings/settingsfakes.h"
 #include "tests/testsupport.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,6 +131,21 @@ TEST_F(GuideSourcePages, AFailedAddShowsTheFailureAndKeepsTheTexts) {
     EXPECT_FALSE(model.busy());
     EXPECT_EQ(model.name(), QStringLiteral("My guide"));
     EXPECT_TRUE(model.canSave());
+}
+
+TEST_F(GuideSourcePages, TheLastRefreshIsWrittenInThePagesLanguage) {
+    EpgSource source = storeSource();
+    source.lastRefresh = QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    ASSERT_TRUE(waitFor(sources->saveSource(source)));
+    const struct {
+        const char* locale;
+        const char* month;
+    } cases[] = {{"de", "März 2024"}, {"tr", "Mart 2024"}, {"en", "March"}};
+    for (const auto& c : cases) {
+        EpgSourceViewModel model(source.id, sources, tasks, QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(waitUntil([&] { return model.found(); }));
+        EXPECT_TRUE(model.lastRefreshText().contains(QString::fromUtf8(c.month))) << model.lastRefreshText().toStdString();
+    }
 }
 
 TEST_F(GuideSourcePages, EditsAreStoredAndShownFromTheStore) {

@@ -587,7 +587,7 @@ TEST_F(SettingsAppView, GuideSourcePageEditsRefreshesAndDeletesASource) {
     EXPECT_EQ(text(QStringLiteral("sourceHistoryValue")), QStringLiteral("5 days"));
     EXPECT_EQ(text(QStringLiteral("offsetValue")), QStringLiteral("00:00"));
     const QString never = QStringLiteral("Last refresh date: ") +
-                          QLocale().toString(QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date(), QLocale::LongFormat);
+                          QLocale(QStringLiteral("en")).toString(QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date(), QLocale::LongFormat);
     EXPECT_TRUE(text(QStringLiteral("lastRefreshText")).startsWith(never)) << text(QStringLiteral("lastRefreshText")).toStdString();
     shoot(QStringLiteral("GuideSourcePage-new"));
 
