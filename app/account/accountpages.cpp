@@ -49,6 +49,24 @@ void openSignInCard(QObject* page, const QPointer<DialogHost>& dialogs) {
 
 } // namespace
 
+SignInOffer::SignInOffer(std::shared_ptr<AuthService> auth, std::function<void()> openSignIn, QObject* parent)
+    : QObject(parent), m_openSignIn(std::move(openSignIn)) {
+    m_subscriptions += auth->accountChanges().subscribe(this, [this](const std::optional<Account>& account) {
+        if (account.has_value() == m_signedIn) return;
+        m_signedIn = account.has_value();
+        emit signedInChanged();
+    });
+}
+
+void SignInOffer::openSignIn() {
+    if (m_openSignIn) m_openSignIn();
+}
+
+SignInOffer* AccountPages::signInOffer(QObject* view) const {
+    return new SignInOffer(serviceLocator().get<AuthService>(),
+                           [view = QPointer<QObject>(view), dialogs = dialogHost()] { openSignInCard(view, dialogs); }, view);
+}
+
 SignInViewModel* AccountPages::signIn(QObject* page) const {
     ServiceLocator& r = serviceLocator();
     SignInViewModel::Setup setup;

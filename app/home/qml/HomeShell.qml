@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.App.L10n
+import Vireo.App.Account
 import Vireo.App.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home
@@ -151,7 +152,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.HomePage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            onSignInRequested: shell.openSettingPage("/register")
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
     Component {
@@ -159,7 +161,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.MoviesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            onSignInRequested: shell.openSettingPage("/register")
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
     Component {
@@ -167,7 +170,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.SeriesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            onSignInRequested: shell.openSettingPage("/register")
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
     // qmllint enable unqualified
@@ -206,6 +210,8 @@ Page {
     }
 
     readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
+    // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
+    readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
     readonly property RefreshReminder reminder: HomeModels.reminder(shell)
     Connections {
         target: shell.reminder
