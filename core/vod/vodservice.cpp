@@ -49,6 +49,23 @@ std::shared_ptr<ContentDataSource<T>> VodServiceImpl<T, Base>::provider(Source s
 }
 
 template <typename T, typename Base>
+std::optional<QString> VodServiceImpl<T, Base>::movieDatabaseOff() {
+    try {
+        return provider(Source::tmdb)->unavailableReason();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+namespace {
+// The failure of a call that this build cannot make: not logged, the build said so at start.
+template <typename V>
+FutureResult<V> unavailable(const QString& reason) {
+    return QtFuture::makeReadyFuture(Result<V>::failure(AppError(reason)));
+}
+} // namespace
+
+template <typename T, typename Base>
 FutureResult<PagedResultPtr<T>> VodServiceImpl<T, Base>::byCategory(const ContentId& category) {
     return runCatchingAsync([&] { return repository()->byCategory(category); });
 }
@@ -85,6 +102,7 @@ FutureResult<QList<T>> VodServiceImpl<T, Base>::matchExternal(const QList<TmdbIt
 
 template <typename T, typename Base>
 FutureResult<QList<T>> VodServiceImpl<T, Base>::trending() {
+    if (const auto off = movieDatabaseOff()) return unavailable<QList<T>>(*off);
     return runCatchingAsync([&] {
         auto repo = repository();
         return mapFuture(provider(Source::tmdb)->findTrending(), threadContext(),
@@ -94,6 +112,7 @@ FutureResult<QList<T>> VodServiceImpl<T, Base>::trending() {
 
 template <typename T, typename Base>
 FutureResult<TmdbRelated> VodServiceImpl<T, Base>::findRelated(const ContentId& id) {
+    if (const auto off = movieDatabaseOff()) return unavailable<TmdbRelated>(*off);
     return runCatchingAsync([&] { return provider(Source::tmdb)->findRelated(id); });
 }
 
@@ -151,7 +170,9 @@ FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source sou
         return runCatchingAsync([e = std::current_exception()]() -> T { std::rethrow_exception(e); });
     }
     auto readBack = [repo, id]() { return runCatching(repo->findById(id)); };
-    if (source == Source::local) return readBack();
+    // Without the movie database its details are the stored ones.
+    const bool tmdbOff = source != Source::local && movieDatabaseOff().has_value();
+    if (source == Source::local || (source == Source::tmdb && tmdbOff)) return readBack();
 
     // Step one: the chosen source's details, stored.
     FutureResult<T> fetched = runCatchingAsync([&] {
@@ -167,7 +188,7 @@ FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source sou
                              toText(source) + QStringLiteral(": ") + r.error().toString());
         return Unit{};
     });
-    if (source == Source::tmdb) return mapFuture(logged, context, [readBack](Unit) { return readBack(); });
+    if (source == Source::tmdb || tmdbOff) return mapFuture(logged, context, [readBack](Unit) { return readBack(); });
 
     // Step two: the movie database's details merged over them; a failed fetch is ignored, a failed
     // write ends the operation with its (logged) error.

@@ -95,6 +95,9 @@ public:
 protected:
     std::shared_ptr<VodRepository<T>> repository();
     std::shared_ptr<ContentDataSource<T>> provider(Source source);
+    // Why the movie database cannot be asked in this build; none when it can, or when this
+    // worker has none (provider() then fails as it does).
+    std::optional<QString> movieDatabaseOff();
 
 private:
     std::shared_ptr<VodRepository<T>> m_repository;

@@ -26,8 +26,15 @@ const Logger& mpvErrorLog() {
 
 Micros fromSeconds(double seconds) { return Micros(std::llround(seconds * 1e6)); }
 
+// The engine tries its decoders in turn (the hardware ones first) and writes an error for each
+// one that does not open; a stream that no decoder takes ends with an error of its own.
+bool isDecoderProbe(const QString& prefix, const QString& text) {
+    return (prefix == QLatin1String("vd") || prefix == QLatin1String("ad")) &&
+           text.startsWith(QLatin1String("Could not open codec"));
+}
+
 bool isEngineError(const QString& prefix, const QString& level, const QString& text) {
-    if (level != QLatin1String("error")) return false;
+    if (level != QLatin1String("error") || isDecoderProbe(prefix, text)) return false;
     static const QStringList prefixes{QStringLiteral("file"), QStringLiteral("vd"), QStringLiteral("ad"),
                                       QStringLiteral("cplayer"), QStringLiteral("stream")};
     return prefixes.contains(prefix) || (prefix == QLatin1String("ffmpeg") && text.startsWith(QLatin1String("tcp:")));

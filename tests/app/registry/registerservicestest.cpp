@@ -8,6 +8,7 @@
 #include "screens/home/homepreferences.h"
 #include "sources/addresses/catchupurlbuilder.h"
 #include "sources/addresses/streamurlbuilder.h"
+#include "sources/tmdb/tmdbapi.h"
 #include "tests/testsupport.h"
 
 #include <QFileInfo>
@@ -45,6 +46,19 @@ TEST_F(RegisterServicesTest, EntriesHaveTheirKinds) {
     EXPECT_TRUE(sameTwice<HomePreferences>()) << "lazy singleton";
     EXPECT_TRUE(sameTwice<AuthService>()) << "lazy singleton";
     EXPECT_FALSE(sameTwice<SyncService>()) << "factory";
+}
+
+TEST_F(RegisterServicesTest, AMovieDatabaseLeftOutOfTheBuildIsSaidOnceAtInfoLevel) {
+    test::LogCapture log;
+    registerAll(true);
+    int said = 0;
+    for (const LogLine& line : log.lines())
+        if (line.text.contains(QString::fromLatin1(kTmdbNotConfigured))) {
+            ++said;
+            EXPECT_EQ(line.level, LogLevel::Info);
+        }
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(log.lines(LogLevel::Error).isEmpty());
 }
 
 TEST_F(RegisterServicesTest, StreamAddressBuildersAreRegisteredPerProviderKind) {
