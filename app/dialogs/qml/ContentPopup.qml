@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vireo.Ui
 
 // A platform dialog around a view's content. The content may declare `signal done(var result)`
@@ -18,6 +19,14 @@ Dialog {
     anchors.centerIn: parent
     modal: true
     focus: true
+
+    // A surface of its own: the style's raised background draws through an effect layer that not
+    // every renderer shows, which left the dialog see-through.
+    Material.background: Theme.surface
+    background: Rectangle {
+        color: Theme.surface
+        radius: 4
+    }
 
     Overlay.modal: Barrier {
         label: dialog.barrierLabel // qmllint disable unqualified
