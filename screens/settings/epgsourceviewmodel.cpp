@@ -5,12 +5,19 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace vireo {
 
 using namespace std::chrono;
 using days = duration<qint64, std::ratio<86400>>;
+
+QString withPasswordHidden(const QString& address) {
+    static const QRegularExpression password(QStringLiteral("([?&]password=)[^&#]*"), QRegularExpression::CaseInsensitiveOption);
+    QString shown = address;
+    return shown.replace(password, QStringLiteral("\\1••••"));
+}
 
 QString formatOffset(microseconds offset) {
     const qint64 hoursSigned = duration_cast<hours>(offset).count(); // truncated towards zero

@@ -23,6 +23,8 @@ class DialogHost;
 QString formatOffset(std::chrono::microseconds offset);
 // A guide address the user may store: http or https with a host.
 bool isGuideSourceUrl(const QString& text);
+// The address with the value of each password parameter of its query hidden ("••••").
+QString withPasswordHidden(const QString& address);
 // The days offered for a source's refresh interval and history.
 QList<int> guideSourceDayChoices();
 
@@ -76,6 +78,7 @@ class EpgSourceViewModel : public QObject {
     Q_PROPERTY(bool found READ found NOTIFY changed FINAL)
     Q_PROPERTY(QString name READ name NOTIFY changed FINAL)
     Q_PROPERTY(QString url READ url NOTIFY changed FINAL)
+    Q_PROPERTY(QString shownUrl READ shownUrl NOTIFY changed FINAL)
     Q_PROPERTY(int refreshIntervalDays READ refreshIntervalDays NOTIFY changed FINAL)
     Q_PROPERTY(int historyDays READ historyDays NOTIFY changed FINAL)
     Q_PROPERTY(QString offsetText READ offsetText NOTIFY changed FINAL)
@@ -92,6 +95,9 @@ public:
     bool found() const { return m_source.has_value(); }
     QString name() const { return m_source ? m_source->name : QString(); }
     QString url() const { return m_source ? m_source->url : QString(); }
+    // The address as the page shows it: the value of a password parameter hidden (a provider's
+    // guide address carries the account's password).
+    QString shownUrl() const { return withPasswordHidden(url()); }
     int refreshIntervalDays() const;
     int historyDays() const;
     QString offsetText() const;

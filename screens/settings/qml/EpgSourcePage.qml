@@ -127,7 +127,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "sourceUrlRow"
-                    title: "Url: " + page.viewModel.url
+                    title: "Url: " + page.viewModel.shownUrl
                     titleLines: 2
                     titleOpacity: 0.75
                     tappable: true
@@ -169,18 +169,25 @@ Page {
                 }
                 footer: Component {
                     Column {
+                        id: footerColumn
                         leftPadding: 12
+                        rightPadding: 12
                         topPadding: 6
                         spacing: 4
+                        // Long dates and reasons wrap within the panel.
                         Label {
                             objectName: "lastRefreshText"
+                            width: footerColumn.width - 24
                             text: "Last refresh date: " + page.viewModel.lastRefreshText // qmllint disable unqualified
+                            wrapMode: Text.Wrap
                             opacity: 0.7
                         }
                         Label {
                             objectName: "refreshFailedText"
+                            width: footerColumn.width - 24
                             visible: page.viewModel.failureReason.length > 0 // qmllint disable unqualified
                             text: "Refresh failed: " + page.viewModel.failureReason // qmllint disable unqualified
+                            wrapMode: Text.Wrap
                             color: Theme.destructive
                         }
                     }

@@ -79,6 +79,17 @@ TEST(GuideSourceTexts, OffsetsAndAddresses) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isGuideSourceUrl(QString::fromLatin1(c.url)), c.accepted) << c.url;
+
+    // A provider's guide address shows its account's password hidden.
+    const struct {
+        const char* url;
+        const char* shown;
+    } shown[] = {
+        {"http://tv.example:8080/xmltv.php?username=ada&password=s3cret", "http://tv.example:8080/xmltv.php?username=ada&password=••••"},
+        {"http://tv.example/xmltv.php?Password=s3cret&username=ada", "http://tv.example/xmltv.php?Password=••••&username=ada"},
+        {"http://guide.example/epg.xml", "http://guide.example/epg.xml"},
+    };
+    for (const auto& c : shown) EXPECT_EQ(withPasswordHidden(QString::fromUtf8(c.url)), QString::fromUtf8(c.shown)) << c.url;
 }
 
 TEST_F(GuideSourcePages, AddStoresANewSourceWithItsDefaults) {
