@@ -27,6 +27,12 @@ VodUpdate updateFrom(Source source, T item) {
     throw AppError(QStringLiteral("Illegal argument: ") + toText(source));
 }
 
+// runCatchingAsync without its log line, for a failure that the caller reports in its own words.
+template <typename Fn>
+auto runCatchingUnlogged(Fn&& fn) {
+    return detail::settleCall(std::forward<Fn>(fn), false);
+}
+
 } // namespace
 
 template <typename T, typename Base>
@@ -174,11 +180,17 @@ FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source sou
     const bool tmdbOff = source != Source::local && movieDatabaseOff().has_value();
     if (source == Source::local || (source == Source::tmdb && tmdbOff)) return readBack();
 
-    // Step one: the chosen source's details, stored.
-    FutureResult<T> fetched = runCatchingAsync([&] {
-        return mapFuture(provider(source)->findDetails(id), context,
-                         [repo, id, source](const T& item) { return repo->update(id, updateFrom(source, item)); });
-    });
+    // Step one: the chosen source's details, stored. The movie database not knowing a title is
+    // no error of the session: the line below says it at info level alone.
+    auto store = [repo, id, source](const T& item) { return repo->update(id, updateFrom(source, item)); };
+    FutureResult<T> fetched =
+        source == Source::tmdb
+            ? mapFuture(runCatchingUnlogged([&] { return provider(source)->findDetails(id); }), context,
+                        [store](const Result<T>& r) -> FutureResult<T> {
+                            if (r.isFailure()) return QtFuture::makeReadyFuture(r);
+                            return runCatchingAsync([&] { return store(r.value()); });
+                        })
+            : runCatchingAsync([&] { return mapFuture(provider(source)->findDetails(id), context, store); });
     auto logged = mapFuture(fetched, context, [id, source](const Result<T>& r) {
         if (r.isSuccess())
             appLogger().info(QStringLiteral("Successfully found vod ") + displayName(r.value()) + QStringLiteral(" from source ") +
@@ -190,10 +202,15 @@ FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source sou
     });
     if (source == Source::tmdb || tmdbOff) return mapFuture(logged, context, [readBack](Unit) { return readBack(); });
 
-    // Step two: the movie database's details merged over them; a failed fetch is ignored, a failed
-    // write ends the operation with its (logged) error.
+    // Step two: the movie database's details merged over them; a failed fetch is ignored (said at
+    // info level), a failed write ends the operation with its (logged) error.
     return mapFuture(logged, context, [=](Unit) {
-        auto record = getOrNull(runCatching(tmdb->findDetails(id)));
+        auto record = mapFuture(runCatchingUnlogged([&] { return tmdb->findDetails(id); }), context, [id](const Result<T>& r) {
+            if (r.isFailure())
+                appLogger().info(QStringLiteral("No details of [") + toText(id) + QStringLiteral("] from source ") +
+                                 toText(Source::tmdb) + QStringLiteral(": ") + r.error().toString());
+            return r.getOrNull();
+        });
         return mapFuture(record, context, [=](const std::optional<T>& item) -> FutureResult<T> {
             if (!item) return readBack();
             return mapFuture(runCatching(repo->update(id, TmdbDetailsUpdate{*item})), context,
