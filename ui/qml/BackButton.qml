@@ -7,11 +7,10 @@ ToolButton {
     id: button
     // The page whose title bar holds the button.
     required property Item page
-    readonly property StackView navigator: page ? page.StackView.view : null
 
     objectName: "backButton"
-    visible: navigator !== null && page.StackView.index > 0
+    visible: page !== null && page.StackView.view !== null && page.StackView.index > 0
     text: "\u2190"
     font.pixelSize: 20
-    onClicked: navigator.pop()
+    onClicked: page.StackView.view.pop()
 }
