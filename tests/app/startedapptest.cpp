@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace vireo::test {
 
 using namespace std::chrono_literals;
@@ -80,6 +82,19 @@ void StartedAppTest::TearDown() {
     BuildSettings::overrideForProcess(std::nullopt);
     fakes.reset();
     qputenv("HOME", m_home);
+    if (m_languages) qputenv("LANGUAGE", *m_languages);
+}
+
+void StartedAppTest::speak(const QString& language) {
+    // The system's languages are read from the environment whenever they are asked for.
+    if (!m_languages) m_languages = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", language.toUtf8());
+}
+
+QStringList StartedAppTest::errorLines() const {
+    QStringList out;
+    for (const LogLine& line : log.lines(LogLevel::Error)) out.append(line.logger + QStringLiteral(": ") + line.text);
+    return out;
 }
 
 AppFakes& StartedAppTest::startFakes(XtreamCatalogueSize size) {
@@ -229,8 +244,11 @@ void StartedAppTest::reveal(QQuickItem* item) {
     ASSERT_TRUE(list) << "the item lies in no list";
     auto* content = list->property("contentItem").value<QQuickItem*>();
     ASSERT_TRUE(content);
-    const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-    list->setProperty("contentY", top - list->property("topMargin").toReal());
+    // The item's top at the list's top, as far as the list scrolls: a user's wheel stops at its end.
+    const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - list->property("topMargin").toReal();
+    const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
+                      + list->property("bottomMargin").toReal() - list->height();
+    list->setProperty("contentY", std::max(std::min(top, end), top - list->height() + item->height()));
     ASSERT_NO_FATAL_FAILURE(settle());
     // Rows inserted by a reload move it: wait until it stays in one place.
     QPointF last(-1, -1);

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace vireo::test {
 
@@ -48,6 +49,11 @@ protected:
     AppFakes& startFakes(XtreamCatalogueSize size = {60, 12, 8, 4});
     // Starts the application and waits until its window shows; null when it cannot start.
     QQuickWindow* open();
+    // Makes a language the system's preferred one ("de", "tr") for the application that open()
+    // starts; without it the machine's languages count.
+    void speak(const QString& language);
+    // The lines logged at level error since the test began.
+    QStringList errorLines() const;
 
     // Visible up to the window and not faded out.
     static bool isShown(QQuickItem* item);
@@ -96,9 +102,11 @@ protected:
     QQuickWindow* window = nullptr;
     std::unique_ptr<AppFakes> fakes;
     QmlWarningCapture warnings;
+    LogCapture log;
 
 private:
     QByteArray m_home;
+    std::optional<QByteArray> m_languages;
     int m_step = 0;
     QList<QRegularExpression> m_allowed;
 };
