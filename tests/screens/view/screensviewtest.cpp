@@ -4,8 +4,8 @@
 #include "core/channels/channelservice.h"
 #include "core/records/channellistitem.h"
 #include "core/vod/vodservice.h"
+#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
-#include "core/vod/vodrepository.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/mpvplayercontroller.h"
 #include "player/prefs/playerpreferences.h"
@@ -170,23 +170,13 @@ protected:
         installHomeFrame(player, serviceLocator()); // its texts come from the root's localisation
     }
     void prepareRoot(AppRoot::Setup& setup) override {
-        // Titles in German and Turkish beside the provider's own.
-        Movie istanbul;
-        istanbul.identifier = ContentId{playlist.id, IntExternalId{9001}};
-        istanbul.name.raw = QStringLiteral("İstanbul Hatırası");
-        istanbul.containerExtensions = {QStringLiteral("mp4")};
-        Series strasse;
-        strasse.identifier = ContentId{playlist.id, IntExternalId{9002}};
-        strasse.name.raw = QStringLiteral("Die Straße der Träume");
-        ASSERT_TRUE(waitFor(RealmMovieRepository().saveAll({istanbul}), 20s));
-        ASSERT_TRUE(waitFor(RealmSeriesRepository().saveAll({strasse}), 20s));
-
         prefsStore = std::make_unique<PreferencesStore>(dir.filePath(QStringLiteral("player.ini")));
         prefs = std::make_unique<PlayerPreferences>(*prefsStore);
         MpvEngineOptions options;
         options.extraProperties = {{QStringLiteral("ao"), QStringLiteral("null")}};
         player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
         ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
+        AccountPages::install(BuildSettings{}); // the welcome block's sign-in offer
         setup.providers.homeState = serviceLocator().get<HomeState>();
         setup.providers.playerPreferences = prefs.get();
         setup.providers.playerController = player;
@@ -272,14 +262,15 @@ TEST_F(SearchView, SearchFindsTitlesInAnyLetterCaseAndOpensWhatWasFound) {
     // Typed in small letters, found with its capital dotted İ.
     type(QStringLiteral("istanbul"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("istanbul"));
-    ASSERT_TRUE(rowsAre({QStringLiteral("Movies: İstanbul Hatırası")})) << rows().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(rowsAre({QStringLiteral("Movies: İstanbul Hatırası 4, İstanbul Hatırası 9, İstanbul Hatırası 14, "
+                                        "İstanbul Hatırası 19, İstanbul Hatırası 24")})) << rows().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(SearchViewModel::limitFor(QStringLiteral("istanbul")), 50);
     shoot(QStringLiteral("Search-movies"));
 
     // "ß" asked for as "SS" in capitals.
     focusField();
     type(QStringLiteral("STRASSE"));
-    ASSERT_TRUE(rowsAre({QStringLiteral("Tv shows: Die Straße der Träume")})) << rows().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(rowsAre({QStringLiteral("Tv shows: Die Straße der Träume 5")})) << rows().join(QLatin1Char('|')).toStdString();
 
     // The provider's Turkish channels ("Kanalı") in capitals with the dotless I; a movie's menu at
     // the pointer and a channel's card without a removal from the results' title group.
