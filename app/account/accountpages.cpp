@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialoghost.h"
 #include "app/l10n/applocalizations.h"
+#include "cloud/auth/authservice.h"
 #include "cloud/registration.h"
 #include "core/log.h"
 #include "core/platform/urllauncher.h"
@@ -47,6 +48,16 @@ void openSignInCard(QObject* page, const QPointer<DialogHost>& dialogs) {
     dialogs->showCardDialogForResult(component).then(component, [component](const QVariant&) { component->deleteLater(); });
 }
 
+// A provider this build cannot sign in with is said in the interface language; the other
+// failures are the service's own words.
+QString signInFailureText(const QString& message) {
+    const AppLocalizations& texts = AppLocalizations::of();
+    if (message == QLatin1String(kGoogleNotConfiguredError)) return texts.googleNotConfigured();
+    if (message == QLatin1String(kAppleNotConfiguredError)) return texts.appleNotConfigured();
+    if (message == QLatin1String(kCloudNotConfiguredError)) return texts.cloudNotConfigured();
+    return message;
+}
+
 } // namespace
 
 SignInOffer::SignInOffer(std::shared_ptr<AuthService> auth, std::function<void()> openSignIn, QObject* parent)
@@ -76,7 +87,7 @@ SignInViewModel* AccountPages::signIn(QObject* page) const {
     setup.configured = cloudConfigured(m_build);
     auto* model = new SignInViewModel(std::move(setup), page);
     connect(model, &SignInViewModel::failed, model, [dialogs = dialogHost()](const QString& message) {
-        if (dialogs) (void)showFailureDialog(*dialogs, AppError(message));
+        if (dialogs) (void)showFailureDialog(*dialogs, AppError(signInFailureText(message)));
     });
     return model;
 }

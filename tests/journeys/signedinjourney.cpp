@@ -1,6 +1,7 @@
 // Signed in, against the authentication emulator and the fake sync server: the welcome block's
 // "Sign in" opens the sign-in screen on a card over home (Escape closes it); signing in there
-// closes the card, and the welcome block offers sign-in no more.
+// closes the card, and the welcome block offers sign-in no more. A provider the build cannot
+// sign in with is refused in the interface language.
 #include "tests/cloud/cloudtestsupport.h"
 #include "tests/fakes/sync/fakesyncserver.h"
 #include "tests/journeys/journey.h"
@@ -63,9 +64,20 @@ TEST_F(SignedIn, TheWelcomeBlocksSignInOpensTheCardOverHomeAndHidesOnceSignedIn)
     ASSERT_TRUE(waitGone("signInScreen")) << "Escape leaves the card open";
     ASSERT_TRUE(find("welcomeSignIn"));
 
-    // Signed in on the card, the card closes and the offer goes.
+    // Signed in on the card, the card closes and the offer goes. On the way, Google, which this
+    // build has no client for, says so in German, and Escape leaves the card open.
     ASSERT_NO_FATAL_FAILURE(click("welcomeSignIn"));
     ASSERT_TRUE(waitFor("signInScreen"));
+    ASSERT_NO_FATAL_FAILURE(click("googleButton"));
+    QQuickItem* alert = waitFor("alertText");
+    ASSERT_TRUE(alert) << "the Google button showed no failure";
+    EXPECT_EQ(alert->property("text").toString(),
+              QStringLiteral("Message: Die Google-Anmeldung ist in dieser Version nicht eingerichtet"));
+    ASSERT_NO_FATAL_FAILURE(shoot("google-not-configured"));
+    ASSERT_NO_FATAL_FAILURE(pressKey(Qt::Key_Escape));
+    ASSERT_TRUE(waitGone("alertText")) << "Escape leaves the failure open";
+    ASSERT_TRUE(waitFor("signInScreen")) << "Escape went past the failure and closed the card";
+    ASSERT_TRUE(waitGone("busyCard")) << "the screen stays busy after the failure";
     ASSERT_NO_FATAL_FAILURE(fill("emailField", email));
     ASSERT_NO_FATAL_FAILURE(fill("passwordField", password));
     // The button lies below the card's fold.

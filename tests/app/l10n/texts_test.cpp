@@ -149,8 +149,10 @@ TEST(AppLocalizationsTexts, EnglishFixedTexts) {
         {&AppLocalizations::colorHue, u"Hue"},
         {&AppLocalizations::colorOpacity, u"Opacity"},
         {&AppLocalizations::guideUrlRule, u"The address must start with http:// or https:// and name a host"},
+        {&AppLocalizations::googleNotConfigured, u"Google sign-in is not configured in this build"},
+        {&AppLocalizations::appleNotConfigured, u"Apple sign-in is not configured in this build"},
     };
-    static_assert(std::size(cases) == 125);
+    static_assert(std::size(cases) == 127);
     const auto en = language(u"en");
     for (const GetterCase& c : cases)
         EXPECT_EQ((en.get()->*c.get)(), QString::fromUtf16(c.text));
