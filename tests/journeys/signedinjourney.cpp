@@ -95,7 +95,9 @@ TEST_F(SignedIn, TheWelcomeBlocksSignInOpensTheCardOverHomeAndHidesOnceSignedIn)
     ASSERT_TRUE(waitUntil([&] { return find("accountValue") && find("accountValue")->property("text").toString() == email; }))
         << "the menu does not show the signed-in account";
     ASSERT_NO_FATAL_FAILURE(shoot("menu-signed-in"));
-    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join(u'\n').toStdString();
+    // A failed sign-in is logged, as every one is; nothing else is an error.
+    EXPECT_EQ(errorLines(), QStringList{QStringLiteral("App: Message = Google sign-in is not configured in this build")})
+        << errorLines().join(u'\n').toStdString();
 }
 
 } // namespace
