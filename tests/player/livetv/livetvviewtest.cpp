@@ -110,6 +110,10 @@ protected:
                 if (r.isSuccess()) player->setMediaSource(Micros(0), r.value());
             });
         };
+        setup.showFailure = [this](const AppError& e) {
+            failures.append(e.message());
+            return QtFuture::makeReadyFuture();
+        };
         provider = std::make_unique<LiveTvProvider>(std::move(setup));
 
         engine = std::make_unique<QQmlEngine>();
@@ -224,6 +228,7 @@ protected:
     std::unique_ptr<QQuickWindow> window;
     QStringList fullScreen;
     QList<EpgProgram> catchUps;
+    QStringList failures;
 };
 
 } // namespace
@@ -248,8 +253,6 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     // A tap plays the channel through libmpv and records it as watched: "Recently Watched" comes first.
     ASSERT_TRUE(shows("channelTile0"));
     const Channel tapped = controller->items()[0].channel;
-    QStringList failures;
-    QObject::connect(screen, &LiveTvScreenViewModel::playFailed, &context, [&](const QString& m) { failures << m; });
     click(window.get(), item("channelTile0"));
     ASSERT_TRUE(waitUntil([&] { return player->state().isPlaying || player->state().isPlaybackDone; }, 60s))
         << [&] {
@@ -332,9 +335,7 @@ TEST_F(LiveTvView, GuideGridAndAProgrammeOnCatchUp) {
     ASSERT_TRUE(shows("epgGuideView"));
     auto* guide = qvariant_cast<EpgGuideViewModel*>(item("epgGuideView")->property("viewModel"));
     ASSERT_NE(guide, nullptr);
-    QStringList guideFailures;
-    QObject::connect(guide, &EpgGuideViewModel::failed, &context, [&](const QString& m) { guideFailures << m; });
-    ASSERT_TRUE(waitUntil([&] { return !guide->loading() && !guide->empty(); }, 30s)) << guideFailures.join("|").toStdString() << " loading " << guide->loading() << " empty " << guide->empty();
+    ASSERT_TRUE(waitUntil([&] { return !guide->loading() && !guide->empty(); }, 30s)) << failures.join("|").toStdString() << " loading " << guide->loading() << " empty " << guide->empty();
     QQuickItem* grid = item("guideGrid");
     QQuickItem* ruler = item("guideRuler");
     QQuickItem* channels = item("guideChannels");
