@@ -1,5 +1,6 @@
 // The live-TV screen in a real window, over a playlist and guide imported from the fake provider
 // through the application's registries, with libmpv playing the provider's streams.
+#include "app/dialogs/dialoghost.h"
 #include "app/qmlsetup.h"
 #include "app/l10n/apptexts.h"
 #include "core/paths.h"
@@ -116,6 +117,8 @@ protected:
         };
         provider = std::make_unique<LiveTvProvider>(std::move(setup));
 
+        dialogs = std::make_shared<DialogHost>(nullptr);
+        serviceLocator().registerInstance(dialogs);
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QQmlComponent component(engine.get());
@@ -124,14 +127,20 @@ protected:
             import QtQuick.Controls
             import Vireo.Player
             import Vireo.Player.LiveTv
+            import Vireo.App.Dialogs
             ApplicationWindow {
                 id: window
                 width: 1280; height: 720; visible: true
                 required property LiveTvScreenViewModel viewModel
                 required property var mpv
                 LiveTvSection {
+                    id: section
                     anchors.fill: parent
                     viewModel: window.viewModel
+                }
+                DialogLayer {
+                    anchors.fill: parent
+                    blurSource: section
                 }
             })",
                           QUrl(QStringLiteral("qrc:/livetvviewtest.qml")));
@@ -175,6 +184,7 @@ protected:
     void TearDown() override {
         window.reset();
         engine.reset();
+        dialogs.reset();
         provider.reset();
         player.reset();
         serviceLocator().reset();
@@ -224,6 +234,7 @@ protected:
     std::unique_ptr<PlayerPreferences> prefs;
     std::shared_ptr<MpvPlayerController> player;
     std::unique_ptr<LiveTvProvider> provider;
+    std::shared_ptr<DialogHost> dialogs;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QStringList fullScreen;
@@ -303,12 +314,15 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     ASSERT_TRUE(shows("channelMenu_addToGroup"));
     auto* menu = window->findChild<QObject*>(QStringLiteral("channelMenu"));
     ASSERT_TRUE(menu && waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
+    awaitFrame();
+    EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvChannelMenu")));
     click(window.get(), item("channelMenu_addToGroup"));
     ASSERT_TRUE(shows("filterEntry0"));
-    auto* picker = window->findChild<QObject*>(QStringLiteral("liveTvGroupPicker"));
+    ASSERT_TRUE(waitUntil([&] { return dialogs->openCount() == 1; }, 20s));
+    auto* picker = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
     ASSERT_TRUE(picker && waitUntil([&] { return picker->property("opened").toBool(); }, 20s));
     click(window.get(), item("filterEntry0"));
-    EXPECT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return dialogs->openCount() == 0; }, 20s));
 
     QStringList other = warnings.warnings();
     other.removeIf([](const QString& w) { return w.contains("/images/channel-"); }); // the fake serves no logos
@@ -347,7 +361,7 @@ TEST_F(LiveTvView, GuideGridAndAProgrammeOnCatchUp) {
                qAbs(ruler->property("contentX").toDouble() - guide->nowOffset()) < 1;
     }, 20s));
     EXPECT_FALSE(item("guideDay")->property("text").toString().isEmpty());
-    auto* dialog = window->findChild<QObject*>(QStringLiteral("liveTvGuideDialog"));
+    auto* dialog = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }, 20s)); // its opening animation ended
     awaitFrame();
