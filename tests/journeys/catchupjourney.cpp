@@ -38,36 +38,61 @@ protected:
         return {};
     }
     // A guide cell of the first row (the News category's first channel keeps an archive) whose
-    // programme has ended and which lies whole in the grid's view.
-    QQuickItem* endedCellOfFirstRow() {
+    // programme has ended, with the part of it that shows in the grid's view (at least 80 px).
+    std::pair<QQuickItem*, QRectF> endedCellOfFirstRow() {
         QQuickItem* grid = find("guideGrid");
-        if (!grid) return nullptr;
-        QQuickItem* found = nullptr;
+        std::pair<QQuickItem*, QRectF> found{nullptr, {}};
+        if (!grid) return found;
         waitUntil([&] {
             const QRectF view = grid->mapRectToScene(QRectF(0, 0, grid->width(), grid->height()));
             for (QObject* o : findAll(window, QStringLiteral("guideCell"))) {
                 auto* cell = qobject_cast<QQuickItem*>(o);
                 if (!cell || !isShown(cell) || cell->property("cellY").toDouble() != 0 || cell->property("fill").toDouble() < 1)
                     continue;
-                if (view.contains(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())))) return (found = cell) != nullptr;
+                const QRectF shown = view.intersected(cell->mapRectToScene(QRectF(0, 0, cell->width(), cell->height())));
+                if (shown.width() >= 80) return (found = {cell, shown}).first != nullptr;
             }
             return false;
         });
         return found;
     }
-    // Drags the item by dx with the left button held, as a user drags.
-    void drag(QQuickItem* item, int dx) {
-        const QPoint from = centre(item);
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + QPoint(dx * step / 10, 0));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(dx, 0));
+    // Opens the sheet of an ended programme of the first row, clicked where it shows.
+    QString openEndedProgramme() {
+        const auto [cell, shown] = endedCellOfFirstRow();
+        EXPECT_TRUE(cell) << "no ended programme of the first row shows";
+        if (!cell) return {};
+        const QString title = cell->property("title").toString();
+        QTest::mouseClick(window, Qt::LeftButton, {}, shown.center().toPoint());
+        EXPECT_TRUE(waitFor("programmeDetailsSheet")) << "the cell opened no sheet";
+        return title;
     }
-    // "Watch" on the shown sheet: the catch-up page plays above the card, which steps aside; the
-    // page's close button shows the card again with the sheet.
+    // Drags across the item's centre by (dx, dy) with the left button held, as a user drags.
+    void drag(QQuickItem* item, int dx, int dy = 0) {
+        const QPoint from = centre(item) - QPoint(dx, dy) / 2;
+        QTest::mousePress(window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + QPoint(dx, dy) * step / 10);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(dx, dy));
+    }
+    // The start of the shown sheet's programme as the provider's zone writes it: the sheet's
+    // clock time in the viewer's zone, on the last day on which it has passed.
+    QString startAtProvider() {
+        QObject* sheet = find("programmeDetailsSheet");
+        auto* details = sheet ? sheet->property("viewModel").value<QObject*>() : nullptr;
+        const QTime clock = details ? QTime::fromString(details->property("times").toString().left(5), "HH:mm") : QTime();
+        if (!clock.isValid()) return {};
+        QDateTime start(QDate::currentDate(), clock);
+        if (start > QDateTime::currentDateTime()) start = start.addDays(-1);
+        return start.toTimeZone(QTimeZone("Europe/Berlin")).toString("yyyy-MM-dd:HH-mm");
+    }
+    // "Watch" on the shown sheet: the catch-up page plays the programme through the provider's
+    // archive from its start, above the card, which steps aside; the page's close button shows
+    // the card again with the sheet.
     void watchAndClose(const QString& title, const QString& step) {
         QQuickItem* watch = waitFor("programmeWatch");
         ASSERT_TRUE(watch);
         ASSERT_TRUE(watch->isEnabled()) << title.toStdString() << " cannot be replayed";
+        const QString start = startAtProvider();
+        ASSERT_FALSE(start.isEmpty()) << "the sheet shows no start time";
         fakes->xtream.clearRequests();
         ASSERT_NO_FATAL_FAILURE(click(watch));
         QQuickItem* page = waitFor("catchUpPlayerPage");
@@ -75,6 +100,11 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return shownCard() == nullptr; })) << "the card stays over the catch-up page";
         EXPECT_EQ(openDialogs(), 1) << "the card steps aside without closing";
         ASSERT_TRUE(waitUntil([&] { return timeshift().has_value(); }, 30s)) << "no catch-up stream was asked for";
+        const RecordedRequest asked = *timeshift();
+        EXPECT_EQ(asked.path, "/streaming/timeshift.php");
+        EXPECT_EQ(query(asked, "stream"), QString::number(FakeXtreamCatalogue::channelId(0)));
+        EXPECT_EQ(query(asked, "duration"), "60");
+        EXPECT_EQ(query(asked, "start"), start) << "the start in the provider's zone, not the viewer's";
         ASSERT_TRUE(waitUntil([&] { return player()->state().isPlaying && player()->state().position.count() > 0; }, 30s))
             << "the catch-up stream does not play";
         QQuickItem* picture = find("pictureBox", page);
@@ -115,6 +145,7 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     ASSERT_NO_FATAL_FAILURE(shoot("guide-at-now"));
 
     // The ruler drags the rows along, back to the programmes that have ended.
+    ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_NO_FATAL_FAILURE(drag(ruler, 400));
     ASSERT_TRUE(waitUntil([&] { return grid->property("contentX").toDouble() < atNow - 300; })) << "the ruler does not drag the rows";
     ASSERT_NO_FATAL_FAILURE(settle());
@@ -122,37 +153,28 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     ASSERT_NO_FATAL_FAILURE(shoot("guide-dragged-back"));
 
     // A past programme's sheet opens inside the guide's card; back in the guide, it is at now again.
-    QQuickItem* cell = endedCellOfFirstRow();
-    ASSERT_TRUE(cell) << "no ended programme of the first row shows";
-    ASSERT_NO_FATAL_FAILURE(click(cell));
-    ASSERT_TRUE(waitFor("programmeDetailsSheet")) << "the cell opened no sheet";
+    ASSERT_FALSE(openEndedProgramme().isEmpty());
     ASSERT_NO_FATAL_FAILURE(click("programmeBack"));
     ASSERT_TRUE(waitGone("programmeDetailsSheet"));
     ASSERT_TRUE(waitUntil([&] { return qAbs(grid->property("contentX").toDouble() - atNow) < 1; }))
         << "the guide shown again is not at the current time";
 
     // Watch: the page plays the programme from its start in the provider's zone, above the card.
-    ASSERT_NO_FATAL_FAILURE(drag(ruler, 400));
     ASSERT_NO_FATAL_FAILURE(settle());
-    cell = endedCellOfFirstRow();
-    ASSERT_TRUE(cell);
-    const QString title = cell->property("title").toString();
-    ASSERT_NO_FATAL_FAILURE(click(cell));
-    ASSERT_TRUE(waitFor("programmeDetailsSheet"));
+    ASSERT_NO_FATAL_FAILURE(drag(ruler, 400));
+    ASSERT_TRUE(waitUntil([&] { return grid->property("contentX").toDouble() < atNow - 300; }));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    const QString title = openEndedProgramme();
+    ASSERT_FALSE(title.isEmpty());
     ASSERT_NO_FATAL_FAILURE(shoot("guide-sheet"));
     ASSERT_NO_FATAL_FAILURE(watchAndClose(title, "guide-catch-up-page"));
-    const std::optional<RecordedRequest> asked = timeshift();
-    ASSERT_TRUE(asked);
-    EXPECT_EQ(asked->path, "/streaming/timeshift.php");
-    EXPECT_EQ(query(*asked, "stream"), QString::number(FakeXtreamCatalogue::channelId(0)));
-    EXPECT_EQ(query(*asked, "duration"), "60");
     ASSERT_NO_FATAL_FAILURE(shoot("guide-sheet-again"));
 
     // Escape closes the card: the live-TV screen shows with no dialog left.
     ASSERT_NO_FATAL_FAILURE(pressKey(Qt::Key_Escape));
     ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0 && shownCard() == nullptr; })) << "Escape left the card open";
     ASSERT_TRUE(waitGone("epgGuideView"));
-    ASSERT_TRUE(waitFor("liveTvScreen"));
+    ASSERT_TRUE(waitFor("liveTvSection"));
     ASSERT_NO_FATAL_FAILURE(shoot("live-tv-after-guide"));
 
     // The programme list of a playing channel: a replayable programme's sheet on a card of its own.
@@ -163,6 +185,11 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     ASSERT_TRUE(plays(tile->property("name").toString()));
     QQuickItem* airing = airingProgramme();
     ASSERT_TRUE(airing) << "the programme list shows no programme on air";
+    // The list opens at the programme on air: dragged down, it shows the ones before.
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_NO_FATAL_FAILURE(drag(find("programmeList"), 0, 120));
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_NO_FATAL_FAILURE(shoot("list-dragged-back"));
     QQuickItem* past = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* content = airing->parentItem();
@@ -179,7 +206,7 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     ASSERT_NO_FATAL_FAILURE(watchAndClose(pastTitle, "list-catch-up-page"));
     ASSERT_NO_FATAL_FAILURE(click("programmeBack"));
     ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0 && shownCard() == nullptr; })) << "the sheet's card stays open";
-    ASSERT_TRUE(waitFor("liveTvScreen"));
+    ASSERT_TRUE(waitFor("liveTvSection"));
     ASSERT_NO_FATAL_FAILURE(shoot("live-tv-after-list"));
 }
 

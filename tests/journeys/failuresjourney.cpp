@@ -1,4 +1,4 @@
-// A channel whose stream address cannot be made and a guide that cannot be read: each shows the
+// A guide that cannot be read and a channel whose stream address cannot be made: each shows the
 // application's error dialog ("Error", "Message: " and the message, "Ok"), and "Ok" closes it;
 // after the guide's error its card closes too.
 #include "app/dialogs/dialoghost.h"
@@ -7,8 +7,6 @@
 #include "player/controller/playercontroller.h"
 #include "tests/journeys/journey.h"
 
-#include <QDir>
-#include <QFile>
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>
 
@@ -45,7 +43,7 @@ protected:
     }
 };
 
-TEST_F(Failures, AStreamAndAGuideThatFailShowTheErrorDialog) {
+TEST_F(Failures, AGuideAndAStreamThatFailShowTheErrorDialog) {
     ASSERT_TRUE(open());
     ASSERT_NO_FATAL_FAILURE(addXtreamPlaylist());
     ASSERT_NO_FATAL_FAILURE(openLiveTv());
@@ -54,6 +52,20 @@ TEST_F(Failures, AStreamAndAGuideThatFailShowTheErrorDialog) {
     ASSERT_TRUE(tile);
     ASSERT_NO_FATAL_FAILURE(click(tile));
     ASSERT_TRUE(plays(tile->property("name").toString()));
+
+    // The guide store loses its programmes' table (as a damaged file would): the guide's card
+    // shows the error, then closes with it.
+    {
+        SQLite::Database guide(epgStoreConfig().path.toStdString(), SQLite::OPEN_READWRITE);
+        guide.setBusyTimeout(20000);
+        guide.exec("DROP TABLE RealmEpg");
+    }
+    ASSERT_NO_FATAL_FAILURE(click("liveTvGuide"));
+    ASSERT_NO_FATAL_FAILURE(expectErrorDialog({}, "guide-error"));
+    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; })) << "the guide's card stays open after its error";
+    ASSERT_TRUE(waitGone("epgGuideView"));
+    ASSERT_TRUE(waitFor("liveTvSection"));
+    ASSERT_NO_FATAL_FAILURE(shoot("guide-error-closed"));
 
     // The stored playlist goes away behind the list's back (as a deletion elsewhere would): the
     // next tap cannot make a stream address, stops the player and says why.
@@ -71,19 +83,8 @@ TEST_F(Failures, AStreamAndAGuideThatFailShowTheErrorDialog) {
     ASSERT_NO_FATAL_FAILURE(click(other));
     ASSERT_NO_FATAL_FAILURE(expectErrorDialog("Cannot find playlist with id " + playlistId, "stream-error"));
     EXPECT_FALSE(player()->state().isPlaying) << "the player plays on after the failure";
-    EXPECT_EQ(openDialogs(), 0);
+    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; })) << "the error dialog stays open";
     ASSERT_NO_FATAL_FAILURE(shoot("stream-error-closed"));
-
-    // The guide store cannot be opened: the guide's card shows the error, then closes with it.
-    const QString guideStore = epgStoreConfig().path;
-    for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) QFile::remove(guideStore + suffix);
-    ASSERT_TRUE(QDir().mkdir(guideStore)) << "a folder takes the guide store's place";
-    ASSERT_NO_FATAL_FAILURE(click("liveTvGuide"));
-    ASSERT_NO_FATAL_FAILURE(expectErrorDialog({}, "guide-error"));
-    ASSERT_TRUE(waitUntil([&] { return openDialogs() == 0; })) << "the guide's card stays open after its error";
-    ASSERT_TRUE(waitGone("epgGuideView"));
-    ASSERT_TRUE(waitFor("liveTvScreen"));
-    ASSERT_NO_FATAL_FAILURE(shoot("guide-error-closed"));
 }
 
 } // namespace
