@@ -33,9 +33,7 @@ std::unique_ptr<icu::SimpleDateFormat> makeFormat(const icu::UnicodeString& patt
 
 } // namespace
 
-DayFormat::DayFormat() : d(std::make_unique<Impl>()) {}
-
-DayFormat::DayFormat(const QString& languageCode) : DayFormat() {
+DayFormat::DayFormat(const QString& languageCode, Zone zone) : d(std::make_unique<Impl>()) {
     const icu::Locale locale = localeOf(languageCode);
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<icu::DateTimePatternGenerator> generator(icu::DateTimePatternGenerator::createInstance(locale, status));
@@ -43,20 +41,14 @@ DayFormat::DayFormat(const QString& languageCode) : DayFormat() {
                                                    : icu::UnicodeString("EEE, MMM d");
     if (U_FAILURE(status)) pattern = icu::UnicodeString("EEE, MMM d");
     d->format = makeFormat(pattern, locale);
-    d->format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
     d->pattern = toQString(pattern);
-}
-
-DayFormat DayFormat::local(const QString& languageCode, const QString& pattern) {
-    DayFormat out;
-    out.d->format = makeFormat(icu::UnicodeString(reinterpret_cast<const char16_t*>(pattern.utf16()), int32_t(pattern.size())),
-                               localeOf(languageCode));
-    // The zone Qt writes local times in, so the label agrees with the clock texts beside it.
-    const QByteArray zone = QTimeZone::systemTimeZoneId();
-    out.d->format->adoptTimeZone(zone.isEmpty() ? icu::TimeZone::createDefault()
-                                                : icu::TimeZone::createTimeZone(zone.constData()));
-    out.d->pattern = pattern;
-    return out;
+    if (zone == Zone::Utc) {
+        d->format->adoptTimeZone(icu::TimeZone::createTimeZone("UTC"));
+        return;
+    }
+    // The zone Qt writes local times in, so the day agrees with the clock texts beside it.
+    const QByteArray local = QTimeZone::systemTimeZoneId();
+    d->format->adoptTimeZone(local.isEmpty() ? icu::TimeZone::createDefault() : icu::TimeZone::createTimeZone(local.constData()));
 }
 
 DayFormat::~DayFormat() = default;

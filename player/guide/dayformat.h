@@ -5,15 +5,14 @@
 
 namespace vireo {
 
-// Dates written in the interface language. The programme lists' day keys use the "MMMEd"
-// skeleton (abbreviated month, day and weekday) in the best pattern of the language, for the UTC
-// date of an instant ("Fri, Mar 1" in English, "Fr., 1. März" in German); the guide's day label a
-// fixed pattern in local time (local(..., "EEE dd"): "Fri 01", "Fr. 01"). Not thread-safe; one
-// per user.
+// Days written in the interface language: the "MMMEd" skeleton (abbreviated month, day and
+// weekday) in the best pattern of the language ("Fri, Mar 1" in English, "Fr., 1. März" in
+// German). The programme lists key their days by the UTC date of an instant; the guide writes the
+// local date, the day its clock texts are in. Not thread-safe; one per user.
 class DayFormat {
 public:
-    explicit DayFormat(const QString& languageCode);
-    static DayFormat local(const QString& languageCode, const QString& pattern);
+    enum class Zone { Utc, Local };
+    explicit DayFormat(const QString& languageCode, Zone zone = Zone::Utc);
     ~DayFormat();
     DayFormat(DayFormat&&) noexcept;
     DayFormat& operator=(DayFormat&&) noexcept;
@@ -23,7 +22,6 @@ public:
     QString pattern() const;
 
 private:
-    DayFormat();
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -28,7 +28,7 @@ QHash<int, QByteArray> GuideChannelsModel::roleNames() const { return {{Name, "n
 
 EpgGuideViewModel::EpgGuideViewModel(GuideContext context, ChannelFilter filter, QObject* parent)
     : QObject(parent), m_context(std::move(context)), m_filter(std::move(filter)),
-      m_dayFormat(DayFormat::local(m_context.languageCode, QStringLiteral("EEE dd"))), m_channels(this),
+      m_dayFormat(m_context.languageCode, DayFormat::Zone::Local), m_channels(this),
       m_cells(m_context.now, this) {}
 
 QString EpgGuideViewModel::title() const { return filterDisplayName(m_filter, m_context.names).value_or(QString()); }

@@ -5,11 +5,13 @@
 #include "app/dialogs/dialoghost.h"
 #include "core/registry/servicelocator.h"
 #include "player/controller/playercontroller.h"
+#include "player/guide/dayformat.h"
 #include "tests/journeys/journey.h"
 
 #include <QDateTime>
 #include <QTest>
 #include <QTimeZone>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vireo::test {
@@ -140,8 +142,9 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     EXPECT_GT(atNow, 0) << "the guide does not open at the current time";
     EXPECT_DOUBLE_EQ(ruler->property("contentX").toDouble(), atNow);
     const QString day = find("guideDay")->property("text").toString();
-    EXPECT_EQ(day, QLocale(QLocale::German).toString(QDate::currentDate(), QStringLiteral("ddd dd")))
-        << "the day is not written in the interface language";
+    // As the programme list writes its days ("Do., 17. Dez."), for the local date.
+    const qint64 today = QDateTime(QDate::currentDate(), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    EXPECT_EQ(day, DayFormat(QStringLiteral("de")).format(today)) << "the day is not written in the interface language";
     ASSERT_NO_FATAL_FAILURE(shoot("guide-at-now"));
 
     // The ruler drags the rows along, back to the programmes that have ended.
@@ -183,18 +186,24 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     ASSERT_TRUE(tile->property("catchup").toBool()) << "the News category's first channel keeps no archive";
     ASSERT_NO_FATAL_FAILURE(click(tile));
     ASSERT_TRUE(plays(tile->property("name").toString()));
-    QQuickItem* airing = airingProgramme();
-    ASSERT_TRUE(airing) << "the programme list shows no programme on air";
-    // The list opens at the programme on air: dragged down, it shows the ones before.
+    ASSERT_TRUE(airingProgramme()) << "the programme list shows no programme on air";
+    // The list opens at the programme on air: dragged down, it shows the ones before. The list
+    // makes and drops its cards as it scrolls, so they are looked up anew at each try.
     ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_NO_FATAL_FAILURE(drag(find("programmeList"), 0, 120));
     ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_NO_FATAL_FAILURE(shoot("list-dragged-back"));
     QQuickItem* past = nullptr;
     ASSERT_TRUE(waitUntil([&] {
-        QQuickItem* content = airing->parentItem();
-        for (QQuickItem* card : content->childItems())
-            if (card->property("catchup").toBool() && isShown(card) && card->y() < airing->y()) past = card;
+        past = nullptr;
+        QQuickItem* list = find("programmeList");
+        auto* content = list ? list->property("contentItem").value<QQuickItem*>() : nullptr;
+        if (!content) return false;
+        const QList<QQuickItem*> cards = content->childItems();
+        const auto airing = std::find_if(cards.begin(), cards.end(), [](QQuickItem* c) { return c->property("running").toBool(); });
+        if (airing == cards.end()) return false;
+        for (QQuickItem* card : cards)
+            if (card->property("catchup").toBool() && isShown(card) && card->y() < (*airing)->y()) past = card;
         return past != nullptr;
     })) << "the list shows no replayable programme before the one on air";
     ASSERT_NO_FATAL_FAILURE(reveal(past));

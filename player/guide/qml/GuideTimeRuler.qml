@@ -18,12 +18,19 @@ Item {
         width: 100
         height: parent.height
         color: Theme.surface
+        // A long day shrinks to fit the box rather than being cut.
         Label {
             objectName: "guideDay"
-            anchors.centerIn: parent
+            anchors.fill: parent
+            leftPadding: 4
+            rightPadding: 4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             text: ruler.viewModel.dayText
             font.bold: true
             font.pixelSize: 12
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
         }
     }
 

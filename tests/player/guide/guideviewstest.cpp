@@ -1,3 +1,4 @@
+#include "player/guide/dayformat.h"
 #include "player/guide/epgguideviewmodel.h"
 #include "player/guide/filterdisplayname.h"
 #include "player/guide/guidecellsmodel.h"
@@ -149,20 +150,25 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     EXPECT_EQ(vm.rulerSlotsList().size(), 20);
     EXPECT_EQ(vm.channels()->rowCount(), 3);
 
+    // The day is written as the programme lists write theirs, for the local date at the left edge.
+    const auto dayOf = [](const QString& code, qint64 at) {
+        const QDate local = QDateTime::fromMSecsSinceEpoch(at).date();
+        return DayFormat(code).format(QDateTime(local, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    };
     EXPECT_EQ(vm.dayText(), ""); // until the first scroll
     vm.scrollToNow();
     EXPECT_EQ(vm.scrollX(), 520.0);
-    const QString today = QLocale(QLocale::English).toString(QDateTime::fromMSecsSinceEpoch(utc(20, 25)), "ddd dd");
+    const QString today = dayOf("en", utc(20, 25));
     EXPECT_EQ(vm.dayText(), today);
     vm.setScrollX(vm.contentWidth() - 1); // the last slot ends the next day in every zone of ±5 h
-    const QString later = QLocale(QLocale::English).toString(QDateTime::fromMSecsSinceEpoch(g.end - kMin), "ddd dd");
+    const QString later = dayOf("en", g.end - kMin);
     EXPECT_EQ(vm.dayText(), later);
     vm.scrollToNow();
     EXPECT_EQ(vm.scrollX(), 520.0);
     EXPECT_EQ(vm.dayText(), today);
 
     // The day is written in the interface language, in local time.
-    for (const auto& [code, language] : {std::pair{"de", QLocale::German}, std::pair{"fr", QLocale::French}}) {
+    for (const char* code : {"de", "fr"}) {
         GuideContext localised = context;
         localised.languageCode = QString::fromLatin1(code);
         EpgGuideViewModel other(localised, ChannelGroup{"g", "Sport"});
@@ -170,7 +176,7 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
         other.load();
         ASSERT_TRUE(test::arrived(otherLoaded));
         other.scrollToNow();
-        EXPECT_EQ(other.dayText(), QLocale(language).toString(QDateTime::fromMSecsSinceEpoch(utc(20, 25)), "ddd dd")) << code;
+        EXPECT_EQ(other.dayText(), dayOf(localised.languageCode, utc(20, 25))) << code;
     }
 
     vm.setViewport(0, 0, 800, 200);
