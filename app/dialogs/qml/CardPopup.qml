@@ -4,14 +4,16 @@ import Qt5Compat.GraphicalEffects
 import Vireo.Ui
 
 // The card dialog: the application blurred behind a 4:3 card with rounded corners, kept a tenth
-// of the window's height away from the top and the bottom. The content may declare
-// `signal done(var result)` to close it with a result; a press beside the card dismisses it.
+// of the window's height away from the top and the bottom. The content is made with
+// contentProperties and may declare `signal done(var result)` to close it with a result; a press
+// beside the card or Escape dismisses it.
 Popup {
     id: popup
     objectName: "cardDialog"
     property int requestId: 0
     property string barrierLabel
     property Component content
+    property var contentProperties: ({})
     property Item blurSource
     property var outcome: undefined
     signal finished(int requestId, var result)
@@ -96,11 +98,16 @@ Popup {
         MouseArea {
             anchors.fill: parent
         }
-        Loader {
-            id: loader
+        Item {
+            id: holder
             anchors.fill: parent
-            sourceComponent: popup.content
         }
+    }
+    property Item shown: null
+    Component.onCompleted: {
+        shown = content ? content.createObject(holder, contentProperties || {}) : null;
+        if (shown)
+            shown.anchors.fill = holder;
     }
     // The mask is drawn only into its texture: a hidden item would give an empty one.
     Rectangle {
@@ -120,7 +127,7 @@ Popup {
     }
 
     Connections {
-        target: loader.item
+        target: popup.shown
         ignoreUnknownSignals: true
         function onDone(value) {
             popup.outcome = value;

@@ -183,7 +183,12 @@ Page {
         id: liveTvBody
         LiveTvSection {
             viewModel: LiveTv.screen
+            // The group reaches the filters once it is stored.
+            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup) // qmllint disable unqualified
         }
+    }
+    NewGroupAction {
+        id: newGroupAction
     }
     Component {
         id: searchBody

@@ -235,7 +235,7 @@ TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
 }
 
 TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
-    QMetaObject::invokeMethod(home, "openCard");
+    QMetaObject::invokeMethod(home, "openCard", Q_ARG(QVariant, QVariant()));
     QQuickItem* card = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
         card = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardContent")).value(0));
@@ -255,6 +255,35 @@ TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
     // The content closes the dialog with its result.
     QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("picked"))));
     ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("picked"); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
+}
+
+// A page pushed on the application's navigator over an open card lies above it: the card steps
+// aside, still open with its content, and is back once the page has gone.
+TEST_F(RootView, APagePushedOverACardLiesAboveItUntilItCloses) {
+    QVariantMap properties{{QStringLiteral("label"), QStringLiteral("Given label")}};
+    QMetaObject::invokeMethod(home, "openCard", Q_ARG(QVariant, properties));
+    QObject* popup = nullptr;
+    QQuickItem* label = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+        label = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardLabel")).value(0));
+        return popup && label && popup->property("opened").toBool();
+    }));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Given label")); // made with the given properties
+
+    ASSERT_TRUE(root->navigator()->pushNamed(QStringLiteral("/")));
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 2 && !popup->property("visible").toBool(); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 1) << "stepped aside, not closed";
+    EXPECT_EQ(home->property("cardResult").toString(), QStringLiteral("none"));
+
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && popup->property("opened").toBool(); }));
+    EXPECT_EQ(findAll(window.get(), QStringLiteral("cardLabel")).value(0), label) << "the same content";
+    QQuickItem* card = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardContent")).value(0));
+    ASSERT_TRUE(card);
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("after"))));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("after"); }));
     EXPECT_EQ(root->dialogs()->openCount(), 0);
 }
 

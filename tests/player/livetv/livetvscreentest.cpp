@@ -75,7 +75,10 @@ protected:
         };
         s.guide.channelProgrammes = d.channelProgrammes;
         s.guide.now = d.now;
-        s.newGroupId = [] { return QStringLiteral("g0000001"); };
+        s.showFailure = [this](const AppError& e) {
+            failures.append(e.message());
+            return QtFuture::makeReadyFuture();
+        };
         s.home = home.get();
         s.takePickedChannel = [this] {
             std::optional<ChannelListItem> picked = home->pendingLiveChannel();
@@ -101,6 +104,7 @@ protected:
     std::unique_ptr<LiveTvController> controller;
     std::unique_ptr<LiveTvScreenViewModel> screen;
     QList<std::pair<QString, std::shared_ptr<QPromise<Result<QUrl>>>>> resolves;
+    QStringList failures;
 };
 
 QStringList actions(const QVariantList& entries) {
@@ -129,12 +133,11 @@ TEST_F(LiveTvScreenTest, TapPlaysOnlyTheLatestTappedChannel) {
     EXPECT_EQ(second.data(ChannelListModel::ProgrammeTitle).toString(), "No program found");
     EXPECT_EQ(second.data(ChannelListModel::StartText).toString(), "00:00");
 
-    // A failed address stops the player and reports the message.
-    QSignalSpy failed(screen.get(), &LiveTvScreenViewModel::playFailed);
+    // A failed address stops the player and shows the error dialog with the message.
     screen->playItem(0);
     resolve(resolves[2].second, Failure<QUrl>(AppError("Cannot find playlist with id XC_a")));
-    ASSERT_TRUE(test::arrived(failed));
-    EXPECT_EQ(failed[0][0].toString(), "Cannot find playlist with id XC_a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+    EXPECT_EQ(failures, QStringList{"Cannot find playlist with id XC_a"});
     EXPECT_EQ(player->calls.last(), "stop");
 }
 
@@ -171,11 +174,6 @@ TEST_F(LiveTvScreenTest, ContextMenuOffersWhatFitsAndRunsIt) {
     screen->addToGroup(1, QVariant::fromValue(ChannelFilter(ChannelGroup{"g2", "Kids"})));
     ASSERT_EQ(channels->groups.size(), 2);
     EXPECT_EQ(channels->groups[1], GroupChange(AddToGroup{"g2", favourite.id}));
-
-    // New groups: blank names make none, spaces around a name stay.
-    for (const QString& name : {QString(), QString("   "), QString(" Films ")}) screen->createGroup(name);
-    ASSERT_EQ(channels->groups.size(), 3);
-    EXPECT_EQ(channels->groups[2], GroupChange(CreateGroup{ChannelGroup{"g0000001", " Films "}}));
 }
 
 TEST_F(LiveTvScreenTest, GuideNeedsASelectedFilter) {
