@@ -1,14 +1,18 @@
 #include "tests/viewsupport.h"
 
+#include "tests/testsupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <atomic>
+#include <chrono>
 
 namespace vireo::test {
 
@@ -51,6 +55,34 @@ QQuickItem* findItem(QQuickWindow* window, const QString& objectName) {
 void click(QQuickWindow* window, QQuickItem* item) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool isSettled(QQuickWindow* window) {
+    QList<QObject*> all;
+    collect(window->contentItem(), all);
+    for (QObject* o : all) {
+        if (o->inherits("QQuickTransition") && o->property("running").toBool()) return false;
+        if (o->inherits("QQuickStackView") && o->property("busy").toBool()) return false;
+        if (o->inherits("QQuickFlickable") && o->property("moving").toBool()) return false;
+        if (o->inherits("QQuickImageBase") && o->property("status").toInt() == 2) return false; // Image.Loading
+        if (o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool()) return false;
+        if (o->inherits("QQuickBehavior")) {
+            const QVariant target = o->property("targetValue");
+            const QQmlProperty property = o->property("targetProperty").value<QQmlProperty>();
+            if (target.isValid() && property.isValid() && property.read() != target) return false;
+        }
+        // Animations of a Behavior or a Transition do not tell whether they run; those do.
+        const QObject* owner = o->parent();
+        if (o->inherits("QQuickAbstractAnimation") && owner && !owner->inherits("QQuickBehavior") &&
+            !owner->inherits("QQuickTransition") && !owner->inherits("QQuickAbstractAnimation") &&
+            o->property("running").toBool() && o->property("loops").toInt() >= 0)
+            return false;
+    }
+    return true;
+}
+
+bool waitUntilSettled(QQuickWindow* window) {
+    return waitUntil([window] { return isSettled(window); }, std::chrono::seconds(20));
 }
 
 bool saveScreenshot(QQuickWindow* window, const QString& path) {

@@ -100,12 +100,15 @@ protected:
             return std::none_of(pictures.begin(), pictures.end(),
                                 [](QObject* o) { return o->property("status").toInt() == 2; }); // Image.Loading
         });
-        // The frame drawn after the last change.
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        window->update();
-        swapped.wait(2000);
+        awaitFrame();
         const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1-%2.png").arg(name, step);
         EXPECT_TRUE(test::saveScreenshot(window, path)) << path.toStdString();
+    }
+    // The next frame drawn (one is asked for).
+    void awaitFrame() {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->update();
+        EXPECT_TRUE(swapped.wait(20000)) << "no frame was drawn";
     }
     QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
     // The first shown item of that name inside another.
@@ -128,14 +131,16 @@ protected:
         const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
         list->setProperty("contentY", top - list->property("topMargin").toReal());
         settle();
-        // Rows inserted by a reload move it: wait until it stays in one place.
+        // Rows inserted by a reload move it: wait until it stands in one place from one drawn frame
+        // to the next, with nothing moving.
         QPointF last(-1, -1);
         ASSERT_TRUE(test::waitUntil([&] {
             if (!watched || !isShown(watched)) return true;
             const QPointF now = watched->mapToScene(QPointF(0, 0));
-            const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height();
+            const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height() &&
+                               test::isSettled(window);
             last = now;
-            if (!still) QTest::qWait(100);
+            if (!still) awaitFrame();
             return still;
         })) << "the item does not come to rest in view";
         ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down while it scrolled into view";

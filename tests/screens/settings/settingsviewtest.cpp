@@ -147,7 +147,7 @@ public:
     }
     void shoot(const QString& name) {
         QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2)); // no row hovered
-        QTest::qWait(600); // transitions end
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name + QStringLiteral(".png")));
     }
 
@@ -219,7 +219,6 @@ TEST_F(SettingsView, SettingsPageAppInfoShowsNothingUntilTheVersionIsKnown) {
     open(QStringLiteral("AppInfoPage.qml"), &model, QStringLiteral("appInfoPage"));
     auto* content = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("appInfoContent")).value(0));
     ASSERT_TRUE(content);
-    QTest::qWait(200);
     EXPECT_FALSE(content->isVisible()) << "nothing is shown while the version is read";
 
     version.addResult(Result<QString>::success(QStringLiteral("2.5.0")));
