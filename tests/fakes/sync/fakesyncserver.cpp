@@ -8,7 +8,9 @@
 #include <QTimer>
 #include <QTcpServer>
 #include <QWebSocket>
+#include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 namespace vireo::test {
 
@@ -25,14 +27,15 @@ namespace {
 // content-length, end-of-lines between frames read as heart-beats.
 bool headersEscaped(const QByteArray& command) { return command != "CONNECT" && command != "CONNECTED"; }
 
+// The four header escapes: the byte and what stands for it on the wire after a backslash.
+constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'}, {':', 'c'}};
+
 QByteArray escaped(const QByteArray& text) {
     QByteArray out;
     for (char c : text) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else if (c == ':') out += "\\c";
-        else out += c;
+        const auto* e = std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](const auto& p) { return p.first == c; });
+        if (e != std::end(kEscapes)) out += '\\';
+        out += e == std::end(kEscapes) ? c : e->second;
     }
     return out;
 }
@@ -44,12 +47,10 @@ QByteArray unescaped(const QByteArray& text) {
             out += text[i];
             continue;
         }
-        const char next = i + 1 < text.size() ? text[++i] : '\0';
-        if (next == '\\') out += '\\';
-        else if (next == 'n') out += '\n';
-        else if (next == 'r') out += '\r';
-        else if (next == 'c') out += ':';
-        else throw std::runtime_error("bad escape in a header");
+        const char code = i + 1 < text.size() ? text[++i] : '\0';
+        const auto* e = std::find_if(std::begin(kEscapes), std::end(kEscapes), [code](const auto& p) { return p.second == code; });
+        if (e == std::end(kEscapes)) throw std::runtime_error("bad escape in a header");
+        out += e->first;
     }
     return out;
 }
@@ -130,9 +131,8 @@ QByteArray methodName(QHttpServerRequest::Method method) {
 } // namespace
 
 std::optional<QByteArray> WireFrame::header(const QByteArray& name) const {
-    for (const auto& [key, value] : headers)
-        if (key == name) return value;
-    return std::nullopt;
+    const auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; });
+    return it == headers.end() ? std::nullopt : std::optional<QByteArray>(it->second);
 }
 
 QByteArray SyncRequest::header(const QByteArray& name) const { return headerValue(headers, name); }
