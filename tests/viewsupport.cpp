@@ -10,6 +10,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 #include <atomic>
 #include <chrono>
@@ -18,12 +19,13 @@ namespace vireo::test {
 
 namespace {
 
-void collect(QObject* root, QList<QObject*>& out) {
-    if (!root || out.contains(root)) return;
+void collect(QObject* root, QList<QObject*>& out, QSet<QObject*>& seen) {
+    if (!root || seen.contains(root)) return;
+    seen.insert(root);
     out.append(root);
-    for (QObject* child : root->children()) collect(child, out);
+    for (QObject* child : root->children()) collect(child, out, seen);
     if (auto* item = qobject_cast<QQuickItem*>(root))
-        for (QQuickItem* child : item->childItems()) collect(child, out);
+        for (QQuickItem* child : item->childItems()) collect(child, out, seen);
 }
 
 std::atomic<QmlWarningCapture*> g_capture{nullptr};
@@ -37,11 +39,16 @@ bool isQmlWarning(const QMessageLogContext& context, const QString& text) {
 
 } // namespace
 
-QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
+QList<QObject*> allObjects(QQuickWindow* window) {
     QList<QObject*> all;
-    collect(window->contentItem(), all);
+    QSet<QObject*> seen;
+    collect(window->contentItem(), all, seen);
+    return all;
+}
+
+QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
     QList<QObject*> found;
-    for (QObject* o : all)
+    for (QObject* o : allObjects(window))
         if (o->objectName() == objectName) found.append(o);
     return found;
 }
@@ -83,6 +90,20 @@ bool isSettled(QQuickWindow* window) {
 
 bool waitUntilSettled(QQuickWindow* window) {
     return waitUntil([window] { return isSettled(window); }, std::chrono::seconds(20));
+}
+
+double litShare(QQuickWindow* window, QQuickItem* item) {
+    const QImage shot = window->grabWindow();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const double ratio = shot.width() / double(window->width());
+    int lit = 0;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const QColor c = shot.pixelColor(int((area.x() + (i + 0.5) * area.width() / 10) * ratio),
+                                             int((area.y() + (j + 0.5) * area.height() / 10) * ratio));
+            lit += c.red() + c.green() + c.blue() > 120;
+        }
+    return lit / 100.0;
 }
 
 bool saveScreenshot(QQuickWindow* window, const QString& path) {

@@ -14,8 +14,9 @@ class QQuickWindow;
 // Helpers of the tests that drive views in a real window.
 namespace vireo::test {
 
-// Every object below the window's content item, in both the object and the visual tree, whose
-// objectName is the given one.
+// Every object below the window's content item, in both the object and the visual tree.
+QList<QObject*> allObjects(QQuickWindow* window);
+// Those of them whose objectName is the given one.
 QList<QObject*> findAll(QQuickWindow* window, const QString& objectName);
 // The first visible item of that name, or none.
 QQuickItem* findItem(QQuickWindow* window, const QString& objectName);
@@ -31,6 +32,9 @@ QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QSt
 bool isSettled(QQuickWindow* window);
 // Spins the event loop until the window is settled; false when it is not within 20 s.
 bool waitUntilSettled(QQuickWindow* window);
+// The share of the item's area, sampled on a 10 x 10 grid of the window's picture, that is not
+// near black (a playing picture is lit).
+double litShare(QQuickWindow* window, QQuickItem* item);
 // Saves what the window shows as a PNG at path (its folder is made); false when it cannot.
 bool saveScreenshot(QQuickWindow* window, const QString& path);
 
