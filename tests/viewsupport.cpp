@@ -65,9 +65,7 @@ void click(QQuickWindow* window, QQuickItem* item) {
 }
 
 bool isSettled(QQuickWindow* window) {
-    QList<QObject*> all;
-    collect(window->contentItem(), all);
-    for (QObject* o : all) {
+    for (QObject* o : allObjects(window)) {
         if (o->inherits("QQuickTransition") && o->property("running").toBool()) return false;
         if (o->inherits("QQuickStackView") && o->property("busy").toBool()) return false;
         if (o->inherits("QQuickFlickable") && o->property("moving").toBool()) return false;
