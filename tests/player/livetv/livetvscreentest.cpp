@@ -192,7 +192,7 @@ TEST_F(LiveTvScreenTest, GuideNeedsASelectedFilter) {
 }
 
 TEST_F(LiveTvScreenTest, AChannelPickedOnTheHomePlaysEveryTimeTheSectionComesToShow) {
-    listChannels({channel(1), channel(2), channel(3)});
+    ASSERT_NO_FATAL_FAILURE(listChannels({channel(1), channel(2), channel(3)}));
     screen->startSection(); // the section's first showing, with nothing picked
     EXPECT_TRUE(resolves.isEmpty());
     for (qint64 id : {2, 3, 2}) {
@@ -223,7 +223,7 @@ TEST_F(LiveTvScreenTest, AChannelPickedOnTheHomePlaysEveryTimeTheSectionComesToS
 TEST_F(LiveTvScreenTest, AReloadChangesOnlyTheRowsThatChangedAndKeepsTheRest) {
     QList<Channel> list;
     for (qint64 id = 1; id <= 30; ++id) list.append(channel(id));
-    listChannels(list);
+    ASSERT_NO_FATAL_FAILURE(listChannels(list));
     playlist = PlaylistInfo{};
     playlist->id = "XC_a";
     QAbstractItemModel* model = screen->channels();
