@@ -100,7 +100,7 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
     ASSERT_TRUE(bar);
     // The worker stops in its channels commit: the values it sent before reach the splash, and the
     // bar's animation ends on the last of them.
-    ASSERT_TRUE(test::waitUntil([&] { return paused.load(); }, 60s));
+    ASSERT_TRUE(test::waitUntil([&] { return pause.reached(); }, 60s));
     QCoreApplication::processEvents();
     double shown = 0;
     ASSERT_TRUE(test::waitUntil([&] {
