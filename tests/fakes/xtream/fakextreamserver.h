@@ -36,6 +36,9 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     // The first half of the body is sent at once, the rest when releaseHeld() is called.
     bool holdRest = false;
+    // When not empty: after the body, this is sent again and again without end, with no length
+    // (what a server address gives that points at a live stream).
+    QByteArray repeated;
 };
 
 // A local Xtream codes server: player_api.php, xmltv.php and the live/, movie/, series/ and
