@@ -26,6 +26,12 @@ void click(QQuickWindow* window, QQuickItem* item);
 // engine already set up for the app's modules; null, with the component's error in `error`, when
 // it cannot be made. The caller owns the window.
 QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error);
+// Whether nothing in the window moves: no transition running, no navigator busy, no popup on its
+// way in or out, no list moving, no picture loading, no Behavior short of its value, no finite
+// animation running.
+bool isSettled(QQuickWindow* window);
+// Spins the event loop until the window is settled; false when it is not within 20 s.
+bool waitUntilSettled(QQuickWindow* window);
 // The share of the item's area, sampled on a 10 x 10 grid of the window's picture, that is not
 // near black (a playing picture is lit).
 double litShare(QQuickWindow* window, QQuickItem* item);

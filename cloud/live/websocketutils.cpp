@@ -37,6 +37,7 @@ StompClient& WebSocketUtils::stompClient() {
         StompConfig config;
         config.url = m_setup.api.websocketUrl();
         config.reconnectDelay = m_setup.reconnectDelay;
+        config.clock = m_setup.clock;
         config.heartbeatOutgoing = m_setup.heartbeat;
         config.heartbeatIncoming = m_setup.heartbeat;
         config.onConnect = [this](const StompFrame&) { onConnected(); };

@@ -306,6 +306,15 @@ PlayerCall MpvPlayerController::selectTrack(const PlayerTrack& track, bool subti
         const QString id = track.id;
         forward(m_engine->run<Unit>([subtitle, id](MpvHandle& h) {
             h.setPropertyString(subtitle ? QStringLiteral("sid") : QStringLiteral("aid"), id);
+            // After a switch the engine reads the media again from a little before where it plays;
+            // when it holds the whole file already, that read can wait for data without end and the
+            // player buffers for ever (seen with libmpv 0.35 on a loaded machine). A seek to where it
+            // plays, made with the switch, takes that read's place and does not hang. A stream that
+            // cannot seek refuses it, which changes nothing.
+            try {
+                h.command({QStringLiteral("seek"), QStringLiteral("0"), QStringLiteral("relative+exact")});
+            } catch (const std::exception&) {
+            }
             return Unit{};
         }),
                 this, promise, [this, subtitle, id](const Result<Unit>& result) {

@@ -25,6 +25,13 @@ QString currentTestName() {
     return QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
 }
 
+// The next frame drawn (one is asked for).
+void awaitFrame(QQuickWindow* window) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(swapped.wait(20000)) << "no frame was drawn";
+}
+
 } // namespace
 
 bool AppFakes::start(const QString& mediaDir, XtreamCatalogueSize size, QString* error) {
@@ -250,14 +257,16 @@ void StartedAppTest::reveal(QQuickItem* item) {
                       + list->property("bottomMargin").toReal() - list->height();
     list->setProperty("contentY", std::max(std::min(top, end), top - list->height() + item->height()));
     ASSERT_NO_FATAL_FAILURE(settle());
-    // Rows inserted by a reload move it: wait until it stays in one place.
+    // Rows inserted by a reload move it: wait until it stands in one place from one drawn frame to
+    // the next, with nothing moving.
     QPointF last(-1, -1);
     ASSERT_TRUE(waitUntil([&] {
         if (!watched || !isShown(watched)) return true;
         const QPointF now = watched->mapToScene(QPointF(0, 0));
-        const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height();
+        const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height() &&
+                           isSettled(window);
         last = now;
-        if (!still) QTest::qWait(100);
+        if (!still) awaitFrame(window);
         return still;
     })) << "the item does not come to rest in view";
     ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down while it scrolled into view";
@@ -270,10 +279,7 @@ void StartedAppTest::shoot(const QString& step) {
         return std::none_of(pictures.begin(), pictures.end(),
                             [](QObject* o) { return o->property("status").toInt() == 2; }); // Image.Loading
     });
-    // The frame drawn after the last change.
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    swapped.wait(2000);
+    awaitFrame(window); // the frame drawn after the last change
     const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1/%2-%3.png")
                              .arg(currentTestName())
                              .arg(++m_step, 2, 10, QLatin1Char('0'))

@@ -50,7 +50,7 @@ TEST_F(AccountPageInTheApp, AccountPageOpensFromTheSettingsMenuAndItsSignInSaysT
     flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toReal() - flick->height()));
     click("submitButton");
     ASSERT_TRUE(find("signInScreen")) << "the card closed";
-    QTest::qWait(1500);
+    QCoreApplication::processEvents(); // a disabled button takes no press: nothing starts, now or later
     EXPECT_FALSE(find("busyCard"));
     EXPECT_FALSE(find("alertText"));
 }

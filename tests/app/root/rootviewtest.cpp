@@ -31,6 +31,7 @@ using test::click;
 using test::findAll;
 using test::createMainAppWindow;
 using test::findItem;
+using test::waitUntilSettled;
 
 class RootView : public ::testing::Test {
 protected:
@@ -148,7 +149,7 @@ TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
     ASSERT_TRUE(chipLabel);
     EXPECT_EQ(chipLabel->property("text").toString(), QStringLiteral("Update available"));
 
-    QTest::qWait(50); // let the chip's frame reach the screen
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the chip comes in";
     const QImage shot = window->grabWindow();
     shot.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview.png"));
     // A corner of the page is the theme's background.
@@ -171,7 +172,7 @@ TEST_F(RootView, TheChipOpensTheUpdateDialogAndLaterDismissesIt) {
               QStringLiteral("New Version: 2.5.0"));
     EXPECT_EQ(later->property("text").toString(), QStringLiteral("Later"));
     EXPECT_EQ(findItem(window.get(), QStringLiteral("updateNow"))->property("text").toString(), QStringLiteral("Update Now"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the dialog's enter transition ends";
     window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-update.png"));
     click(window.get(), later);
     ASSERT_TRUE(test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
@@ -226,7 +227,7 @@ TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(ok->property("text").toString(), QStringLiteral("Ok"));
 
-    QTest::qWait(300); // the dialog's enter transition
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the dialog's enter transition ends";
     window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-error.png"));
     click(window.get(), ok);
     ASSERT_TRUE(test::waitFor(closed));

@@ -10,11 +10,13 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 #include <chrono>
+#include <utility>
 
 namespace vireo::test {
 
@@ -62,20 +64,42 @@ void writeRaw(QTcpSocket* socket, int status, const QByteArray& type, const QByt
 const QRegularExpression kStreamPath(QStringLiteral("^/(live|movie|series)/([^/]*)/([^/]*)/(\\d+)\\.(\\w+)$"));
 const QRegularExpression kTimeshiftPath(QStringLiteral("^/timeshift/([^/]*)/([^/]*)/(\\d+)/([^/]+)/(\\d+)\\.(\\w+)$"));
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One name or value of a form query: '+' is a blank, %XX the byte XX, anything else itself.
+QString formDecoded(const QByteArray& text) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            bytes += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            bytes += char(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
 } // namespace
 
 QList<QPair<QString, QString>> decodeFormQuery(const QByteArray& query) {
     QList<QPair<QString, QString>> out;
-    if (query.isEmpty()) return out;
-    for (const QByteArray& part : query.split('&')) {
-        if (part.isEmpty()) continue;
-        const qsizetype eq = part.indexOf('=');
-        QByteArray name = eq < 0 ? part : part.left(eq);
-        QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
-        name.replace('+', ' ');
-        value.replace('+', ' ');
-        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
-                    QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    qsizetype from = 0;
+    while (from < query.size()) {
+        qsizetype to = query.indexOf('&', from);
+        if (to < 0) to = query.size();
+        const QByteArray pair = query.mid(from, to - from);
+        from = to + 1;
+        if (pair.isEmpty()) continue;
+        const qsizetype eq = pair.indexOf('=');
+        if (eq < 0) out.append({formDecoded(pair), QString()});
+        else out.append({formDecoded(pair.left(eq)), formDecoded(pair.mid(eq + 1))});
     }
     return out;
 }
@@ -107,6 +131,11 @@ quint16 FakeXtreamServer::start(quint16 port) {
     m_catalogue.setBaseUrl(baseUrl().toString());
     m_cache.clear();
     return m_port;
+}
+
+void FakeXtreamServer::releaseHeld() {
+    const auto held = std::exchange(m_held, {});
+    for (const auto& writeRest : held) writeRest();
 }
 
 QUrl FakeXtreamServer::baseUrl() const {
@@ -205,13 +234,16 @@ bool FakeXtreamServer::handleRequest(const QHttpServerRequest& request, QTcpSock
             streamHttpEndless(socket, answer.status, answer.contentType, answer.body, answer.repeated);
             return true;
         }
-        if (answer.restAfterMs <= 0) {
+        if (!answer.holdRest) {
             writeRaw(socket, answer.status, answer.contentType, answer.body);
             return true;
         }
         const qsizetype half = answer.body.size() / 2;
         writeRaw(socket, answer.status, answer.contentType, answer.body, {}, half);
-        QTimer::singleShot(answer.restAfterMs, socket, [socket, rest = answer.body.mid(half)] { socket->write(rest); });
+        socket->flush();
+        m_held.append([target = QPointer<QTcpSocket>(socket), rest = answer.body.mid(half)] {
+            if (target) target->write(rest);
+        });
         return true;
     }
     if (r.path == QLatin1String("/xmltv.php")) {

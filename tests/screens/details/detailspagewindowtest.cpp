@@ -159,7 +159,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void shoot(const QString& name) {
-        QTest::qWait(400); // pictures decoded, transitions ended
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/") + name + QStringLiteral(".png")));
     }
 

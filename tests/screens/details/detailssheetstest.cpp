@@ -94,12 +94,12 @@ TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
     EXPECT_EQ(text(1, OtherSourcesViewModel::DescriptionRole), QStringLiteral("No description"));
     EXPECT_EQ(text(2, OtherSourcesViewModel::DescriptionRole), QString()); // an empty overview is present
     EXPECT_EQ(text(0, OtherSourcesViewModel::NameRole), QStringLiteral("Movie A"));
-    // A lookup that has finished before the list listens to it is there at once, without a change.
-    const bool atOnce = text(0, OtherSourcesViewModel::CategoryRole) == QStringLiteral("Drama");
-    if (!atOnce) EXPECT_EQ(text(0, OtherSourcesViewModel::CategoryRole), QString()); // while loading
+    // The lookup's answer comes from the event loop, even when it has finished already: the row
+    // is empty until then and changes once.
+    EXPECT_EQ(text(0, OtherSourcesViewModel::CategoryRole), QString());
     QSignalSpy changed(&list, &OtherSourcesViewModel::dataChanged);
     ASSERT_TRUE(waitUntil([&] { return text(0, OtherSourcesViewModel::CategoryRole) == QStringLiteral("Drama"); }));
-    EXPECT_EQ(changed.size(), atOnce ? 0 : 1);
+    EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(text(1, OtherSourcesViewModel::CategoryRole), QString());
     EXPECT_EQ(text(2, OtherSourcesViewModel::CategoryRole), QString());
 }
