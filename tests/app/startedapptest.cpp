@@ -30,9 +30,10 @@ bool AppFakes::start(const QString& mediaDir, XtreamCatalogueSize size, QString*
     xtream.setMediaDir(mediaDir);
     xtream.setLiveLoop(true, 6);
     xtream.setCatalogue(size);
+    oneStream.setMediaDir(mediaDir);
     // No newer release: the update chip stays away.
     releases.setLatestRelease(FakeReleaseServer::releaseJson(QStringLiteral("v0.0.0"), QStringLiteral("First release")));
-    if (xtream.start() == 0 || tmdb.start() == 0 || releases.start() == 0) {
+    if (xtream.start() == 0 || oneStream.start() == 0 || tmdb.start() == 0 || releases.start() == 0) {
         if (error) *error = QStringLiteral("a fake server cannot listen on 127.0.0.1");
         return false;
     }
@@ -80,6 +81,13 @@ void StartedAppTest::TearDown() {
     BuildSettings::overrideForProcess(std::nullopt);
     fakes.reset();
     qputenv("HOME", m_home);
+    if (m_languages) qputenv("LANGUAGE", *m_languages);
+}
+
+void StartedAppTest::speak(const QString& language) {
+    // The system's languages are read from the environment whenever they are asked for.
+    if (!m_languages) m_languages = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", language.toUtf8());
 }
 
 AppFakes& StartedAppTest::startFakes(XtreamCatalogueSize size) {
