@@ -34,6 +34,20 @@ void Journey::addXtreamPlaylist(bool shots) {
     ASSERT_TRUE(waitFor("channelCard", 30s)) << "the home shows no channel row";
 }
 
+void Journey::expectLoadSwitchesOn() {
+    ASSERT_NO_FATAL_FAILURE(settle());
+    for (const char* name : {"loadLive", "loadMovies", "loadSeries"}) {
+        QQuickItem* toggle = find(QString::fromLatin1(name));
+        ASSERT_TRUE(toggle) << "the load page shows no " << name;
+        EXPECT_TRUE(toggle->property("checked").toBool()) << name << " starts off";
+        auto* indicator = toggle->property("indicator").value<QQuickItem*>();
+        ASSERT_TRUE(indicator);
+        // An "on" knob sits at the indicator's right end.
+        const QColor knob = shownColour(window, indicator, {indicator->width() - indicator->height() / 2, indicator->height() / 2});
+        EXPECT_GT(knob.hsvSaturation(), 100) << name << "'s knob is drawn in " << knob.name().toStdString();
+    }
+}
+
 void Journey::openLiveTv() {
     ASSERT_NO_FATAL_FAILURE(openSection("liveTv"));
     ASSERT_TRUE(waitFor("liveTvSection"));

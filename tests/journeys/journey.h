@@ -27,6 +27,10 @@ protected:
     // the refresh banner until the home rows show. With shots, a screenshot at each step.
     void addXtreamPlaylist(bool shots = false);
 
+    // The wizard's load page shows its three content switches on, each knob in a colour of its
+    // own (not grey on the grey page).
+    void expectLoadSwitchesOn();
+
     // Opens the live-TV section and waits until its list shows channels.
     void openLiveTv();
     // Opens the filter drawer and picks its entry of that name.

@@ -31,6 +31,7 @@ TEST_F(OneStream, AccountThroughTheWizardImportsPlaysAChannelAndOpensAMovie) {
     ASSERT_TRUE(waitFor("playlistLoadPage")) << "the account check did not pass";
     EXPECT_EQ(server.loginCount(), 1);
     EXPECT_EQ(server.requests(QStringLiteral("/play/b2c/v1/user-info")).size(), 1);
+    ASSERT_NO_FATAL_FAILURE(expectLoadSwitchesOn());
     ASSERT_NO_FATAL_FAILURE(shoot("load-page"));
 
     // Submit asks no cloud question for a 1-Stream account and starts the import.

@@ -1,8 +1,10 @@
 // A second playlist through the picker's add tile and the M3U form, on a provider of its own; the
-// picker then switches between the two, and the home rows, the movie categories and the badge
-// follow the chosen one.
+// picker then switches between the two. The badge, the movie categories and the movies' rows by
+// category follow the chosen playlist; the home's own rows (featured, recently added) keep showing
+// the newest of every playlist.
 #include "tests/journeys/journey.h"
 
+#include <QAbstractItemModel>
 #include <gtest/gtest.h>
 
 namespace vireo::test {
@@ -18,7 +20,7 @@ protected:
         ASSERT_NE(other.start(), 0);
     }
 
-    // The newest series stands first in the home's featured row.
+    // The newest series of every playlist stands first in the home's featured row.
     static QString newestSeries(const XtreamCatalogueSize& size) { return FakeXtreamCatalogue::seriesName(size.series - 1); }
 
     QString badge() { return find("currentPlaylistBadgeText")->property("text").toString(); }
@@ -35,6 +37,17 @@ protected:
             if (auto* tile = qobject_cast<QQuickItem*>(o); tile && isShown(tile) && section->isAncestorOf(tile)) ++shown;
         return shown;
     }
+    // The rows of the movies section that each list the movies of one category.
+    int movieCategoryRows() {
+        QQuickItem* rows = find("homeRows", find("section_movies"));
+        auto* model = rows ? rows->property("model").value<QAbstractItemModel*>() : nullptr;
+        if (!model) return -1;
+        const int kind = model->roleNames().key("kind");
+        int count = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data(kind).toString() == QLatin1String("category")) ++count;
+        return count;
+    }
     // The picker's tile of the playlist of that name.
     QQuickItem* pickerTile(const QString& name) {
         QQuickItem* found = nullptr;
@@ -45,8 +58,8 @@ protected:
         });
         return found;
     }
-    // The picker switches to the named playlist; the home shows its rows under its badge, and
-    // the movies section its categories.
+    // The picker switches to the named playlist: the badge shows its letter in its colour, the
+    // movies section its categories and a row for each.
     void switchTo(const QString& name, const XtreamCatalogueSize& size, const QString& step) {
         ASSERT_NO_FATAL_FAILURE(click("currentPlaylistBadge"));
         QQuickItem* tile = pickerTile(name);
@@ -58,12 +71,15 @@ protected:
         EXPECT_TRUE(waitUntil([&] { return badge() == name.left(1).toUpper(); })) << "the badge reads " << badge().toStdString();
         EXPECT_EQ(find("currentPlaylistBadge")->property("background").value<QQuickItem*>()->property("color").value<QColor>(), colour)
             << "the badge is not in the playlist's colour";
-        ASSERT_TRUE(waitUntil([&] { return featured() == newestSeries(size); }, 90s))
-            << "the home features " << featured().toStdString() << ", not " << newestSeries(size).toStdString();
+        EXPECT_TRUE(waitUntil([&] { return featured() == newestSeries(kFirstSize); }))
+            << "the home features " << featured().toStdString() << ", not the newest of every playlist";
         ASSERT_NO_FATAL_FAILURE(shoot(step + "-home"));
         ASSERT_NO_FATAL_FAILURE(openSection("movies"));
         EXPECT_TRUE(waitUntil([&] { return movieCategories() == size.categories; }))
             << "the movies section shows " << movieCategories() << " categories, not " << size.categories;
+        EXPECT_TRUE(waitUntil([&] { return movieCategoryRows() == size.categories; }))
+            << "the movies section has " << movieCategoryRows() << " category rows, not " << size.categories;
+        ASSERT_NO_FATAL_FAILURE(reveal(find("homeRow_categories", find("section_movies"))));
         ASSERT_NO_FATAL_FAILURE(shoot(step + "-movies"));
         ASSERT_NO_FATAL_FAILURE(openSection("home"));
     }
@@ -96,6 +112,7 @@ TEST_F(SecondPlaylist, AddedThroughTheM3uFormThePickerSwitchesHomeCategoriesAndB
     ASSERT_NO_FATAL_FAILURE(click("wizardAction"));
     ASSERT_TRUE(waitGone("addPlaylistWizard")) << "the wizard did not close";
     EXPECT_EQ(badge(), "F") << "adding a playlist changed the current one";
+    ASSERT_TRUE(waitGone("refreshBanner", 90s)) << "the import does not end";
 
     ASSERT_NO_FATAL_FAILURE(switchTo("Kino", kOtherSize, "other"));
     ASSERT_NO_FATAL_FAILURE(switchTo("Fake TV", kFirstSize, "first-again"));

@@ -66,6 +66,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(fill("passwordInput", fakes->xtream.password()));
         ASSERT_NO_FATAL_FAILURE(click("wizardAction"));
         ASSERT_TRUE(waitFor("playlistLoadPage")) << "the corrected form does not go on";
+        ASSERT_NO_FATAL_FAILURE(expectLoadSwitchesOn());
         ASSERT_NO_FATAL_FAILURE(shoot("xtream-load-page"));
 
         // Back to the chooser, the M3U form: an address without a password, then with it.
@@ -81,6 +82,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(fill("serverUrlInput", address + "&password=" + fakes->xtream.password()));
         ASSERT_NO_FATAL_FAILURE(click("wizardAction"));
         ASSERT_TRUE(waitFor("playlistLoadPage")) << "the corrected address does not go on";
+        ASSERT_NO_FATAL_FAILURE(expectLoadSwitchesOn());
         ASSERT_NO_FATAL_FAILURE(shoot("m3u-load-page"));
     }
 };
