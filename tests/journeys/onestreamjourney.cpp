@@ -18,12 +18,7 @@ TEST_F(OneStream, AccountThroughTheWizardImportsPlaysAChannelAndOpensAMovie) {
     ASSERT_TRUE(waitFor("welcomeBlock"));
     ASSERT_NO_FATAL_FAILURE(click("welcomeAddPlaylist"));
     ASSERT_NO_FATAL_FAILURE(click("chooseOneStream"));
-    ASSERT_TRUE(waitFor("providerCredentialsForm"));
-    ASSERT_NO_FATAL_FAILURE(fill("playlistNameInput", "Eins"));
-    ASSERT_NO_FATAL_FAILURE(fill("hostInput", "127.0.0.1"));
-    ASSERT_NO_FATAL_FAILURE(fill("portInput", QString::number(server.baseUrl().port())));
-    ASSERT_NO_FATAL_FAILURE(fill("usernameInput", server.user()));
-    ASSERT_NO_FATAL_FAILURE(fill("passwordInput", server.password()));
+    ASSERT_NO_FATAL_FAILURE(fillAccountForm("Eins", quint16(server.baseUrl().port()), server.user(), server.password()));
     ASSERT_NO_FATAL_FAILURE(shoot("form"));
 
     // The check logs in and reads the account; the load page follows.

@@ -56,11 +56,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(click("chooseXtream"));
         ASSERT_TRUE(waitFor("providerCredentialsForm"));
         ASSERT_NO_FATAL_FAILURE(nextFails(QRegularExpression(".+"), "xtream-empty"));
-        ASSERT_NO_FATAL_FAILURE(fill("playlistNameInput", "Fake TV"));
-        ASSERT_NO_FATAL_FAILURE(fill("hostInput", "127.0.0.1"));
-        ASSERT_NO_FATAL_FAILURE(fill("portInput", QString::number(fakes->xtream.port())));
-        ASSERT_NO_FATAL_FAILURE(fill("usernameInput", fakes->xtream.user()));
-        ASSERT_NO_FATAL_FAILURE(fill("passwordInput", "wrong"));
+        ASSERT_NO_FATAL_FAILURE(fillAccountForm("Fake TV", fakes->xtream.port(), fakes->xtream.user(), "wrong"));
         ASSERT_NO_FATAL_FAILURE(nextFails(QRegularExpression("^Server info is null$"), "xtream-wrong-password"));
         EXPECT_EQ(find("hostInput")->property("text").toString(), "127.0.0.1") << "the form was emptied";
         ASSERT_NO_FATAL_FAILURE(fill("passwordInput", fakes->xtream.password()));
