@@ -112,6 +112,12 @@ double litShare(QQuickWindow* window, QQuickItem* item) {
     return lit / 100.0;
 }
 
+QColor shownColour(QQuickWindow* window, QQuickItem* item, QPointF at) {
+    const QImage shot = window->grabWindow();
+    const QPointF point = item->mapToScene(at) * (shot.width() / double(window->width()));
+    return shot.pixelColor(point.toPoint());
+}
+
 bool saveScreenshot(QQuickWindow* window, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QImage shot = window->grabWindow();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMutex>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -35,6 +37,8 @@ bool waitUntilSettled(QQuickWindow* window);
 // The share of the item's area, sampled on a 10 x 10 grid of the window's picture, that is not
 // near black (a playing picture is lit).
 double litShare(QQuickWindow* window, QQuickItem* item);
+// The colour the window shows at a point of the item (in the item's coordinates).
+QColor shownColour(QQuickWindow* window, QQuickItem* item, QPointF at);
 // Saves what the window shows as a PNG at path (its folder is made); false when it cannot.
 bool saveScreenshot(QQuickWindow* window, const QString& path);
 

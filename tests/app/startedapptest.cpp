@@ -39,9 +39,11 @@ bool AppFakes::start(const QString& mediaDir, XtreamCatalogueSize size, QString*
     xtream.setMediaDir(mediaDir);
     xtream.setLiveLoop(true, 6);
     xtream.setCatalogue(size);
+    oneStream.setMediaDir(mediaDir);
+    oneStream.setServePictures(true);
     // No newer release: the update chip stays away.
     releases.setLatestRelease(FakeReleaseServer::releaseJson(QStringLiteral("v0.0.0"), QStringLiteral("First release")));
-    if (xtream.start() == 0 || tmdb.start() == 0 || releases.start() == 0) {
+    if (xtream.start() == 0 || oneStream.start() == 0 || tmdb.start() == 0 || releases.start() == 0) {
         if (error) *error = QStringLiteral("a fake server cannot listen on 127.0.0.1");
         return false;
     }

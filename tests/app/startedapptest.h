@@ -2,6 +2,7 @@
 
 #include "app/window/quickwindowmanager.h"
 #include "core/buildsettings.h"
+#include "tests/fakes/onestream/fakeonestreamserver.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
 #include "tests/fakes/tmdb/faketmdbserver.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
@@ -22,15 +23,17 @@
 namespace vireo::test {
 
 // The local peers of the application: the Xtream server (catalogue, guide of today and live
-// streams that repeat a clip made by ffmpeg without end), the movie database and the release host.
+// streams that repeat a clip made by ffmpeg without end), a 1-Stream server playing the same clip,
+// the movie database and the release host.
 class AppFakes {
 public:
-    // Starts the three; false, with the reason in error, when one cannot start.
+    // Starts them all; false, with the reason in error, when one cannot start.
     bool start(const QString& mediaDir, XtreamCatalogueSize size, QString* error);
     // The build's settings pointing at them (no cloud).
     BuildSettings settings() const;
 
     FakeXtreamServer xtream;
+    FakeOneStreamServer oneStream;
     FakeTmdbServer tmdb;
     FakeReleaseServer releases;
 };

@@ -1,9 +1,7 @@
 #include "tests/fakes/xtream/fakextreamserver.h"
 
 #include "tests/fakes/xmltv/httpanswer.h"
-
-#include <QBuffer>
-#include <QImage>
+#include "tests/fakes/xtream/fakemediafiles.h"
 
 #include <QFile>
 #include <QHostAddress>
@@ -271,23 +269,11 @@ QByteArray FakeXtreamServer::artwork(const QString& name) {
     QMutexLocker lock(&m_mutex);
     if (const auto it = m_artwork.constFind(name); it != m_artwork.constEnd()) return *it;
     lock.unlock();
-    // Posters upright, backdrops and logos wide; each in a colour of its own, in two tones so
-    // that a cropped or squeezed picture shows.
+    // Posters upright, backdrops and logos wide.
     const bool wide = name.startsWith(QLatin1String("channel")) || name.contains(QLatin1String("backdrop")) ||
                       name.startsWith(QLatin1String("episode"));
     const QSize size = name.startsWith(QLatin1String("channel")) ? QSize(160, 90) : wide ? QSize(640, 360) : QSize(300, 450);
-    const uint hash = qHash(name);
-    QImage image(size, QImage::Format_RGB32);
-    const QColor base = QColor::fromHsv(int(hash % 360), 140, 200);
-    image.fill(base);
-    const QRgb band = base.darker(160).rgb();
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if ((x + y) % 96 < 24) image.setPixel(x, y, band);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = fakeArtworkPng(name, size);
     lock.relock();
     m_artwork.insert(name, png);
     return png;
