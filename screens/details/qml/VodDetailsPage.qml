@@ -100,23 +100,15 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: description.height
                         Layout.alignment: Qt.AlignBottom
-                        Label {
+                        ExpandableText {
                             id: description
                             objectName: "detailsDescription"
                             width: parent.width
-                            text: page.viewModel.description
-                            wrapMode: Text.Wrap
+                            fullText: page.viewModel.description
+                            label: page.viewModel.texts["seeMore"]
+                            labelColor: Theme.accent
                             horizontalAlignment: Text.AlignJustify
-                            maximumLineCount: 5
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            objectName: "detailsSeeMore"
-                            anchors { right: parent.right; bottom: parent.bottom }
-                            visible: description.truncated
-                            text: "\u2026 " + page.viewModel.texts["seeMore"]
-                            color: Theme.accent
-                            background: Rectangle { color: Theme.background }
+                            lines: 5
                         }
                         TapHandler { onTapped: DialogHost.showCardDialog(descriptionDialog) }
                     }

@@ -74,14 +74,18 @@ Item {
             delegate: Rectangle {
                 id: dot
                 required property int index
-                objectName: "carouselDot"
+                objectName: "carouselDot" + index
                 width: 8
                 height: 8
                 radius: 4
                 color: Theme.onSurface
                 opacity: pages.currentIndex === index ? 1 : 0.35 // qmllint disable unqualified
-                TapHandler {
-                    onTapped: pages.currentIndex = dot.index // qmllint disable unqualified
+                // Takes the press, so the page's header under it opens nothing.
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: pages.currentIndex = dot.index // qmllint disable unqualified
                 }
             }
         }
