@@ -4,22 +4,15 @@
 #include "app/window/quickwindowmanager.h"
 #include "core/apperror.h"
 #include "core/log.h"
-#include "core/registry/servicelocator.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <clocale>
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
     using namespace vireo;
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Vireo"));
-    std::setlocale(LC_NUMERIC, "C"); // libmpv needs it; QGuiApplication sets the user's locale
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    setUpAppProcess();
 
     bool needsMigration = false;
     try {
@@ -36,19 +29,11 @@ int main(int argc, char* argv[]) {
     int exitCode = 0;
     {
         QQmlApplicationEngine engine;
-        setUpQmlEngine(engine);
         QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                          [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-        engine.setInitialProperties({{QStringLiteral("needsMigration"), needsMigration}});
-        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
-        if (engine.rootObjects().isEmpty()) return 1;
-        windowManager.attach(qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+        if (!loadAppWindow(engine, windowManager, needsMigration)) return 1;
         exitCode = app.exec();
     }
-    // What start-up made (the player among it) and the registry's objects go before the
-    // application object.
-    setAppStartupFunction({});
-    serviceLocator().reset();
-    setAppWindowManager(nullptr);
+    releaseAppStart();
     return exitCode;
 }

@@ -1,14 +1,36 @@
 #include "app/qmlsetup.h"
 
+#include "app/window/quickwindowmanager.h"
 #include "screens/image/remoteimage.h"
 
-#include <QQmlEngine>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <clocale>
 
 namespace vireo {
+
+void setUpAppProcess() {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
+    QGuiApplication::setApplicationName(QStringLiteral("Vireo"));
+    std::setlocale(LC_NUMERIC, "C");
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+}
 
 void setUpQmlEngine(QQmlEngine& engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     installRemoteImageNetwork(engine);
+}
+
+QQuickWindow* loadAppWindow(QQmlApplicationEngine& engine, QuickWindowManager& windowManager, bool needsMigration) {
+    setUpQmlEngine(engine);
+    engine.setInitialProperties({{QStringLiteral("needsMigration"), needsMigration}});
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
+    if (engine.rootObjects().isEmpty()) return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window) windowManager.attach(window);
+    return window;
 }
 
 } // namespace vireo

@@ -2,9 +2,39 @@
 
 #include "core/buildsettings_values.h" // generated from the CMake cache
 
+#include <QRegularExpression>
+
 namespace vireo {
 
+namespace {
+std::optional<BuildSettings>& overridden() {
+    static std::optional<BuildSettings> settings;
+    return settings;
+}
+
+bool isLoopback(const QString& host) {
+    static const QRegularExpression v4(QStringLiteral("^127(\\.\\d{1,3}){3}$"));
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || host == QLatin1String("::1")
+           || v4.match(host).hasMatch();
+}
+} // namespace
+
+void BuildSettings::overrideForProcess(std::optional<BuildSettings> settings) { overridden() = std::move(settings); }
+
+QUrl hostSettingUrl(const QString& host) {
+    const QString name = host.trimmed();
+    if (name.isEmpty()) return {};
+    const bool plain = name.startsWith(QLatin1String("http://"));
+    const QUrl url(plain ? name : QStringLiteral("https://") + name, QUrl::StrictMode);
+    if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery()
+        || url.hasFragment())
+        return {};
+    if (plain && !isLoopback(url.host())) return {};
+    return url;
+}
+
 const BuildSettings& BuildSettings::fromBuild() {
+    if (const std::optional<BuildSettings>& other = overridden()) return *other;
     static const BuildSettings settings{
         .tmdbApiKey = QStringLiteral(VIREO_TMDB_API_KEY),
         .tmdbApiHost = QStringLiteral(VIREO_TMDB_API_HOST),

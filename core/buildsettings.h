@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+#include <optional>
 
 namespace vireo {
 
@@ -19,8 +21,8 @@ struct CloudOptions {
 
 // The fixed values of a build. None is committed: each is a CMake cache variable (VIREO_*),
 // empty unless the build sets it; a feature whose value is empty says so instead of calling out.
-// Hosts are host names (optionally with ":port"), without scheme; tests make their own values
-// pointing at 127.0.0.1.
+// Hosts are host names (optionally with ":port"), without scheme (see hostSettingUrl); tests make
+// their own values pointing at 127.0.0.1.
 struct BuildSettings {
     // The movie database.
     QString tmdbApiKey;
@@ -48,9 +50,18 @@ struct BuildSettings {
     // The video site whose watch pages play the trailers.
     QString videoSiteHost;
 
-    // The values compiled into this build.
+    // The values compiled into this build, or the ones put in their place for this process.
     static const BuildSettings& fromBuild();
+    // Puts other values in place of the compiled ones for the rest of the process (tests that run
+    // the application against local servers); nullopt brings the compiled ones back. Called before
+    // anything reads them.
+    static void overrideForProcess(std::optional<BuildSettings> settings);
     bool operator==(const BuildSettings&) const = default;
 };
+
+// The address of a host setting: https with the host ("name" or "name:port"); a loopback host
+// given with "http://" in front (a local server) is taken as it stands. Empty when the value is
+// empty or more than a host (a path, a query, a user).
+QUrl hostSettingUrl(const QString& host);
 
 } // namespace vireo

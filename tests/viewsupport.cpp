@@ -7,6 +7,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 #include <atomic>
 
@@ -14,12 +15,13 @@ namespace vireo::test {
 
 namespace {
 
-void collect(QObject* root, QList<QObject*>& out) {
-    if (!root || out.contains(root)) return;
+void collect(QObject* root, QList<QObject*>& out, QSet<QObject*>& seen) {
+    if (!root || seen.contains(root)) return;
+    seen.insert(root);
     out.append(root);
-    for (QObject* child : root->children()) collect(child, out);
+    for (QObject* child : root->children()) collect(child, out, seen);
     if (auto* item = qobject_cast<QQuickItem*>(root))
-        for (QQuickItem* child : item->childItems()) collect(child, out);
+        for (QQuickItem* child : item->childItems()) collect(child, out, seen);
 }
 
 std::atomic<QmlWarningCapture*> g_capture{nullptr};
@@ -33,11 +35,16 @@ bool isQmlWarning(const QMessageLogContext& context, const QString& text) {
 
 } // namespace
 
-QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
+QList<QObject*> allObjects(QQuickWindow* window) {
     QList<QObject*> all;
-    collect(window->contentItem(), all);
+    QSet<QObject*> seen;
+    collect(window->contentItem(), all, seen);
+    return all;
+}
+
+QList<QObject*> findAll(QQuickWindow* window, const QString& objectName) {
     QList<QObject*> found;
-    for (QObject* o : all)
+    for (QObject* o : allObjects(window))
         if (o->objectName() == objectName) found.append(o);
     return found;
 }

@@ -14,8 +14,9 @@ class QQuickWindow;
 // Helpers of the tests that drive views in a real window.
 namespace vireo::test {
 
-// Every object below the window's content item, in both the object and the visual tree, whose
-// objectName is the given one.
+// Every object below the window's content item, in both the object and the visual tree.
+QList<QObject*> allObjects(QQuickWindow* window);
+// Those of them whose objectName is the given one.
 QList<QObject*> findAll(QQuickWindow* window, const QString& objectName);
 // The first visible item of that name, or none.
 QQuickItem* findItem(QQuickWindow* window, const QString& objectName);

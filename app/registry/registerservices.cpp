@@ -16,6 +16,7 @@
 #include "screens/menus/itemmenus.h"
 #include "screens/registration.h"
 #include "screens/search/searchviewmodel.h"
+#include "sources/nowplaying/watchepgworker.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/registration.h"
 #include "sources/tasks/taskmanagerclient.h"
@@ -32,6 +33,10 @@ ServicesSetup ServicesSetup::forApp() {
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool isMainWorker) {
     registerScreenServices(r, c.preferences, [](HomeStateImpl* home) {
         attachLiveUpdates(home, serviceLocator().get<AuthService>());
+        // The channel rows take the programmes on air of every new answer of the now-playing worker.
+        if (serviceLocator().isRegistered<WatchEpgWorker>())
+            QObject::connect(serviceLocator().get<WatchEpgWorker>().get(), &WatchEpgWorker::nowPlayingChanged, home,
+                             [home] { home->loadChannelRows(); });
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });

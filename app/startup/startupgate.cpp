@@ -50,6 +50,12 @@ void setAppStartupFunction(StartupFunction function) {
     startupRun().reset();
 }
 
+void releaseAppStart() {
+    setAppStartupFunction({});
+    serviceLocator().reset();
+    setAppWindowManager(nullptr);
+}
+
 StartupGateState::StartupGateState(QObject* parent)
     : StartupGateState(&appStartup, appWindowManager(), parent) {}
 

@@ -22,6 +22,9 @@ QFuture<AppStart> startApp(const InitAppSteps& steps);
 QFuture<AppStart> appStartup();
 // Replaces what appStartup runs and forgets an earlier run (tests).
 void setAppStartupFunction(StartupFunction function);
+// At the end of the process, before the application object goes: lets go of what start-up made
+// (the player among it), of the registry's objects and of the window manager.
+void releaseAppStart();
 
 // State of the start-up view. Starts the start-up once, when the view is complete, and tells the
 // view what to show: nothing while it runs, the application when it completed, the error when it

@@ -16,18 +16,8 @@ bool ReleaseSource::isConfigured() const {
 ReleaseSource ReleaseSource::fromHosts(const QString& apiHost, const QString& webHost, const QString& organisation) {
     ReleaseSource source;
     source.organisation = organisation;
-    // A host name, optionally with ":port"; anything more is not a host and leaves it unset.
-    auto base = [](const QString& host) {
-        const QString name = host.trimmed();
-        if (name.isEmpty()) return QUrl();
-        const QUrl url(QStringLiteral("https://") + name, QUrl::StrictMode);
-        if (!url.isValid() || url.host().isEmpty() || !url.path().isEmpty() || !url.userInfo().isEmpty()
-            || url.hasQuery() || url.hasFragment())
-            return QUrl();
-        return url;
-    };
-    source.apiBase = base(apiHost);
-    source.webBase = base(webHost);
+    source.apiBase = hostSettingUrl(apiHost);
+    source.webBase = hostSettingUrl(webHost);
     return source;
 }
 

@@ -22,6 +22,10 @@ public:
     ChannelListItem operator[](qsizetype i) const { return {m_channels.at(i), *m_filter}; }
     ChannelListItem at(qsizetype i) const { return (*this)[i]; }
     const QList<Channel>& channels() const { return m_channels; }
+    // The filter the channels are listed under; none only while empty.
+    const std::optional<ChannelFilter>& filter() const { return m_filter; }
+    // The channels, to change in place.
+    QList<Channel>& changeableChannels() { return m_channels; }
 
 private:
     QList<Channel> m_channels;

@@ -7,6 +7,8 @@
 
 namespace vireo {
 
+class NowPlayingCache;
+
 // The channel tiles of the live-TV list: each channel with its current programme (title, "HH:mm"
 // start and end, elapsed fraction; "No program found", "00:00", "00:00" and 0 without one) and
 // whether it is the channel playing (compared by id). What a tile shows is made when the view asks
@@ -19,8 +21,15 @@ public:
     };
     ChannelListModel(std::function<qint64()> now, QString noProgramFound, QObject* parent = nullptr);
 
+    // A new list under the filter shown changes the rows in place: rows of channels gone are
+    // removed, channels that moved move, new ones are inserted and changed ones change, so the
+    // view keeps its place. A list under another filter, or one changed beyond a few hundred rows,
+    // replaces the whole.
     void setItems(const ChannelListItems& items);
     void setCurrent(const std::optional<ContentId>& current);
+    // Gives every channel the programme the cache has on air for it; the rows whose programme
+    // changed change.
+    void takeProgrammes(const NowPlayingCache& cache);
     const ChannelListItems& items() const { return m_items; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -29,6 +38,10 @@ public:
 
 private:
     int rowOf(const std::optional<ContentId>& id) const;
+    // Changes the rows in place into next; false (nothing changed) when that takes too many steps.
+    bool changeInPlace(const QList<Channel>& next);
+    void emitChanged(const QList<int>& rows, const QList<int>& roles = {});
+
     std::function<qint64()> m_now;
     QString m_noProgramFound;
     ChannelListItems m_items;

@@ -53,9 +53,13 @@ QFuture<void> LiveTvController::selectFilter(const ChannelFilter& filter) {
 
 QFuture<void> LiveTvController::loadChannels(const std::optional<ChannelFilter>& filter) {
     const quint64 generation = ++m_itemsGeneration;
-    m_items = {};
-    emit itemsChanged();
-    emit changed();
+    // A reload of the list shown keeps it until the new one arrives, so that the list changes only
+    // where the channels did; another filter's list starts empty.
+    if (!filter || m_items.filter() != filter) {
+        m_items = {};
+        emit itemsChanged();
+        emit changed();
+    }
     if (!filter) return QtFuture::makeReadyFuture();
     return thenOn(getOrNull(m_deps.channels->channels(*filter, false)), this,
                   [this, generation, filter = *filter](const std::optional<QList<Channel>>& channels) {

@@ -45,6 +45,8 @@ LiveTvScreenViewModel* LiveTvProvider::screen() {
         deps.texts = m_setup.texts;
         deps.newGroupId = [] { return newRecordId(); };
         deps.takePickedChannel = m_setup.takePickedChannel;
+        deps.home = m_registry.get<HomeState>().get();
+        if (m_registry.isRegistered<WatchEpgWorker>()) deps.nowPlaying = m_registry.get<WatchEpgWorker>();
         deps.openLivePlayer = m_setup.openLivePlayer;
         m_screen = std::make_unique<LiveTvScreenViewModel>(std::move(deps));
         QJSEngine::setObjectOwnership(m_screen.get(), QJSEngine::CppOwnership);

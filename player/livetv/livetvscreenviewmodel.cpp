@@ -27,6 +27,18 @@ LiveTvScreenViewModel::LiveTvScreenViewModel(Deps deps, QObject* parent)
     connect(c, &LiveTvController::selectedFilterChanged, this, &LiveTvScreenViewModel::selectedFilterChanged);
     syncItems();
     syncCurrent();
+    if (HomeState* home = m_deps.home) {
+        auto offered = [this] {
+            if (m_sectionStarted && m_deps.home->section() == HomeScreenEnum::liveTv && m_deps.home->pendingLiveChannel())
+                startSection();
+        };
+        connect(home, &HomeState::sectionChanged, this, offered);
+        connect(home, &HomeState::pendingLiveChannelChanged, this, offered);
+    }
+    if (const std::shared_ptr<WatchEpgWorker>& watch = m_deps.nowPlaying)
+        connect(watch.get(), &WatchEpgWorker::nowPlayingChanged, this, [this] {
+            m_channels.takeProgrammes(*m_deps.nowPlaying->cache());
+        });
 }
 
 QString LiveTvScreenViewModel::title() const {
@@ -53,6 +65,7 @@ std::optional<ChannelListItem> LiveTvScreenViewModel::itemAt(int row) const {
 }
 
 void LiveTvScreenViewModel::startSection() {
+    m_sectionStarted = true;
     if (!m_deps.takePickedChannel) return;
     if (const std::optional<ChannelListItem> picked = m_deps.takePickedChannel()) playPicked(*picked);
 }

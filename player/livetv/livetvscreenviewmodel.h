@@ -9,6 +9,7 @@
 #include "player/livetv/livetvcontroller.h"
 #include "player/livetv/livetvtexts.h"
 #include "player/view/playerviewmodel.h"
+#include "sources/nowplaying/watchepgworker.h"
 
 #include <QObject>
 #include <QStringList>
@@ -49,6 +50,11 @@ public:
         std::function<QString()> newGroupId;
         // Takes the channel picked on the home screen (and clears it there).
         std::function<std::optional<ChannelListItem>()> takePickedChannel;
+        // Whose section and picked channel are followed: once the section has started, a channel
+        // picked as it comes to show (or while it shows) is played too.
+        HomeState* home = nullptr;
+        // The programmes on air: the list takes each new answer of the worker.
+        std::shared_ptr<WatchEpgWorker> nowPlaying;
         // Opens the full-screen live player of a channel.
         std::function<void(const Channel&)> openLivePlayer;
     };
@@ -65,7 +71,7 @@ public:
     // The picture of the player in the player area; null without a player.
     PlayerViewModel* playerView() const { return m_playerView; }
 
-    // The section was shown: plays the channel picked on the home screen, once.
+    // The section was shown: plays the channel picked on the home screen, if any (and takes it).
     Q_INVOKABLE void startSection();
     // The full-screen page of the playing channel; nothing while none plays.
     Q_INVOKABLE void openFullScreen();
@@ -107,6 +113,7 @@ private:
     ChannelProgrammesViewModel* m_programmes;
     PlayerViewModel* m_playerView = nullptr;
     quint64 m_playGeneration = 0;
+    bool m_sectionStarted = false;
 };
 
 } // namespace vireo

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "player/mpv/mpvplayercontroller.h"
 
+#include <QHash>
 #include <QMutex>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
@@ -33,37 +34,48 @@ void* procAddress(void*, const char* name) {
     return context ? reinterpret_cast<void*>(context->getProcAddress(name)) : nullptr;
 }
 
-class MpvRenderer : public QQuickFramebufferObject::Renderer {
+// The render context of a player, shared by the items of one window that show its picture (one
+// context per player, made in the window's OpenGL context): made by the first of them and freed,
+// on the render thread, by the last that goes, so that the engine keeps its video output while the
+// picture moves from one item to another (a small player and the full-screen page over it).
+class SharedRender {
 public:
-    explicit MpvRenderer(std::shared_ptr<MpvVideoItem::UpdateTarget> target) : m_target(std::move(target)) {}
-
-    ~MpvRenderer() override {
-        // Freed here, on the render thread, while the handle is still held.
-        if (m_context) {
-            mpv_render_context_free(m_context);
-            m_output->release();
+    // The render of the output in the current OpenGL context: the one standing, or a new one (not
+    // valid when it cannot be made); null while a render of another context holds the output.
+    static std::shared_ptr<SharedRender> join(const MpvHandlePtr& handle, const std::shared_ptr<MpvVideoOutput>& output,
+                                              const std::shared_ptr<MpvVideoItem::UpdateTarget>& target) {
+        static QMutex mutex;
+        static QHash<MpvVideoOutput*, std::weak_ptr<SharedRender>> renders;
+        QMutexLocker lock(&mutex);
+        std::shared_ptr<SharedRender> render = renders.value(output.get()).lock();
+        if (render) {
+            if (render->m_gl != QOpenGLContext::currentContext()) return nullptr; // another window's
+        } else {
+            if (!output->claim()) return nullptr; // still held by one going away
+            render = std::shared_ptr<SharedRender>(new SharedRender(handle, output));
+            if (!render->isValid()) return render;
+            renders.insert(output.get(), render);
         }
+        render->addTarget(target);
+        return render;
     }
 
-    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
-        QOpenGLFramebufferObjectFormat format;
-        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
-        return new QOpenGLFramebufferObject(size, format);
-    }
-
-    void synchronize(QQuickFramebufferObject* item) override {
-        if (m_handle || m_failed) return;
-        auto* player = static_cast<MpvVideoItem*>(item)->player();
-        if (!player || !player->isReady()) return;
-        m_handle = player->engine().handle();
-        m_output = player->engine().videoOutput();
-    }
-
-    void render() override {
-        if (!m_context && m_handle && !m_failed) createContext();
+    ~SharedRender() {
         if (!m_context) return;
+        mpv_render_context_free(m_context);
+        m_output->release();
+    }
+
+    bool isValid() const { return m_context != nullptr; }
+
+    void leave(const std::shared_ptr<MpvVideoItem::UpdateTarget>& target) {
+        QMutexLocker lock(&m_targetsMutex);
+        m_targets.removeAll(target);
+    }
+
+    // Draws the current picture into the framebuffer; the first picture of a stream is reported.
+    void render(QOpenGLFramebufferObject* target) {
         const bool frame = mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME;
-        QOpenGLFramebufferObject* target = framebufferObject();
         mpv_opengl_fbo fbo{int(target->handle()), target->width(), target->height(), 0};
         int flipY = 0;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_OPENGL_FBO, &fbo},
@@ -75,8 +87,8 @@ public:
     }
 
 private:
-    void createContext() {
-        if (!m_output->claim()) return; // another item shows the picture; this one waits for it to go
+    SharedRender(MpvHandlePtr handle, std::shared_ptr<MpvVideoOutput> output)
+        : m_handle(std::move(handle)), m_output(std::move(output)), m_gl(QOpenGLContext::currentContext()) {
         mpv_opengl_init_params gl{&procAddress, nullptr};
         int advanced = 1;
         mpv_render_param params[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
@@ -86,19 +98,71 @@ private:
         if (int code = mpv_render_context_create(&m_context, m_handle->get(), params); code < 0) {
             itemLog().error(QStringLiteral("Cannot render the video: ") + QString::fromUtf8(mpv_error_string(code)));
             m_context = nullptr;
-            m_failed = true;
             m_output->release();
             return;
         }
         mpv_render_context_set_update_callback(
-            m_context, [](void* target) { static_cast<MpvVideoItem::UpdateTarget*>(target)->schedule(); }, m_target.get());
+            m_context, [](void* render) { static_cast<SharedRender*>(render)->scheduleAll(); }, this);
         m_output->setAttached(true);
     }
 
+    void addTarget(const std::shared_ptr<MpvVideoItem::UpdateTarget>& target) {
+        QMutexLocker lock(&m_targetsMutex);
+        if (!m_targets.contains(target)) m_targets.append(target);
+    }
+    // From the engine's thread: every item showing the picture draws again.
+    void scheduleAll() {
+        QMutexLocker lock(&m_targetsMutex);
+        for (const auto& target : m_targets) target->schedule();
+    }
+
+    MpvHandlePtr m_handle; // outlives the context
+    std::shared_ptr<MpvVideoOutput> m_output;
+    QOpenGLContext* m_gl = nullptr;
+    mpv_render_context* m_context = nullptr;
+    QMutex m_targetsMutex;
+    QList<std::shared_ptr<MpvVideoItem::UpdateTarget>> m_targets;
+};
+
+class MpvRenderer : public QQuickFramebufferObject::Renderer {
+public:
+    explicit MpvRenderer(std::shared_ptr<MpvVideoItem::UpdateTarget> target) : m_target(std::move(target)) {}
+
+    ~MpvRenderer() override {
+        // On the render thread: the last renderer of the picture frees its context.
+        if (m_render) m_render->leave(m_target);
+    }
+
+    QOpenGLFramebufferObject* createFramebufferObject(const QSize& size) override {
+        QOpenGLFramebufferObjectFormat format;
+        format.setAttachment(QOpenGLFramebufferObject::CombinedDepthStencil);
+        return new QOpenGLFramebufferObject(size, format);
+    }
+
+    void synchronize(QQuickFramebufferObject* item) override {
+        if (m_handle) return;
+        auto* player = static_cast<MpvVideoItem*>(item)->player();
+        if (!player || !player->isReady()) return;
+        m_handle = player->engine().handle();
+        m_output = player->engine().videoOutput();
+    }
+
+    void render() override {
+        if (!m_render && m_handle && !m_failed) {
+            m_render = SharedRender::join(m_handle, m_output, m_target);
+            if (m_render && !m_render->isValid()) {
+                m_render.reset();
+                m_failed = true;
+            }
+        }
+        if (m_render) m_render->render(framebufferObject());
+    }
+
+private:
     std::shared_ptr<MpvVideoItem::UpdateTarget> m_target;
     MpvHandlePtr m_handle;
     std::shared_ptr<MpvVideoOutput> m_output;
-    mpv_render_context* m_context = nullptr;
+    std::shared_ptr<SharedRender> m_render;
     bool m_failed = false;
 };
 } // namespace

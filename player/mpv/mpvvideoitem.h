@@ -11,9 +11,10 @@ namespace vireo {
 class MpvVideoOutput;
 
 // Shows the pictures of the libmpv player. The render context is made and freed on the
-// render thread; the engine's update callback only schedules a repaint. While another item shows
-// the player's picture (one render context per player), this one waits and takes it over when
-// that one goes.
+// render thread; the engine's update callback only schedules a repaint. The items of one window
+// share the player's one render context, which goes with the last of them, so the picture moves
+// between them without the engine losing its video output; an item of another window waits while
+// the context stands and takes the picture over when it goes.
 class MpvVideoItem : public QQuickFramebufferObject {
     Q_OBJECT
     Q_PROPERTY(vireo::MpvPlayerController* player READ player WRITE setPlayer NOTIFY playerChanged)

@@ -6,6 +6,7 @@
 #include "core/playlists/playlistservice.h"
 #include "core/registry/servicelocator.h"
 #include "core/threading/threadcontext.h"
+#include "sources/nowplaying/watchepgworker.h"
 
 #include <QDateTime>
 #include <QThread>
@@ -87,6 +88,12 @@ void TaskManagerClient::onState(const TaskState& state) {
             }
         }
         if (!state.isRunning()) stampLastRefresh(playlist->playlistId);
+    }
+    // A guide or playlist just stored: the programmes on air are read again at once rather than at
+    // the next tick of the now-playing worker.
+    if (state.isSucceeded()) {
+        ServiceLocator& registry = serviceLocator();
+        if (registry.isRegistered<WatchEpgWorker>()) registry.get<WatchEpgWorker>()->refreshNow();
     }
     m_handled.push(state);
 }

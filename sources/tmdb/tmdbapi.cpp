@@ -32,12 +32,8 @@ QString tmdbLanguage() { return tmdbLanguage(QLocale::system().name()); }
 
 TmdbApi TmdbApi::fromSettings(const BuildSettings& settings) {
     TmdbApi api;
-    auto https = [](const QString& host) {
-        if (host.trimmed().isEmpty()) return QUrl();
-        return QUrl(QStringLiteral("https://") + host.trimmed(), QUrl::StrictMode);
-    };
-    api.apiBase = https(settings.tmdbApiHost);
-    api.imageBase = https(settings.tmdbImageHost);
+    api.apiBase = hostSettingUrl(settings.tmdbApiHost);
+    api.imageBase = hostSettingUrl(settings.tmdbImageHost);
     api.apiKey = settings.tmdbApiKey;
     api.demoHost = settings.demoHost;
     return api;

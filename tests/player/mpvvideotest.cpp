@@ -65,9 +65,10 @@ TEST_F(MpvVideo, WindowShowsTheTestPattern) {
     EXPECT_FALSE(near(shot.pixelColor(shot.width() / 14, int(shot.height() * 0.9)), kBars[0]));
 }
 
-// One render target at a time: a second item waits while the first holds the picture, and takes
-// it over, still moving, once the first is gone; the stream is not opened again.
-TEST_F(MpvVideo, SecondItemTakesThePictureOverWhenTheFirstGoes) {
+// The items of one window share the picture: a second item shows it at once, and when the first
+// goes the engine keeps its video output (nothing is detached), the picture goes on moving and the
+// stream is not opened again.
+TEST_F(MpvVideo, ItemsOfOneWindowShareThePictureAndItOutlivesTheFirst) {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL);
     QQuickWindow window;
     window.resize(640, 240);
@@ -89,17 +90,18 @@ TEST_F(MpvVideo, SecondItemTakesThePictureOverWhenTheFirstGoes) {
     second->setSize(QSizeF(320, 240));
     second->setPlayer(player.get());
     window.update();
-    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-    ASSERT_TRUE(swapped.wait(10000));
-    ASSERT_TRUE(swapped.wait(10000));
-    EXPECT_TRUE(attached.isEmpty()) << "the second item took the picture while the first held it";
-    EXPECT_FALSE(showsBars(window.grabWindow(), right));
+    ASSERT_TRUE(waitUntil([&] { return showsBars(shot = window.grabWindow(), right); }, 10s))
+        << "the second item does not show the picture beside the first";
+    EXPECT_TRUE(showsBars(shot, left));
 
     delete first;
     window.update();
+    QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+    ASSERT_TRUE(swapped.wait(10000));
     const bool moved = waitUntil([&] { return showsBars(shot = window.grabWindow(), right); }, 10s);
     if (!moved) shot.save(QDir::temp().filePath("vireo-mpv-handover.png"));
     EXPECT_TRUE(moved) << "the second item does not show the bars (saved vireo-mpv-handover.png)";
+    EXPECT_TRUE(attached.isEmpty()) << "the engine lost its video output when the first item went";
     EXPECT_TRUE(player->engine().videoOutput()->isAttached());
     const auto at = player->state().position;
     EXPECT_TRUE(until([at](const auto& s) { return s.isPlaying && s.position > at + 500ms; })) << "playback stopped";

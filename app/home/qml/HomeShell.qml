@@ -99,7 +99,7 @@ Page {
         Repeater {
             model: [
                 { section: HomeState.SectionHome, name: "home" },
-                { section: HomeState.SectionLiveTv, name: "liveTv" },
+                { section: HomeState.SectionLiveTv, name: "liveTv", belowBar: true },
                 { section: HomeState.SectionCatchup, name: "catchup" },
                 { section: HomeState.SectionMovies, name: "movies" },
                 { section: HomeState.SectionSeries, name: "series" },
@@ -112,6 +112,9 @@ Page {
                 readonly property bool current: HomeState.currentSection === modelData.section
                 objectName: "section_" + modelData.name
                 anchors.fill: parent
+                // A section with a header of its own starts below the bar; the rows of the others
+                // scroll under its gradient.
+                anchors.topMargin: modelData.belowBar ? topBar.height : 0
                 property bool wanted: false
                 active: current || wanted
                 onLoaded: wanted = true

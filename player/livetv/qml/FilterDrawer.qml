@@ -12,7 +12,6 @@ Drawer {
     readonly property var texts: viewModel.texts
     width: 320
     edge: Qt.LeftEdge
-    y: (parent ? parent.height - height : 0) / 2
     background: Rectangle { color: Theme.surface }
     Overlay.modal: Barrier {}
 

@@ -16,10 +16,12 @@ Page {
 
     background: Rectangle { color: Theme.background }
 
+    // The drawer takes the screen's band of the window (the home frame's bar lies above it).
     FilterDrawer {
         id: drawer
         viewModel: screen.viewModel
         height: screen.height * 0.8
+        onAboutToShow: y = screen.mapToItem(null, 0, 0).y
     }
 
     Connections {

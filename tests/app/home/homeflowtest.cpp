@@ -3,27 +3,12 @@
 // artwork, the category pages and the item menus of the rows, the playlist picker and the side
 // panel.
 #include "app/l10n/applocalizations.h"
-#include "app/qmlsetup.h"
-#include "app/registry/registerservices.h"
-#include "app/startup/startupgate.h"
-#include "app/window/quickwindowmanager.h"
-#include "core/paths.h"
 #include "core/registry/servicelocator.h"
 #include "screens/home/homestateimpl.h"
 #include "tests/app/startedapptest.h"
-#include "tests/fakes/xtream/fakextreamserver.h"
-#include "tests/testsupport.h"
-#include "tests/viewsupport.h"
 
-#include <QDir>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QSignalSpy>
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -32,156 +17,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Shown: visible up to the window and not faded out. The card dialog draws its hidden "card" item
-// through a rounded mask, so the walk ends there.
-bool isShown(QQuickItem* item) {
-    bool inCard = false;
-    for (QQuickItem* i = item; i && !inCard; i = i->parentItem()) inCard = i->objectName() == QLatin1String("card");
-    for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (i->objectName() == QLatin1String("card")) return true;
-        // isVisible() is false below the hidden card; there only the page's own stack counts.
-        if ((!inCard && !i->isVisible()) || i->opacity() <= 0.01) return false;
-        if (inCard && !i->property("visible").isValid()) return false;
-    }
-    return true;
-}
-
 class HomeFlow : public test::StartedAppTest {
 protected:
     void SetUp() override {
-        server.setCatalogue({60, 40, 24, 3});
-        server.setBrokenArtwork({QStringLiteral("movie-2")});
-        ASSERT_NE(server.start(), 0);
         StartedAppTest::SetUp();
-        QDir().mkpath(VIREO_SCREENSHOT_DIR);
+        startFakes({60, 40, 24, 3}).xtream.setBrokenArtwork({QStringLiteral("movie-2")});
     }
 
-    QQuickItem* find(const QString& name) {
-        for (QObject* o : test::findAll(window, name))
-            if (auto* item = qobject_cast<QQuickItem*>(o); item && isShown(item)) return item;
-        return nullptr;
-    }
-    QQuickItem* waitFor(const QString& name, std::chrono::milliseconds timeout = 20s) {
-        QQuickItem* item = nullptr;
-        test::waitUntil([&] { return (item = find(name)) != nullptr; }, timeout);
-        return item;
-    }
-    // Nothing moves: no navigator in a transition (a busy StackView swallows presses), no popup
-    // fading in or out, no section in its cross-fade.
-    bool settled() {
-        for (const char* name : {"appNavigator", "wizardNavigator", "settingsNavigator"})
-            for (QObject* o : test::findAll(window, name))
-                if (o->property("busy").toBool()) return false;
-        for (const char* name : {"cardDialog", "sidePanel"})
-            for (QObject* o : test::findAll(window, name))
-                if (o->property("visible").toBool() && !o->property("opened").toBool()) return false;
-        for (QObject* o : test::findAll(window, "homeBody"))
-            for (QQuickItem* section : qobject_cast<QQuickItem*>(o)->childItems())
-                if (section->opacity() > 0 && section->opacity() < 1) return false;
-        return true;
-    }
-    void settle() { ASSERT_TRUE(test::waitUntil([&] { return settled(); }, 20s)) << "the window does not come to rest"; }
-    void click(const QString& name) {
-        settle();
-        QQuickItem* item = waitFor(name);
-        ASSERT_TRUE(item) << "no " << name.toStdString();
-        test::click(window, item);
-    }
-    void type(const QString& name, const QString& text) {
-        QQuickItem* field = waitFor(name + "Input");
-        ASSERT_TRUE(field) << "no field " << name.toStdString();
-        field->setProperty("text", text);
-    }
-    void shoot(const QString& step) {
-        const QString name = QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        settle();
-        test::waitUntil([&] {
-            const auto pictures = test::findAll(window, "remoteImagePicture");
-            return std::none_of(pictures.begin(), pictures.end(),
-                                [](QObject* o) { return o->property("status").toInt() == 2; }); // Image.Loading
-        });
-        // The frame drawn after the last change.
-        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-        window->update();
-        swapped.wait(2000);
-        const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1-%2.png").arg(name, step);
-        EXPECT_TRUE(test::saveScreenshot(window, path)) << path.toStdString();
-    }
-    QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
-    // The first shown item of that name inside another.
-    QQuickItem* findIn(QQuickItem* outer, const QString& name) {
-        for (QObject* o : test::findAll(window, name)) {
-            auto* item = qobject_cast<QQuickItem*>(o);
-            if (item && isShown(item) && outer->isAncestorOf(item)) return item;
-        }
-        return nullptr;
-    }
-    // Scrolls the rows of the item's page so that it lies near the top. The item is watched: one
-    // taken down meanwhile (a rebuilt tile) fails here rather than being used.
-    void reveal(QQuickItem* item) {
-        QPointer<QQuickItem> watched(item);
-        QQuickItem* list = item;
-        while (list && list->objectName() != QLatin1String("homeRows")) list = list->parentItem();
-        ASSERT_TRUE(list) << "the item lies in no page of rows";
-        auto* content = list->property("contentItem").value<QQuickItem*>();
-        ASSERT_TRUE(content);
-        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-        list->setProperty("contentY", top - list->property("topMargin").toReal());
-        settle();
-        // Rows inserted by a reload move it: wait until it stays in one place.
-        QPointF last(-1, -1);
-        ASSERT_TRUE(test::waitUntil([&] {
-            if (!watched || !isShown(watched)) return true;
-            const QPointF now = watched->mapToScene(QPointF(0, 0));
-            const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height();
-            last = now;
-            if (!still) QTest::qWait(100);
-            return still;
-        })) << "the item does not come to rest in view";
-        ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down while it scrolled into view";
-    }
-    void rightClick(QQuickItem* item) {
-        QPointer<QQuickItem> watched(item);
-        settle();
-        ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down before the click";
-        QTest::mouseMove(window, centre(watched));
-        ASSERT_TRUE(watched) << "the item was taken down under the pointer";
-        QTest::mouseClick(window, Qt::RightButton, {}, centre(watched));
-    }
     // A press beside the card (above it) dismisses the card dialog.
     void closeCard(const QString& content) {
         settle();
         QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 20));
         ASSERT_TRUE(test::waitUntil([&] { return !find(content); })) << content.toStdString() << " stays";
     }
-    // Opens a section by its tab and waits until its page alone shows (the cross-fade is over), so
-    // that what is found next lies in it, not in the page fading out.
-    void openSection(const QString& name) {
-        ASSERT_NO_FATAL_FAILURE(click("tab_" + name));
-        const QString shown = "section_" + name;
-        ASSERT_TRUE(test::waitUntil([&] {
-            const QList<QObject*> body = test::findAll(window, "homeBody");
-            if (body.isEmpty()) return false;
-            for (QQuickItem* section : qobject_cast<QQuickItem*>(body.constFirst())->childItems())
-                if (section->objectName().startsWith(QLatin1String("section_")) &&
-                    section->opacity() != (section->objectName() == shown ? 1.0 : 0.0))
-                    return false;
-            return true;
-        })) << shown.toStdString() << " does not come to show alone";
-    }
+    void type(const QString& name, const QString& text) { ASSERT_NO_FATAL_FAILURE(fill(name + "Input", text)); }
+    void rightClick(QQuickItem* item) { ASSERT_NO_FATAL_FAILURE(click(item, Qt::RightButton)); }
+    QQuickItem* findIn(QQuickItem* outer, const QString& name) { return find(name, outer); }
     HomeStateImpl* home() { return dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get()); }
     int rowCount() {
         QQuickItem* rows = find("homeRows");
         return rows ? rows->property("count").toInt() : 0;
     }
-
-    test::FakeXtreamServer server;
-    test::QmlWarningCapture warnings;
+    test::FakeXtreamServer& server() { return fakes->xtream; }
 };
 
 TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPicker) {
     ASSERT_TRUE(open());
-    ASSERT_TRUE(test::waitUntil([&] { return window->isExposed(); }));
 
     // First start: the welcome block, nothing else.
     if (!waitFor("welcomeBlock")) {
@@ -212,9 +73,9 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     ASSERT_TRUE(waitFor("providerCredentialsForm"));
     type("playlistName", "Fake TV");
     type("host", "127.0.0.1");
-    type("port", QString::number(server.port()));
-    type("username", server.user());
-    type("password", server.password());
+    type("port", QString::number(server().port()));
+    type("username", server().user());
+    type("password", server().password());
     shoot("wizard-xtream-form");
     click("wizardAction");
     ASSERT_TRUE(waitFor("playlistLoadPage")) << "the account check did not pass";
@@ -338,8 +199,8 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     ASSERT_TRUE(waitFor("m3uUrlForm"));
     type("playlistName", "");
     type("serverUrl", QStringLiteral("http://127.0.0.1:%1/get.php?username=%2&password=%3&type=m3u_plus")
-                          .arg(server.port())
-                          .arg(server.user(), server.password()));
+                          .arg(server().port())
+                          .arg(server().user(), server().password()));
     shoot("wizard-m3u-form");
     click("wizardAction");
     ASSERT_TRUE(waitFor("playlistLoadPage"));
@@ -371,10 +232,6 @@ TEST_F(HomeFlow, NewcomerAddsPlaylistsInTheWizardAndSwitchesThemInThePlaylistPic
     click("settingsButton");
     click("settingsClose");
     ASSERT_TRUE(test::waitUntil([&] { return !find("settingsPage"); }));
-
-    // The start-up gate's own binding loop is the start-up's to mend; the home adds no warning.
-    const QStringList ours = warnings.warnings().filter(QRegularExpression("^(?!.*StartupGate\\.qml)"));
-    EXPECT_TRUE(ours.isEmpty()) << ours.join("\n").toStdString();
 }
 
 } // namespace

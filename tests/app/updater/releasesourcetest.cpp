@@ -21,7 +21,12 @@ TEST(ReleaseSource, AddressesOfTheLatestReleaseAndTheInstaller) {
                                                         QStringLiteral("acme")))
                   .toString(),
               QStringLiteral("https://api.example.org:8443/repos/acme/mobile/releases/latest"));
-    for (const char* bad : {"evil.org/path", "user@evil.org", "a.org?x=1", "http://a.org"})
+    // A local server of the tests is named with its scheme; plain http is taken for loopback alone.
+    EXPECT_EQ(latestReleaseUrl(ReleaseSource::fromHosts(QStringLiteral("http://127.0.0.1:8080"),
+                                                        QStringLiteral("http://127.0.0.1:8080"), QStringLiteral("acme")))
+                  .toString(),
+              QStringLiteral("http://127.0.0.1:8080/repos/acme/mobile/releases/latest"));
+    for (const char* bad : {"evil.org/path", "user@evil.org", "a.org?x=1", "http://a.org", "http://10.0.0.1", "http://127.0.0.1/x"})
         EXPECT_FALSE(ReleaseSource::fromHosts(QString::fromUtf8(bad), QStringLiteral("b.org"), QStringLiteral("acme"))
                          .isConfigured())
             << bad;

@@ -21,8 +21,12 @@ public:
         m_subs += m_favourites.subscribe(this, [this](CategoryType) { ++favourites; });
         m_subs += m_visibility.subscribe(this, [this](CategoryType) { ++visibility; });
     }
-    HomeScreenEnum section() const override { return HomeScreenEnum::home; }
-    void setSection(HomeScreenEnum) override {}
+    HomeScreenEnum section() const override { return m_section; }
+    void setSection(HomeScreenEnum section) override {
+        if (section == m_section) return;
+        m_section = section;
+        emit sectionChanged();
+    }
     WindowSize windowSize() const override { return {}; }
     void setWindowSize(WindowSize) override {}
     Subject<qint64>& refreshTick() override { return m_tick; }
@@ -34,6 +38,7 @@ public:
     int playback = 0, favourites = 0, visibility = 0;
 
 private:
+    HomeScreenEnum m_section = HomeScreenEnum::home;
     Subject<qint64> m_tick;
     Subject<CategoryType> m_playback, m_favourites, m_visibility;
     Subject<std::optional<PlaylistInfo>> m_playlist;

@@ -3,8 +3,11 @@
 #include "player/livetv/livetvscreenviewmodel.h"
 #include "tests/core/channels/catalogfakes.h"
 #include "tests/player/livetv/scriptedchannels.h"
+#include "core/channels/nowplayingcache.h"
+#include "player/guide/guidelayout.h"
 #include "tests/testsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
@@ -53,7 +56,7 @@ protected:
         d.channels = channels;
         d.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
         d.home = home.get();
-        d.currentPlaylist = [] { return std::optional<PlaylistInfo>(); };
+        d.currentPlaylist = [this] { return playlist; };
         d.now = [] { return qint64(1709290000000); };
         controller = std::make_unique<LiveTvController>(d);
         QTest::qWaitFor([&] { return channels->filterAnswers.size() == 1; }, 10000);
@@ -73,6 +76,12 @@ protected:
         s.guide.channelProgrammes = d.channelProgrammes;
         s.guide.now = d.now;
         s.newGroupId = [] { return QStringLiteral("g0000001"); };
+        s.home = home.get();
+        s.takePickedChannel = [this] {
+            std::optional<ChannelListItem> picked = home->pendingLiveChannel();
+            home->setPendingLiveChannel(std::nullopt);
+            return picked;
+        };
         screen = std::make_unique<LiveTvScreenViewModel>(s);
     }
     void listChannels(QList<Channel> list) {
@@ -88,6 +97,7 @@ protected:
     std::shared_ptr<ScriptedChannels> channels = std::make_shared<ScriptedChannels>();
     std::shared_ptr<CountingHomeState> home = std::make_shared<CountingHomeState>();
     std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
+    std::optional<PlaylistInfo> playlist; // none unless a test gives one
     std::unique_ptr<LiveTvController> controller;
     std::unique_ptr<LiveTvScreenViewModel> screen;
     QList<std::pair<QString, std::shared_ptr<QPromise<Result<QUrl>>>>> resolves;
@@ -179,4 +189,137 @@ TEST_F(LiveTvScreenTest, GuideNeedsASelectedFilter) {
     EXPECT_EQ(screen->createGuide(), nullptr);
     EXPECT_FALSE(screen->hasCurrentItem());
     EXPECT_EQ(screen->title(), "");
+}
+
+TEST_F(LiveTvScreenTest, AChannelPickedOnTheHomePlaysEveryTimeTheSectionComesToShow) {
+    listChannels({channel(1), channel(2), channel(3)});
+    screen->startSection(); // the section's first showing, with nothing picked
+    EXPECT_TRUE(resolves.isEmpty());
+    for (qint64 id : {2, 3, 2}) {
+        home->setSection(HomeScreenEnum::home);
+        // A channel card: the channel, then the section.
+        home->setPendingLiveChannel(ChannelListItem{channel(id), group});
+        const qsizetype loads = channels->channelAnswers.size();
+        home->setSection(HomeScreenEnum::liveTv);
+        // The card's filter is selected and listed, then the channel plays.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return channels->channelAnswers.size() == loads + 1; }, 10000)) << id;
+        channels->channelAnswers.last().answer(Success(QList<Channel>{channel(1), channel(2), channel(3)}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->currentChannelName() == channel(id).name; }, 10000)) << id;
+        EXPECT_FALSE(home->pendingLiveChannel().has_value()) << "the picked channel is not taken";
+        ASSERT_FALSE(resolves.isEmpty());
+        EXPECT_EQ(resolves.last().first, channel(id).name);
+        resolve(resolves.last().second, Success(QUrl(QStringLiteral("http://tv/%1.ts").arg(id))));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return player->calls.size() == resolves.size(); }, 10000));
+        EXPECT_EQ(player->calls.last(), QStringLiteral("play 0 http://tv/%1.ts").arg(id));
+    }
+    // The section's tab alone plays nothing.
+    const qsizetype before = resolves.size();
+    home->setSection(HomeScreenEnum::home);
+    home->setSection(HomeScreenEnum::liveTv);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resolves.size(), before);
+}
+
+TEST_F(LiveTvScreenTest, AReloadChangesOnlyTheRowsThatChangedAndKeepsTheRest) {
+    QList<Channel> list;
+    for (qint64 id = 1; id <= 30; ++id) list.append(channel(id));
+    listChannels(list);
+    playlist = PlaylistInfo{};
+    playlist->id = "XC_a";
+    QAbstractItemModel* model = screen->channels();
+    QSignalSpy resets(model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+
+    // A tap records the channel as watched; the playback event lists the same filter again.
+    screen->playItem(4);
+    home->playbackChanged().push(CategoryType::live);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channels->filterAnswers.size() == 2; }, 10000));
+    channels->filterAnswers.last().answer(Success(QList<ChannelFilter>{group}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channels->channelAnswers.size() == 2; }, 10000));
+    EXPECT_EQ(model->rowCount(), 30) << "the list empties while it is listed again";
+    list[4].playback = Playback{1709290000000, {}, {}};
+    channels->channelAnswers.last().answer(Success(list));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !changed.isEmpty(); }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 2); // the mark of the playing channel, then its new playback
+    EXPECT_EQ(changed[1][0].value<QModelIndex>().row(), 4);
+    EXPECT_EQ(changed[1][1].value<QModelIndex>().row(), 4);
+    EXPECT_EQ(controller->items().channels(), list);
+}
+
+TEST(ChannelListModel, ANewListOfTheSameFilterChangesInPlace) {
+    const ChannelFilter news = ChannelGroup{"g1", "News"};
+    auto make = [&](const QList<qint64>& ids, const ChannelFilter& filter) {
+        QList<Channel> list;
+        for (qint64 id : ids) list.append(channel(id));
+        return ChannelListItems(list, filter);
+    };
+    struct Case {
+        const char* what;
+        QList<qint64> before, after;
+        bool reset;
+    };
+    QList<qint64> many, manyShuffled;
+    for (qint64 i = 0; i < 1000; ++i) many.append(i);
+    for (qint64 i = 0; i < 1000; ++i) manyShuffled.append((i * 7) % 1000);
+    const Case cases[] = {
+        {"unchanged", {1, 2, 3}, {1, 2, 3}, false},
+        {"watched moves to the top", {1, 2, 3, 4}, {3, 1, 2, 4}, false},
+        {"one gone, one new", {1, 2, 3, 4}, {1, 3, 5, 4}, false},
+        {"emptied", {1, 2, 3}, {}, false},
+        {"repeated id", {1, 2, 2, 3}, {2, 1, 3}, false},
+        {"shuffled beyond a few hundred steps", many, manyShuffled, true},
+    };
+    for (const Case& c : cases) {
+        ChannelListModel model([] { return qint64(0); }, QStringLiteral("No program found"));
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setItems(make(c.before, news));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.setItems(make(c.after, news));
+        EXPECT_EQ(resets.size(), c.reset ? 1 : 0) << c.what;
+        ASSERT_EQ(model.rowCount(), c.after.size()) << c.what;
+        for (int row = 0; row < model.rowCount(); ++row)
+            EXPECT_EQ(model.index(row).data(ChannelListModel::Name).toString(), channel(c.after[row]).name) << c.what;
+    }
+
+    // Another filter's list replaces the whole.
+    ChannelListModel model([] { return qint64(0); }, QStringLiteral("No program found"));
+    model.setItems(make({1, 2}, news));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setItems(make({1, 2}, ChannelGroup{"g2", "Sport"}));
+    EXPECT_EQ(resets.size(), 1);
+}
+
+TEST(ChannelListModel, TakesTheProgrammesOnAirOfANewCacheAnswer) {
+    QList<Channel> list{channel(1), channel(2), channel(3)};
+    list[0].epgName = QStringLiteral("one.tv");
+    list[2].epgName = QStringLiteral("three.tv");
+    ChannelListModel model([] { return qint64(1709290000000 + 30 * 60 * 1000); }, QStringLiteral("No program found"));
+    model.setItems(ChannelListItems(list, ChannelGroup{"g1", "News"}));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    EpgProgram show;
+    show.title = QStringLiteral("Morning news");
+    show.start = 1709290000000; // 10:46:40 UTC
+    show.end = show.start + 3600 * 1000;
+    NowPlayingCache cache;
+    cache.replace({{QStringLiteral("XC_a"), QStringLiteral("src")}}, {{QStringLiteral("src"), {{QStringLiteral("three.tv"), show}}}});
+    model.takeProgrammes(cache);
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 2);
+    const QModelIndex three = model.index(2);
+    EXPECT_EQ(three.data(ChannelListModel::ProgrammeTitle).toString(), "Morning news");
+    EXPECT_EQ(three.data(ChannelListModel::StartText).toString(), guide::clockText(show.start));
+    EXPECT_DOUBLE_EQ(three.data(ChannelListModel::Progress).toDouble(), 0.5);
+    EXPECT_EQ(model.index(0).data(ChannelListModel::ProgrammeTitle).toString(), "No program found");
+
+    // The same answer again changes nothing; an empty one takes the programme away.
+    model.takeProgrammes(cache);
+    EXPECT_EQ(changed.size(), 1);
+    model.takeProgrammes(NowPlayingCache{});
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(model.index(2).data(ChannelListModel::ProgrammeTitle).toString(), "No program found");
 }

@@ -88,15 +88,16 @@ TEST_F(ImportEndToEnd, APlaylistAndItsGuideImportedByTheTaskWorker) {
     ASSERT_TRUE(waitUntil([&] { return valueOf(playlists->findById(p.id)).refreshPreferences.lastRefresh >= before; }));
     EXPECT_EQ(playlistChanges, 1);
 
-    // The guide, then the now-playing worker of the main worker.
+    // The guide; once it is stored the now-playing worker reads the programmes on air at once,
+    // not at its next tick minutes later.
     const QString sourceId = saved.epgSources.first().id;
+    auto watch = serviceLocator().get<WatchEpgWorker>();
+    auto onAirCount = [&] { return watch->cache()->programmes().value(sourceId).size(); };
+    ASSERT_EQ(onAirCount(), 0);
     tasks->enqueue(RefreshEpg::of(sourceId, 5min));
     ASSERT_TRUE(waitUntil([&] { return ended(sourceId); }, 40s));
     ASSERT_TRUE(statesOf(sourceId).last().isSucceeded()) << statesOf(sourceId).last().toString().toStdString();
-    auto watch = serviceLocator().get<WatchEpgWorker>();
-    QSignalSpy ticked(watch.get(), &WatchEpgWorker::nowPlayingChanged);
-    watch->refreshNow();
-    ASSERT_TRUE(ticked.wait(10000));
+    ASSERT_TRUE(waitUntil([&] { return onAirCount() > 0; }, 10s)) << "the finished guide left the cache empty";
     EXPECT_EQ(playlistChanges, 1) << "a guide task does not reload the home lists";
 
     const auto live = valueOf(serviceLocator().get<CategoryService>()->categories(p.id, CategoryType::live));

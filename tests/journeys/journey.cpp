@@ -1,0 +1,87 @@
+#include "tests/journeys/journey.h"
+
+#include "app/root/appproviders.h"
+#include "core/registry/servicelocator.h"
+#include "player/controller/playercontroller.h"
+
+#include <QRegularExpression>
+
+namespace vireo::test {
+
+using namespace std::chrono_literals;
+
+void Journey::addXtreamPlaylist(bool shots) {
+    ASSERT_TRUE(waitFor("welcomeBlock")) << "a first start shows no welcome block";
+    if (shots) ASSERT_NO_FATAL_FAILURE(shoot("welcome"));
+    ASSERT_NO_FATAL_FAILURE(click("welcomeAddPlaylist"));
+    ASSERT_TRUE(waitFor("playlistSourceChooser")) << "the welcome button opened no wizard";
+    ASSERT_NO_FATAL_FAILURE(click("chooseXtream"));
+    ASSERT_TRUE(waitFor("providerCredentialsForm"));
+    ASSERT_NO_FATAL_FAILURE(fill("playlistNameInput", "Fake TV"));
+    ASSERT_NO_FATAL_FAILURE(fill("hostInput", "127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(fill("portInput", QString::number(fakes->xtream.port())));
+    ASSERT_NO_FATAL_FAILURE(fill("usernameInput", fakes->xtream.user()));
+    ASSERT_NO_FATAL_FAILURE(fill("passwordInput", fakes->xtream.password()));
+    if (shots) ASSERT_NO_FATAL_FAILURE(shoot("wizard-xtream-form"));
+    ASSERT_NO_FATAL_FAILURE(click("wizardAction"));
+    ASSERT_TRUE(waitFor("playlistLoadPage")) << "the account check did not pass";
+    if (shots) ASSERT_NO_FATAL_FAILURE(shoot("wizard-load-page"));
+    ASSERT_NO_FATAL_FAILURE(click("wizardAction"));
+    ASSERT_TRUE(waitGone("addPlaylistWizard")) << "the wizard did not close";
+    ASSERT_TRUE(waitFor("refreshBanner", 10s)) << "no refresh banner during the import";
+    if (shots) ASSERT_NO_FATAL_FAILURE(shoot("importing"));
+    ASSERT_TRUE(waitGone("refreshBanner", 90s)) << "the import does not end";
+    ASSERT_TRUE(waitFor("channelCard", 30s)) << "the home shows no channel row";
+}
+
+void Journey::openLiveTv() {
+    ASSERT_NO_FATAL_FAILURE(openSection("liveTv"));
+    ASSERT_TRUE(waitFor("liveTvSection"));
+    ASSERT_TRUE(channelTile(0)) << "the live-TV list shows no channel";
+}
+
+void Journey::pickFilter(const QString& name, bool shots) {
+    ASSERT_NO_FATAL_FAILURE(click("liveTvMenu"));
+    ASSERT_TRUE(waitFor("liveTvFilters")) << "the menu button opened no drawer";
+    ASSERT_NO_FATAL_FAILURE(settle());
+    if (shots) ASSERT_NO_FATAL_FAILURE(shoot("filter-drawer"));
+    QQuickItem* entry = nullptr;
+    for (int i = 0; !entry && find(QStringLiteral("liveTvFilter%1").arg(i)); ++i)
+        if (QQuickItem* e = find(QStringLiteral("liveTvFilter%1").arg(i)); e->property("text").toString() == name) entry = e;
+    ASSERT_TRUE(entry) << "the drawer lists no " << name.toStdString();
+    ASSERT_NO_FATAL_FAILURE(click(entry));
+    ASSERT_TRUE(waitGone("liveTvFilters")) << "the drawer stays open";
+    ASSERT_TRUE(waitUntil([&] { return find("liveTvTitle") && find("liveTvTitle")->property("text").toString() == name; }))
+        << "the list's title is not " << name.toStdString();
+}
+
+QQuickItem* Journey::airingProgramme() {
+    QQuickItem* list = waitFor("programmeList");
+    if (!list) return nullptr;
+    auto* content = list->property("contentItem").value<QQuickItem*>();
+    QQuickItem* airing = nullptr;
+    waitUntil([&] {
+        for (QQuickItem* card : content->childItems())
+            if (card->property("running").toBool() && isShown(card)) return (airing = card) != nullptr;
+        return false;
+    });
+    return airing;
+}
+
+PlayerController* Journey::player() { return serviceLocator().get<AppProviders>()->playerController(); }
+
+bool Journey::plays(const QString& channelName) {
+    int index = -1;
+    for (int i = 0; i < fakes->xtream.catalogue().size().channels && index < 0; ++i)
+        if (FakeXtreamCatalogue::channelName(i) == channelName) index = i;
+    if (index < 0) return false;
+    const QRegularExpression stream(QStringLiteral("^/live/[^/]+/[^/]+/%1\\.\\w+$").arg(FakeXtreamCatalogue::channelId(index)));
+    return waitUntil([&] {
+        QString last;
+        for (const RecordedRequest& r : fakes->xtream.requests())
+            if (r.path.startsWith(QLatin1String("/live/"))) last = r.path;
+        return stream.match(last).hasMatch() && player()->state().isPlaying && player()->state().position.count() > 0;
+    }, 30s);
+}
+
+} // namespace vireo::test

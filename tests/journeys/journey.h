@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tests/app/startedapptest.h"
+
+#include <QQuickItem>
+
+namespace vireo {
+class PlayerController;
+}
+
+namespace vireo::test {
+
+// A journey: the started application over the local fakes, with the roads that several journeys
+// share.
+class Journey : public StartedAppTest {
+protected:
+    // The height of the home frame's top bar: nothing of a section may lie under it.
+    static constexpr qreal kTopBar = 84;
+
+    void SetUp() override {
+        StartedAppTest::SetUp();
+        startFakes();
+    }
+
+    // The newcomer's road to a filled home: the welcome block's button, the wizard's Xtream form
+    // filled key by key with the fake provider's account, its load page, then the import under
+    // the refresh banner until the home rows show. With shots, a screenshot at each step.
+    void addXtreamPlaylist(bool shots = false);
+
+    // Opens the live-TV section and waits until its list shows channels.
+    void openLiveTv();
+    // Opens the filter drawer and picks its entry of that name.
+    void pickFilter(const QString& name, bool shots = false);
+    // The shown tile of the live-TV list at that row.
+    QQuickItem* channelTile(int row) { return waitFor(QStringLiteral("channelTile%1").arg(row)); }
+    // The programme card of the playing channel's list that is marked as on air.
+    QQuickItem* airingProgramme();
+    // The application's one player: what it plays, for the journey to look at.
+    PlayerController* player();
+    // The current item of the live-TV list is the named channel and the player plays it.
+    bool plays(const QString& channelName);
+};
+
+} // namespace vireo::test
