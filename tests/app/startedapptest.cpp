@@ -230,7 +230,12 @@ void StartedAppTest::reveal(QQuickItem* item) {
     auto* content = list->property("contentItem").value<QQuickItem*>();
     ASSERT_TRUE(content);
     const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-    list->setProperty("contentY", top - list->property("topMargin").toReal());
+    // No further than the list scrolls by hand: beyond its end it would spring back at the next
+    // press.
+    const qreal origin = list->property("originY").toReal() - list->property("topMargin").toReal();
+    const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
+                      + list->property("bottomMargin").toReal() - list->height();
+    list->setProperty("contentY", std::max(origin, std::min(top - list->property("topMargin").toReal(), end)));
     ASSERT_NO_FATAL_FAILURE(settle());
     // Rows inserted by a reload move it: wait until it stays in one place.
     QPointF last(-1, -1);

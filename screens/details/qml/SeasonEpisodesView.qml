@@ -41,6 +41,14 @@ Item {
         currentIndex: view.shownSeason
         font.bold: true
         flat: true
+        delegate: ItemDelegate {
+            required property int index
+            required property var modelData
+            objectName: "seasonOption" + index
+            width: seasonSelector.width // qmllint disable unqualified
+            text: modelData.label
+            highlighted: seasonSelector.highlightedIndex === index // qmllint disable unqualified
+        }
         onActivated: index => {
             view.showSeason(view.viewModel.seasons[index].season);
             view.chosenSeason = index;

@@ -15,6 +15,7 @@ Item {
 
     ListView {
         id: pages
+        objectName: "featuredPages"
         anchors.fill: parent
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
