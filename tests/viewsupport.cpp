@@ -60,6 +60,20 @@ void click(QQuickWindow* window, QQuickItem* item) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
+double litShare(QQuickWindow* window, QQuickItem* item) {
+    const QImage shot = window->grabWindow();
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const double ratio = shot.width() / double(window->width());
+    int lit = 0;
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const QColor c = shot.pixelColor(int((area.x() + (i + 0.5) * area.width() / 10) * ratio),
+                                             int((area.y() + (j + 0.5) * area.height() / 10) * ratio));
+            lit += c.red() + c.green() + c.blue() > 120;
+        }
+    return lit / 100.0;
+}
+
 bool saveScreenshot(QQuickWindow* window, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QImage shot = window->grabWindow();

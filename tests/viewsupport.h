@@ -26,6 +26,9 @@ void click(QQuickWindow* window, QQuickItem* item);
 // engine already set up for the app's modules; null, with the component's error in `error`, when
 // it cannot be made. The caller owns the window.
 QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error);
+// The share of the item's area, sampled on a 10 x 10 grid of the window's picture, that is not
+// near black (a playing picture is lit).
+double litShare(QQuickWindow* window, QQuickItem* item);
 // Saves what the window shows as a PNG at path (its folder is made); false when it cannot.
 bool saveScreenshot(QQuickWindow* window, const QString& path);
 

@@ -272,19 +272,7 @@ QPoint StartedAppTest::centre(QQuickItem* item) const {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
-double StartedAppTest::litShare(QQuickItem* item) const {
-    const QImage shot = window->grabWindow();
-    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const double ratio = shot.width() / double(window->width());
-    int lit = 0;
-    for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) {
-            const QColor c = shot.pixelColor(int((area.x() + (i + 0.5) * area.width() / 10) * ratio),
-                                             int((area.y() + (j + 0.5) * area.height() / 10) * ratio));
-            lit += c.red() + c.green() + c.blue() > 120;
-        }
-    return lit / 100.0;
-}
+double StartedAppTest::litShare(QQuickItem* item) const { return test::litShare(window, item); }
 
 bool StartedAppTest::liesUnder(QQuickItem* item, qreal band) const {
     return item->mapToScene(QPointF(0, 0)).y() < band;

@@ -45,21 +45,6 @@ QString shotPath(const QString& name) {
     return QDir(QStringLiteral(VIREO_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"));
 }
 
-// The share of the item's area, sampled on a 10 × 10 grid, that is not near black.
-double litShare(QQuickWindow* window, QQuickItem* item) {
-    const QImage shot = window->grabWindow();
-    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    const double ratio = shot.width() / double(window->width());
-    int lit = 0;
-    for (int i = 0; i < 10; ++i)
-        for (int j = 0; j < 10; ++j) {
-            const QColor c = shot.pixelColor(int((area.x() + (i + 0.5) * area.width() / 10) * ratio),
-                                             int((area.y() + (j + 0.5) * area.height() / 10) * ratio));
-            lit += c.red() + c.green() + c.blue() > 120;
-        }
-    return lit / 100.0;
-}
-
 template <typename T>
 T valueOf(FutureResult<T> future) {
     EXPECT_TRUE(waitFor(future, 30s));
@@ -288,7 +273,7 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     // The player area shows the channel's picture.
     QQuickItem* area = item("liveTvPlayerArea");
     ASSERT_NE(area, nullptr);
-    EXPECT_TRUE(waitUntil([&] { return litShare(window.get(), area) > 0.5; }, 20s)) << "the player area stays dark";
+    EXPECT_TRUE(waitUntil([&] { return test::litShare(window.get(), area) > 0.5; }, 20s)) << "the player area stays dark";
     awaitFrame();
     EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvPlaying")));
 
