@@ -1,5 +1,6 @@
 #include "app/qmlsetup.h"
 
+#include "app/startup/windowsetup.h"
 #include "app/window/quickwindowmanager.h"
 #include "screens/image/remoteimage.h"
 
@@ -29,7 +30,11 @@ QQuickWindow* loadAppWindow(QQmlApplicationEngine& engine, QuickWindowManager& w
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/qml/Main.qml")));
     if (engine.rootObjects().isEmpty()) return nullptr;
     auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    if (window) windowManager.attach(window);
+    if (!window) return nullptr;
+    windowManager.attach(window);
+    // The migration's splash shows from the first frame: the window is set up now (start-up sets
+    // it up again once the migration has ended).
+    if (needsMigration) startWindowSetUp(windowManager);
     return window;
 }
 

@@ -20,7 +20,7 @@ void setUpQmlEngine(QQmlEngine& engine);
 
 // Sets the engine up (setUpQmlEngine), loads the application window into it (Main.qml, whose
 // migration gate gets needsMigration) and hands the window to the window manager; null when it
-// cannot be made.
+// cannot be made. With a migration to run, the window is set up and shown at once, for its splash.
 QQuickWindow* loadAppWindow(QQmlApplicationEngine& engine, QuickWindowManager& windowManager, bool needsMigration);
 
 } // namespace vireo

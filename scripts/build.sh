@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Configures and builds Vireo into build/ (or $VIREO_BUILD_DIR).
+# Configures and builds Vireo into build/ (or $VIREO_BUILD_DIR): the application, every test and
+# benchmark. Arguments go to the first configuration (later -D values win over the defaults).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${VIREO_BUILD_DIR:-$root/build}"

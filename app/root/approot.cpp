@@ -52,7 +52,7 @@ AppRoot::Setup AppRoot::forApp(std::shared_ptr<PlayerController> playerControlle
         // The updater then reports its download as failed.
         appLogger().error(QStringLiteral("No place for the installer: ") + QString::fromUtf8(e.what()));
     }
-    setup.processRunner = std::make_shared<SystemProcessRunner>();
+    setup.processRunner = appProcessRunner();
     setup.platform = systemPlatformInfo();
     return setup;
 }

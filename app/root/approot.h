@@ -44,7 +44,7 @@ public:
 
     // The root of the running application around the player that start-up made: the registry's
     // home state, the build's release source, the installer in the application data folder, the
-    // system's platform information.
+    // application's process runner (appProcessRunner), the system's platform information.
     static Setup forApp(std::shared_ptr<PlayerController> playerController);
 
     // Makes the root and registers it and its objects in the interface thread's registry, which

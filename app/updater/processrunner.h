@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace vireo {
 
@@ -17,5 +18,11 @@ class SystemProcessRunner : public ProcessRunner {
 public:
     bool startDetached(const QString& program, const QStringList& arguments) override;
 };
+
+// The runner that the application's updater opens the installer with: the system's, unless one
+// was put in its place for the process (tests that start the application record the launch).
+std::shared_ptr<ProcessRunner> appProcessRunner();
+// Null brings the system's back.
+void setAppProcessRunner(std::shared_ptr<ProcessRunner> runner);
 
 } // namespace vireo

@@ -119,7 +119,9 @@ QFuture<Result<QString>> ReleaseClient::downloadInstaller(const QString& version
     QNetworkReply* reply = m_network->get(updateRequest(installerDownloadUrl(m_source, version)));
     followSafeRedirects(reply, redirectFailure);
     const std::optional<qint64> size = expected.installerSize;
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, size] {
+    // Progress follows the bytes as they are read (the reply's own progress signal is held back
+    // for a while after the headers, so a short burst would show none).
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, state, size, progress] {
         const QByteArray chunk = reply->readAll();
         state->received += chunk.size();
         if (size && state->received > *size) {
@@ -131,11 +133,13 @@ QFuture<Result<QString>> ReleaseClient::downloadInstaller(const QString& version
         if (state->file.write(chunk) != chunk.size()) {
             state->failure = QStringLiteral("Cannot write the installer: ") + state->file.errorString();
             reply->abort();
+            return;
+        }
+        if (progress) {
+            const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+            progress(state->received, size.value_or(length > 0 ? length : -1));
         }
     });
-    if (progress)
-        QObject::connect(reply, &QNetworkReply::downloadProgress, reply,
-                         [progress, size](qint64 received, qint64 total) { progress(received, total > 0 ? total : size.value_or(-1)); });
     const std::optional<QByteArray> digest = expected.installerSha256;
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, state, size, digest, redirectFailure, filePath] {
         reply->deleteLater();

@@ -17,9 +17,6 @@ UpdateChipView buildUpdateChip(const QString& latestVersion, UpdateStatus::Value
     case UpdateStatus::Error:
         return {true, QStringLiteral("Error. Try Again."), QStringLiteral("warning"),
                 QStringLiteral("There was an issue with the update. Please try again."), ChipAction::Retry};
-    case UpdateStatus::NotConfigured:
-        return {true, QStringLiteral("Updates not configured"), QStringLiteral("info"),
-                QStringLiteral("This build has no release source, so it cannot look for updates."), ChipAction::None};
     default:
         return {};
     }

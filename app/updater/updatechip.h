@@ -20,7 +20,7 @@ enum Value {
     Downloading,
     ReadyToInstall,
     Error,
-    NotConfigured, // the build names no release source
+    NotConfigured, // the build names no release source: no chip
 };
 Q_ENUM_NS(Value)
 } // namespace UpdateStatus
@@ -32,7 +32,7 @@ enum class ChipAction { None, OpenUpdateDialog, LaunchInstaller, Retry };
 struct UpdateChipView {
     bool visible = false;
     QString label;
-    QString icon; // "update", "progress", "check", "warning", "info"
+    QString icon; // "update", "progress", "check", "warning"
     QString tooltip;
     ChipAction action = ChipAction::None;
 

@@ -32,6 +32,9 @@ void Updater::setCurrentVersion(const QString& version) {
 void Updater::check() {
     if (m_status == UpdateStatus::Checking || m_status == UpdateStatus::Downloading) return;
     if (!m_setup.source.isConfigured()) {
+        // Said once; the chip stays away.
+        if (m_status != UpdateStatus::NotConfigured)
+            appLogger().info(QStringLiteral("Updates are off in this build (it names no release source)"));
         setStatus(UpdateStatus::NotConfigured);
         return;
     }

@@ -1,12 +1,12 @@
 #include "app/l10n/apptexts.h"
 #include "app/qmlsetup.h"
 #include "core/paths.h"
-#include "core/store/changehub.h"
 #include "core/store/classes.h"
 #include "core/store/realm.h"
 #include "core/store/storefiles.h"
 #include "legacy/store/legacylocation.h"
 #include "tests/legacy/legacystorebuilder.h"
+#include "tests/legacy/migrationpause.h"
 #include "tests/testsupport.h"
 
 #include <QFileInfo>
@@ -14,8 +14,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QScopeGuard>
-#include <QSemaphore>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,18 +66,7 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
     // The worker waits at its first write until the window is up, then stops in its channels
     // commit (after the first value) until the test has looked at the bar.
     store->database().exec("BEGIN IMMEDIATE");
-    QSemaphore resume;
-    std::atomic<bool> paused = false;
-    const QThread* testThread = QThread::currentThread();
-    const auto pause = QObject::connect(&ChangeHub::instance(), &ChangeHub::committed,
-                                        [&](const QString&, const QStringList& classes) {
-        if (QThread::currentThread() == testThread || !classes.contains(QStringLiteral("RealmChannel"))) return;
-        if (!paused.exchange(true)) resume.acquire();
-    });
-    const auto release = qScopeGuard([&] {
-        QObject::disconnect(pause);
-        resume.release();
-    });
+    test::MigrationPause pause(QStringLiteral("RealmChannel"));
     QQmlEngine engine;
     setUpQmlEngine(engine);
     QQmlComponent component(&engine);
@@ -131,7 +118,7 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
     EXPECT_EQ(findItem(window->contentItem(), QStringLiteral("startupGate")), nullptr);
     const QString shot = QStringLiteral(QT_TESTCASE_BUILDDIR "/migration-splash.png");
     EXPECT_TRUE(window->grabWindow().save(shot)) << shot.toStdString();
-    resume.release();
+    pause.release();
 
     ASSERT_TRUE(test::waitUntil([&] { return findItem(window->contentItem(), QStringLiteral("startupGate")) != nullptr; }, 60s));
     EXPECT_EQ(findItem(window->contentItem(), QStringLiteral("migrationSplash")), nullptr);

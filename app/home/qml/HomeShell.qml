@@ -86,7 +86,8 @@ Page {
                 font.capitalization: Font.MixedCase
                 onClicked: shell.openSettingPage(SettingPages.pathOf(0))
             }
-            UpdateChip {}
+            // The update chip and its dialog, once the running version is known.
+            UpdateWidget {}
         }
     }
 

@@ -29,6 +29,13 @@ Canvas {
         ctx.reset();
         const r = Math.min(width, height) / 2 - stroke / 2;
         ctx.lineWidth = stroke;
+        if (value >= 0) {
+            // The whole ring, faint, under the share done.
+            ctx.strokeStyle = Qt.rgba(color.r, color.g, color.b, 0.25);
+            ctx.beginPath();
+            ctx.arc(width / 2, height / 2, r, 0, 2 * Math.PI);
+            ctx.stroke();
+        }
         ctx.strokeStyle = color;
         ctx.beginPath();
         if (value < 0)

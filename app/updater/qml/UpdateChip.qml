@@ -24,6 +24,7 @@ AbstractButton {
     contentItem: RowLayout {
         spacing: 8
         ProgressCircle {
+            objectName: "updateProgress"
             visible: Updater.chipIcon === "progress"
             value: Updater.progress
             Layout.preferredWidth: 15

@@ -15,6 +15,13 @@ Dialog {
 
     Overlay.modal: Barrier {}
 
+    // Opaque, so the page under it does not show through.
+    background: Rectangle {
+        color: Theme.surface
+        radius: 8
+        border.color: Theme.outline
+    }
+
     header: RowLayout {
         spacing: 12
         Image {
@@ -63,6 +70,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         Button {
             objectName: "updateLater"
             text: Updater.dialogLater

@@ -110,11 +110,7 @@ TEST(UpdateChip, LabelIconTooltipAndActionPerStatus) {
         {UpdateStatus::Checking, {}},
         {UpdateStatus::UpToDate, {}},
         {UpdateStatus::Dismissed, {}},
+        {UpdateStatus::NotConfigured, {}},
     };
     for (const auto& c : cases) EXPECT_EQ(buildUpdateChip(v, c.status), c.chip) << int(c.status);
-
-    const auto notConfigured = buildUpdateChip(v, UpdateStatus::NotConfigured);
-    EXPECT_TRUE(notConfigured.visible);
-    EXPECT_EQ(notConfigured.label, QStringLiteral("Updates not configured"));
-    EXPECT_EQ(notConfigured.action, ChipAction::None);
 }

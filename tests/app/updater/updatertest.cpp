@@ -114,13 +114,19 @@ TEST_F(UpdaterTest, AnHttpErrorOrAStrangeVersionEndsInTheErrorChipAndPressingRet
     EXPECT_EQ(updater->status(), UpdateStatus::Available);
 }
 
-TEST_F(UpdaterTest, WithoutAReleaseSourceNothingIsCalled) {
+TEST_F(UpdaterTest, WithoutAReleaseSourceThereIsNoChipNothingIsCalledAndItIsSaidOnce) {
+    test::LogCapture log;
     auto updater = makeUpdater(false);
     updater->setCurrentVersion(QStringLiteral("2.4.1"));
     EXPECT_EQ(updater->status(), UpdateStatus::NotConfigured);
-    EXPECT_EQ(updater->chipLabel(), QStringLiteral("Updates not configured"));
+    EXPECT_FALSE(updater->chipVisible());
     updater->pressChip();
+    updater->check();
     EXPECT_TRUE(server.requestedPaths().isEmpty());
+    EXPECT_TRUE(log.lines(LogLevel::Error).isEmpty());
+    EXPECT_TRUE(log.lines(LogLevel::Warning).isEmpty());
+    ASSERT_EQ(log.lines(LogLevel::Info).size(), 1);
+    EXPECT_TRUE(log.lines(LogLevel::Info)[0].text.contains(QStringLiteral("Updates are off in this build")));
 }
 
 TEST_F(UpdaterTest, TheVerifiedInstallerIsDownloadedAndOpened) {

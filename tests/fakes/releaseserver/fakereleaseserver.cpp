@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutexLocker>
+#include <QTcpSocket>
+#include <utility>
 
 namespace vireo::test {
 
@@ -49,6 +51,12 @@ QByteArray FakeReleaseServer::releaseJson(const std::optional<QString>& tag, con
     return QJsonDocument(release).toJson(QJsonDocument::Compact);
 }
 
+void FakeReleaseServer::releaseInstaller() {
+    m_holdAfter = -1;
+    for (const Held& held : std::exchange(m_held, {}))
+        if (held.socket) held.socket->write(held.rest);
+}
+
 QStringList FakeReleaseServer::requestedPaths() const {
     QMutexLocker lock(&m_mutex);
     return m_paths;
@@ -60,19 +68,29 @@ bool FakeReleaseServer::handleRequest(const QHttpServerRequest& request, QTcpSoc
         QMutexLocker lock(&m_mutex);
         m_paths.append(path);
     }
-    QHttpServerResponder responder = makeResponder(request, socket);
     using Status = QHttpServerResponder::StatusCode;
+    const QString downloads = QLatin1Char('/') + m_organisation + QStringLiteral("/mobile/releases/download/v");
+    const bool installer = path.startsWith(downloads) && path.endsWith(QStringLiteral("/vireo_installer.exe"));
+    const QString version = installer ? path.mid(downloads.size()).section(QLatin1Char('/'), 0, 0) : QString();
+    if (installer && !m_redirect.isValid() && m_installers.contains(version) && m_holdAfter >= 0
+        && m_holdAfter < m_installers.value(version).size()) {
+        // Written by hand: the responder would send the whole body at once.
+        const QByteArray bytes = m_installers.value(version);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: "
+                      + QByteArray::number(bytes.size()) + "\r\n\r\n" + bytes.left(m_holdAfter));
+        m_held.append({socket, bytes.mid(m_holdAfter)});
+        return true;
+    }
+    QHttpServerResponder responder = makeResponder(request, socket);
     if (path == QStringLiteral("/repos/") + m_organisation + QStringLiteral("/mobile/releases/latest")) {
         responder.write(m_latest, "application/json", Status(m_latestStatus));
         return true;
     }
-    const QString downloads = QLatin1Char('/') + m_organisation + QStringLiteral("/mobile/releases/download/v");
-    if (path.startsWith(downloads) && path.endsWith(QStringLiteral("/vireo_installer.exe"))) {
+    if (installer) {
         if (m_redirect.isValid()) {
             responder.write({{"Location", m_redirect.toEncoded()}}, Status::Found);
             return true;
         }
-        const QString version = path.mid(downloads.size()).section(QLatin1Char('/'), 0, 0);
         if (m_installers.contains(version)) {
             responder.write(m_installers.value(version), "application/octet-stream");
             return true;

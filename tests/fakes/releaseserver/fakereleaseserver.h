@@ -3,7 +3,9 @@
 #include <QAbstractHttpServer>
 #include <QByteArray>
 #include <QMap>
+#include <QList>
 #include <QMutex>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 #include <optional>
@@ -28,6 +30,10 @@ public:
     void setInstaller(const QString& version, const QByteArray& bytes);
     // Answers the installer download with a redirect to this address instead.
     void setInstallerRedirect(const QUrl& target) { m_redirect = target; }
+    // Sends only the first bytes of an installer and holds back the rest until releaseInstaller():
+    // a download caught on its way.
+    void holdInstallerAfter(qint64 bytes) { m_holdAfter = bytes; }
+    void releaseInstaller();
 
     // A release answer in the service's form; an asset "vireo_installer.exe" with the size and
     // "sha256:<hex>" digest of installerBytes when given.
@@ -47,6 +53,12 @@ private:
     QByteArray m_latest;
     QMap<QString, QByteArray> m_installers;
     QUrl m_redirect;
+    qint64 m_holdAfter = -1;
+    struct Held {
+        QPointer<QTcpSocket> socket;
+        QByteArray rest;
+    };
+    QList<Held> m_held;
     mutable QMutex m_mutex;
     QStringList m_paths;
 };
