@@ -107,10 +107,12 @@ QQuickWindow* StartedAppTest::open() {
 // The card dialog draws its hidden "card" item through a rounded mask, so below it only the
 // page's own opacity counts.
 bool StartedAppTest::isShown(QQuickItem* item) {
+    // Inside a card only the fading counts (its content is drawn through the card's mask); the
+    // card's dialog itself is shown while it is open.
     bool inCard = false;
     for (QQuickItem* i = item; i && !inCard; i = i->parentItem()) inCard = i->objectName() == QLatin1String("card");
     for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (i->objectName() == QLatin1String("card")) return true;
+        if (i->objectName() == QLatin1String("card")) inCard = false;
         if ((!inCard && !i->isVisible()) || i->opacity() <= 0.01) return false;
     }
     return true;

@@ -14,6 +14,9 @@ Popup {
     property Component content
     property Item blurSource
     property var outcome: undefined
+    // A page lies over the card: it is closed for the time being, its content kept, and opens
+    // again when the page has gone.
+    property bool covered: false
     signal finished(int requestId, var result)
 
     readonly property real insetY: height / 10
@@ -27,6 +30,7 @@ Popup {
     height: parent ? parent.height : 0
     padding: 0
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     background: Item {}
 
@@ -123,9 +127,16 @@ Popup {
         ignoreUnknownSignals: true
         function onDone(value) {
             popup.outcome = value;
-            popup.close();
+            if (popup.covered)
+                popup.finished(popup.requestId, popup.outcome);
+            else
+                popup.close();
         }
     }
 
-    onClosed: finished(requestId, outcome)
+    onCoveredChanged: covered ? close() : open()
+    onClosed: {
+        if (!covered)
+            finished(requestId, outcome);
+    }
 }

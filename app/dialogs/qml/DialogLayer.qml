@@ -1,10 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import Vireo.App.Dialogs
 
-// Shows what DialogHost asks for, above the application view given as blurSource.
+// Shows what DialogHost asks for, above the application view given as blurSource. A page pushed
+// onto pageStack while a card is open lies over the card: the card steps aside, keeping its
+// content as it was, until pageStack is back at the page it was opened over.
 Item {
     id: layer
     property Item blurSource
+    property StackView pageStack
 
     Component {
         id: alertComponent
@@ -37,8 +41,11 @@ Item {
             const popup = (card ? cardComponent : contentComponent).createObject(layer, {
                 requestId: id, content: content, barrierLabel: barrierLabel
             });
-            if (card)
+            if (card) {
                 popup.blurSource = Qt.binding(() => layer.blurSource);
+                const depth = layer.pageStack ? layer.pageStack.depth : 0;
+                popup.covered = Qt.binding(() => layer.pageStack !== null && layer.pageStack.depth > depth);
+            }
             popup.finished.connect((requestId, result) => layer.finish(requestId, result, popup));
             popup.open();
         }

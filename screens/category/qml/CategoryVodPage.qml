@@ -18,7 +18,11 @@ Page {
         color: Theme.background
     }
 
-    header: ToolBar {
+    // Laid out by anchors, not as the page's header: a page over this card hides it, and a hidden
+    // header would hand its room to the grid, which would scroll to fit.
+    ToolBar {
+        id: titleBar
+        width: parent.width
         objectName: "categoryVodTitleBar"
         background: Rectangle {
             color: Theme.surface
@@ -43,7 +47,10 @@ Page {
         readonly property int gap: 24
 
         anchors.fill: parent
-        anchors.margins: 12 - gap / 2
+        anchors.topMargin: titleBar.height + 12 - gap / 2
+        anchors.leftMargin: 12 - gap / 2
+        anchors.rightMargin: 12 - gap / 2
+        anchors.bottomMargin: 12 - gap / 2
         clip: true
         model: page.viewModel.items
         cellWidth: Math.floor(width / columns)
