@@ -293,6 +293,20 @@ TEST_F(RootView, APagePushedOverACardLiesOverItUntilItGoes) {
     root->navigator()->pop();
     ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }));
     EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
+
+    // A page pushed while a card fades out after its close: the card still closes for good.
+    QMetaObject::invokeMethod(home, "openCard");
+    ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
+    popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(test::waitUntil([&] { return popup->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("again"))));
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("again"); }))
+        << "the card closed under the page gave no result";
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
 }
 
 TEST_F(RootView, APlatformDialogShowsTheViewsContentAndReturnsItsResult) {
