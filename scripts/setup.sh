@@ -22,6 +22,7 @@ PACKAGES=(
 TEST_PACKAGES=(
   qml6-module-qttest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils ffmpeg imagemagick
+  clang-14 libclang-rt-14-dev
 )
 app_only=false
 if [ "${1:-}" = "--app" ]; then app_only=true; fi

@@ -115,7 +115,7 @@ QList<StompFrame> StompFrameReader::feed(const QByteArray& bytes) {
             frame.headers.append({key, value});
         }
         if (length) {
-            if (m_buffer.size() < pos + *length + 1) return frames;
+            if (m_buffer.size() - pos <= *length) return frames; // the body or its NUL is still to come
             if (m_buffer[pos + *length] != '\0') throw AppError(QStringLiteral("STOMP body longer than its content-length"));
             frame.body = m_buffer.mid(pos, *length);
             pos += *length + 1;

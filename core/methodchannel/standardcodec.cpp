@@ -44,6 +44,9 @@ void writeTypedList(QByteArray& out, quint8 type, const QList<T>& list) {
     for (T v : list) writeRaw<T>(out, v);
 }
 
+// Lists and maps nested deeper than this are refused: reading them would overflow the stack.
+constexpr int kMaxNesting = 512;
+
 [[noreturn]] void malformed(const char* what) { throw std::invalid_argument(std::string("Malformed message: ") + what); }
 
 void need(const QByteArray& in, qsizetype pos, qsizetype count) {
@@ -197,7 +200,9 @@ QByteArray StandardCodec::encode(const QVariant& value) {
     return out;
 }
 
-QVariant StandardCodec::readValue(const QByteArray& in, qsizetype& pos) {
+QVariant StandardCodec::readValue(const QByteArray& in, qsizetype& pos) { return readNested(in, pos, 0); }
+
+QVariant StandardCodec::readNested(const QByteArray& in, qsizetype& pos, int depth) {
     const quint8 type = readRaw<quint8>(in, pos);
     switch (type) {
     case Null: return {};
@@ -226,19 +231,21 @@ QVariant StandardCodec::readValue(const QByteArray& in, qsizetype& pos) {
     case Float64List: return QVariant::fromValue(readTypedList<double>(in, pos));
     case Float32List: return QVariant::fromValue(readTypedList<float>(in, pos));
     case List: {
+        if (depth >= kMaxNesting) malformed("nested too deeply");
         const qsizetype count = readSize(in, pos);
         if (count > in.size() - pos) malformed("list longer than the message");
         QVariantList list;
-        for (qsizetype i = 0; i < count; ++i) list.append(readValue(in, pos));
+        for (qsizetype i = 0; i < count; ++i) list.append(readNested(in, pos, depth + 1));
         return list;
     }
     case Map: {
+        if (depth >= kMaxNesting) malformed("nested too deeply");
         const qsizetype count = readSize(in, pos);
         if (count > in.size() - pos) malformed("map longer than the message");
         EncodableMap map;
         for (qsizetype i = 0; i < count; ++i) {
-            QVariant key = readValue(in, pos);
-            map.insert(key, readValue(in, pos));
+            QVariant key = readNested(in, pos, depth + 1);
+            map.insert(key, readNested(in, pos, depth + 1));
         }
         return QVariant::fromValue(map);
     }

@@ -33,10 +33,14 @@ public:
     static void writeValue(QByteArray& out, const QVariant& value);
     static QByteArray encode(const QVariant& value);
 
-    // Reads one value at pos; throws std::invalid_argument on malformed input.
+    // Reads one value at pos; throws std::invalid_argument on malformed input (lists and maps
+    // nested more than 512 deep included).
     static QVariant readValue(const QByteArray& in, qsizetype& pos);
     // The single value of a message; empty input decodes to null.
     static QVariant decode(const QByteArray& in);
+
+private:
+    static QVariant readNested(const QByteArray& in, qsizetype& pos, int depth);
 };
 
 } // namespace vireo

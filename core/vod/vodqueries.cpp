@@ -32,7 +32,7 @@ QList<std::pair<QString, qint64>> firstRowsByTmdbId(Realm& realm, const QString&
 
 void takeById(QList<Pending>& pending, const QList<std::pair<QString, qint64>>& rows, MatchList& matches) {
     for (const auto& [key, id] : rows) {
-        const auto it = std::find_if(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; });
+        const auto it = std::find_if(pending.begin(), pending.end(), [id = id](const Pending& p) { return p.id == id; });
         if (it == pending.end()) continue;
         pending.erase(it);
         matches.append({key, id});

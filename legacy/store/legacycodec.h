@@ -41,8 +41,8 @@ struct LegacyRecordCodec {
         if constexpr (std::is_same_v<R, IsarChannelGroupV2>) return {&record.channels};
         else return {};
     }
-    // Stores the key (and binds the link of a group).
-    static void attachRecord(LegacyDatabase* database, qint64 key, R& record) requires kIsCollection;
+    // Stores the key (and binds the link of a group); collections only.
+    static void attachRecord(LegacyDatabase* database, qint64 key, R& record);
 };
 
 // ---- implementation ------------------------------------------------------------------------------

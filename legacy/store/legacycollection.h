@@ -84,7 +84,8 @@ private:
 };
 
 template <typename R>
-void LegacyRecordCodec<R>::attachRecord(LegacyDatabase* database, qint64 key, R& record) requires kIsCollection {
+void LegacyRecordCodec<R>::attachRecord(LegacyDatabase* database, qint64 key, R& record) {
+    static_assert(kIsCollection);
     record.*R::key = key;
     if constexpr (std::is_same_v<R, IsarChannelGroupV2>) {
         record.channels.database = database;

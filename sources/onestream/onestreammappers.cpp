@@ -72,11 +72,11 @@ std::optional<QString> trailerOf(JsonObject o) {
 
 std::optional<milliseconds> minutes(std::optional<qint64> value) {
     if (!value) return std::nullopt;
-    return duration_cast<milliseconds>(std::chrono::minutes(*value));
+    return durationOf(*value, std::chrono::minutes(1));
 }
 std::optional<milliseconds> seconds(std::optional<qint64> value) {
     if (!value) return std::nullopt;
-    return duration_cast<milliseconds>(std::chrono::seconds(*value));
+    return durationOf(*value, std::chrono::seconds(1));
 }
 
 [[noreturn]] void noVodInfo(const ContentId& id) {
@@ -116,7 +116,7 @@ std::optional<Channel> channel(const QString& playlistId, qsizetype position, Js
     c.icon = readString(o, "stream_icon");
     c.num = position;
     c.epgName = readString(o, "epg_channel_id");
-    c.replayDuration = duration_cast<milliseconds>(hours(readInt(o, "tv_archive_duration").value_or(0)));
+    c.replayDuration = durationOf(readInt(o, "tv_archive_duration").value_or(0), hours(1)).value_or(0ms);
     c.addDate = readDate(o, "created_at").value_or(0);
     c.oneStreamReplayId = readString(o, "tv_archive_id");
     return c;

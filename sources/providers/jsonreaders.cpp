@@ -165,6 +165,12 @@ std::optional<qint64> readDate(JsonObject object, std::string_view key) {
     return parsed.toMSecsSinceEpoch();
 }
 
+std::optional<std::chrono::milliseconds> durationOf(qint64 count, std::chrono::milliseconds unit) {
+    qint64 ms = 0;
+    if (__builtin_mul_overflow(count, qint64(unit.count()), &ms)) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
 std::optional<qint64> readEpochSeconds(JsonObject object, std::string_view key) {
     const auto secs = readInt(object, key);
     if (!secs) return std::nullopt;

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <simdjson.h>
@@ -36,6 +37,9 @@ std::optional<QString> readString(JsonObject object, std::string_view key);
 std::optional<double> readDouble(JsonObject object, std::string_view key);
 // ISO 8601 text as a UTC instant in ms (a time without zone is local time).
 std::optional<qint64> readDate(JsonObject object, std::string_view key);
+// count units as a duration; none when it lies beyond what milliseconds hold (a server's
+// nonsense, such as an archive of 10^17 days).
+std::optional<std::chrono::milliseconds> durationOf(qint64 count, std::chrono::milliseconds unit);
 // readInt as seconds since the epoch, in ms; throws a range error beyond 8,640,000,000,000,000 ms.
 std::optional<qint64> readEpochSeconds(JsonObject object, std::string_view key);
 // "expiration_date" read by readInt as ms since the epoch; the same range limit.

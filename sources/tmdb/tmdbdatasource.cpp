@@ -14,7 +14,6 @@
 
 namespace vireo {
 namespace {
-using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 
@@ -31,7 +30,7 @@ int yearOf(qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms).date().year();
 
 std::optional<milliseconds> minutesOf(std::optional<qint64> m) {
     if (!m) return std::nullopt;
-    return duration_cast<milliseconds>(minutes(*m));
+    return durationOf(*m, minutes(1));
 }
 
 // The first element of "episode_run_time" (all must be integers).

@@ -9,7 +9,6 @@
 
 namespace vireo {
 namespace {
-using std::chrono::duration_cast;
 using std::chrono::milliseconds;
 using std::chrono::minutes;
 
@@ -168,7 +167,7 @@ QList<Episode> mergeEpisodes(JsonObject answer, const QList<Episode>& stored, co
                                         firstNotEmpty({overview, old.description.longText})};
             e.visual.cover = firstNotEmpty({api.imageUrl(TmdbImageQuality::still, readString(element, "still_path")),
                                             old.visual.backdrop});
-            if (const auto runtime = readInt(element, "runtime")) e.duration = duration_cast<milliseconds>(minutes(*runtime));
+            if (const auto runtime = readInt(element, "runtime")) e.duration = durationOf(*runtime, minutes(1));
             else e.duration = old.duration;
             out.append(e);
         }

@@ -41,12 +41,12 @@ std::optional<double> listRating(JsonObject item) {
 
 std::optional<milliseconds> minutesAtLeastOne(std::optional<qint64> minutes) {
     if (!minutes || *minutes < 1) return std::nullopt;
-    return duration_cast<milliseconds>(std::chrono::minutes(*minutes));
+    return durationOf(*minutes, std::chrono::minutes(1));
 }
 
 std::optional<milliseconds> secondsAtLeastAMinute(std::optional<qint64> secs) {
     if (!secs || *secs < 60) return std::nullopt;
-    return duration_cast<milliseconds>(seconds(*secs));
+    return durationOf(*secs, seconds(1));
 }
 
 QStringList extensionsOf(JsonObject item) {
@@ -78,7 +78,7 @@ std::optional<Channel> mapXtreamChannel(JsonObject item, qsizetype position, con
     channel.icon = readString(item, "stream_icon");
     channel.epgName = readString(item, "epg_channel_id");
     // The archive length comes in days (the panels' "catch-up days"); it is stored in hours.
-    channel.replayDuration = duration_cast<milliseconds>(hours(24 * readInt(item, "tv_archive_duration").value_or(0)));
+    channel.replayDuration = durationOf(readInt(item, "tv_archive_duration").value_or(0), hours(24)).value_or(0ms);
     channel.addDate = readEpochSeconds(item, "added").value_or(0);
     channel.num = position;
     return channel;

@@ -46,6 +46,12 @@ TEST(StompFrameTest, ReadsFramesAcrossChunksWithHeartBeatsBetween) {
     }
 }
 
+TEST(StompFrameTest, AFrameAnnouncingAHugeBodyWaitsForIt) {
+    StompFrameReader reader;
+    EXPECT_TRUE(reader.feed("MESSAGE\ncontent-length:9223372036854775807\n\nabc").isEmpty());
+    EXPECT_TRUE(reader.feed("def").isEmpty());
+}
+
 class StompClientTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(server.start(), 0); }

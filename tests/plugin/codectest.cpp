@@ -56,6 +56,14 @@ TEST(StandardCodec, MalformedInputIsRejected) {
     EXPECT_THROW(StandardCodec::encode(QVariant::fromValue(QPoint(1, 2))), std::invalid_argument);
 }
 
+// Lists of one list each: 512 levels read, deeper ones are refused before they overflow the stack.
+TEST(StandardCodec, DeepNestingIsRefused) {
+    const auto nested = [](int depth) { return QByteArray("\x0c\x01").repeated(depth) + QByteArray(1, '\0'); };
+    EXPECT_NO_THROW(StandardCodec::decode(nested(512)));
+    EXPECT_THROW(StandardCodec::decode(nested(513)), std::invalid_argument);
+    EXPECT_THROW(StandardCodec::decode(nested(1'000'000)), std::invalid_argument);
+}
+
 TEST(StandardMethodCodec, CallsAndEnvelopes) {
     const auto& codec = StandardMethodCodec::instance();
     const QByteArray call = codec.encodeMethodCall({QStringLiteral("getPlatformVersion"), {}});

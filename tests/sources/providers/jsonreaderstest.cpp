@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <gtest/gtest.h>
+#include <limits>
 
 using namespace vireo;
 
@@ -61,6 +62,21 @@ TEST(JsonReaders, Dates) {
     EXPECT_EQ(readExpirationDate(doc->rootObject()), 1000);
     EXPECT_THROW(readExpirationDate(JsonDocument::parse(R"({"expiration_date": 8640000000000001})")->rootObject()),
                  AppError);
+}
+
+// Counts of days, minutes or seconds from a server, in milliseconds; none where they would not fit.
+TEST(JsonReaders, DurationsThatFitOrNone) {
+    using namespace std::chrono;
+    struct Case { qint64 count; milliseconds unit; std::optional<milliseconds> want; };
+    const Case cases[] = {
+        {3, hours(24), hours(72)},
+        {-2, minutes(1), minutes(-2)},
+        {9'223'372'036'854'775LL, seconds(1), seconds(9'223'372'036'854'775LL)},
+        {9'223'372'036'854'776LL, seconds(1), std::nullopt},
+        {100'000'000'000'000'000LL, hours(24), std::nullopt},
+        {std::numeric_limits<qint64>::min(), minutes(1), std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(durationOf(c.count, c.unit), c.want) << c.count;
 }
 
 TEST(JsonReaders, BackdropPath) {
