@@ -14,5 +14,17 @@ foreach(name ${VIREO_BUILD_SETTING_NAMES})
   string(REPLACE "\n" "\\n" escaped "${escaped}")
   set(VIREO_${name}_ESCAPED "${escaped}")
 endforeach()
+
+# Answer limits: numbers with sound defaults (MiB, the guide text in KiB).
+set(VIREO_MAX_LIST_ANSWER_MB 1024 CACHE STRING "Largest list answer of a provider, in MiB")
+set(VIREO_MAX_OBJECT_ANSWER_MB 16 CACHE STRING "Largest single-object answer (account, details), in MiB")
+set(VIREO_MAX_GUIDE_DOWNLOAD_MB 8192 CACHE STRING "Largest guide file on disk, in MiB")
+set(VIREO_MIN_FREE_DISK_MB 256 CACHE STRING "Disk space left free while a guide file is written, in MiB")
+set(VIREO_MAX_GUIDE_TEXT_KB 64 CACHE STRING "Longest guide text (title, description), in KiB of UTF-8")
+foreach(name MAX_LIST_ANSWER_MB MAX_OBJECT_ANSWER_MB MAX_GUIDE_DOWNLOAD_MB MIN_FREE_DISK_MB MAX_GUIDE_TEXT_KB)
+  if(NOT VIREO_${name} MATCHES "^[0-9]+$" OR VIREO_${name} EQUAL 0)
+    message(FATAL_ERROR "VIREO_${name} must be a whole number above 0, not '${VIREO_${name}}'")
+  endif()
+endforeach()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/buildsettings_values.h.in
                ${PROJECT_BINARY_DIR}/generated/core/buildsettings_values.h @ONLY)

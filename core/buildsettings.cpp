@@ -6,6 +6,31 @@
 
 namespace vireo {
 
+const AnswerLimits& AnswerLimits::fromBuild() {
+    static const AnswerLimits limits{
+        .listAnswerBytes = qint64(VIREO_MAX_LIST_ANSWER_MB) << 20,
+        .objectAnswerBytes = qint64(VIREO_MAX_OBJECT_ANSWER_MB) << 20,
+        .guideDownloadBytes = qint64(VIREO_MAX_GUIDE_DOWNLOAD_MB) << 20,
+        .guideFreeDiskBytes = qint64(VIREO_MIN_FREE_DISK_MB) << 20,
+        .guideTextBytes = qint64(VIREO_MAX_GUIDE_TEXT_KB) << 10,
+    };
+    return limits;
+}
+
+QString sizeText(qint64 bytes) {
+    const struct {
+        int shift;
+        const char* unit;
+    } units[] = {{40, "TiB"}, {30, "GiB"}, {20, "MiB"}, {10, "KiB"}};
+    for (const auto& [shift, unit] : units) {
+        const qint64 whole = bytes >> shift;
+        if (whole == 0) continue;
+        if (whole << shift == bytes) return QStringLiteral("%1 %2").arg(whole).arg(QLatin1String(unit));
+        return QStringLiteral("%1 %2").arg(double(bytes) / double(qint64(1) << shift), 0, 'f', 1).arg(QLatin1String(unit));
+    }
+    return QStringLiteral("%1 bytes").arg(bytes);
+}
+
 namespace {
 std::optional<BuildSettings>& overridden() {
     static std::optional<BuildSettings> settings;
@@ -62,6 +87,7 @@ const BuildSettings& BuildSettings::fromBuild() {
         .legalHost = QStringLiteral(VIREO_LEGAL_HOST),
         .legalAccount = QStringLiteral(VIREO_LEGAL_ACCOUNT),
         .videoSiteHost = QStringLiteral(VIREO_VIDEO_SITE_HOST),
+        .limits = AnswerLimits::fromBuild(),
     };
     return settings;
 }

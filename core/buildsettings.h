@@ -1,10 +1,30 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <QUrl>
 #include <optional>
 
 namespace vireo {
+
+// How much an outside server may make this program hold or write, and how long one guide text
+// may be. An answer past a limit fails with an error that names the limit; what is stored stays.
+// The defaults are far above what real servers send (a list of a million channels is about
+// 300 MB; the details of a long series a few MB; a guide of a large provider a few GB).
+struct AnswerLimits {
+    qint64 listAnswerBytes = qint64(1) << 30;    // one list answer (categories, channels, movies, series)
+    qint64 objectAnswerBytes = qint64(16) << 20; // one object answer (an account check, the details of one item)
+    qint64 guideDownloadBytes = qint64(8) << 30; // one guide file on disk
+    qint64 guideFreeDiskBytes = qint64(256) << 20; // left free on the disk while a guide file is written
+    qint64 guideTextBytes = qint64(64) << 10;    // one guide text (title, description) in UTF-8; longer ones are cut
+
+    // The limits compiled into this build.
+    static const AnswerLimits& fromBuild();
+    bool operator==(const AnswerLimits&) const = default;
+};
+
+// A size as a limit reads: "1 GiB", "16 MiB", "64 KiB" or "100 bytes".
+QString sizeText(qint64 bytes);
 
 // The cloud project's options, as the authentication client takes them.
 struct CloudOptions {
@@ -21,6 +41,7 @@ struct CloudOptions {
 
 // The fixed values of a build. None is committed: each is a CMake cache variable (VIREO_*),
 // empty unless the build sets it; a feature whose value is empty says so instead of calling out.
+// The answer limits alone have defaults (their own cache variables, VIREO_MAX_*).
 // Hosts are host names (optionally with ":port"), without scheme (see hostSettingUrl); tests make
 // their own values pointing at 127.0.0.1.
 struct BuildSettings {
@@ -49,6 +70,8 @@ struct BuildSettings {
     QString legalAccount;
     // The video site whose watch pages play the trailers.
     QString videoSiteHost;
+    // Bounds on the answers of outside servers (these have sound defaults).
+    AnswerLimits limits;
 
     // The values compiled into this build, or the ones put in their place for this process.
     static const BuildSettings& fromBuild();

@@ -17,27 +17,29 @@
 namespace vireo {
 
 void registerSourceServices(ServiceLocator& r, const BuildSettings& build, bool isMainWorker) {
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
-    r.registerFactory<CategoryDataSource>([] { return std::make_shared<XtreamCategoryDataSource>(); }, kXtreamInstance);
-    r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
-    r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
-    r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
+    const AnswerLimits limits = build.limits;
+    r.registerFactory<AccountDataSource>([limits] { return std::make_shared<XtreamAccountDataSource>(limits); }, kXtreamInstance);
     r.registerFactory<CategoryDataSource>(
-        [] { return std::make_shared<OneStreamCategoryDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
+        [limits] { return std::make_shared<XtreamCategoryDataSource>(XtreamCategoryDataSource::timerDelay(), limits); }, kXtreamInstance);
+    r.registerFactory<ChannelDataSource>([limits] { return std::make_shared<XtreamChannelDataSource>(limits); }, kXtreamInstance);
+    r.registerFactory<MovieDataSource>([limits] { return std::make_shared<XtreamMovieDataSource>(limits); }, kXtreamInstance);
+    r.registerFactory<SeriesDataSource>([limits] { return std::make_shared<XtreamSeriesDataSource>(limits); }, kXtreamInstance);
+    r.registerFactory<AccountDataSource>([limits] { return std::make_shared<OneStreamAccountDataSource>(limits); }, kOneStreamInstance);
+    r.registerFactory<CategoryDataSource>(
+        [limits] { return std::make_shared<OneStreamCategoryDataSource>(OneStreamContext::fromRegistry(limits)); }, kOneStreamInstance);
     r.registerFactory<ChannelDataSource>(
-        [] { return std::make_shared<OneStreamChannelDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
+        [limits] { return std::make_shared<OneStreamChannelDataSource>(OneStreamContext::fromRegistry(limits)); }, kOneStreamInstance);
     r.registerFactory<MovieDataSource>(
-        [] { return std::make_shared<OneStreamMovieDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
+        [limits] { return std::make_shared<OneStreamMovieDataSource>(OneStreamContext::fromRegistry(limits)); }, kOneStreamInstance);
     r.registerFactory<SeriesDataSource>(
-        [] { return std::make_shared<OneStreamSeriesDataSource>(OneStreamContext::fromRegistry()); }, kOneStreamInstance);
+        [limits] { return std::make_shared<OneStreamSeriesDataSource>(OneStreamContext::fromRegistry(limits)); }, kOneStreamInstance);
     const TmdbApi api = TmdbApi::fromSettings(build);
     r.registerFactory<MovieDataSource>([api] { return std::make_shared<TmdbMovieDataSource>(api); }, kTmdbInstance);
     r.registerFactory<SeriesDataSource>([api] { return std::make_shared<TmdbSeriesDataSource>(api); }, kTmdbInstance);
     r.registerFactory<CatchupUrlBuilder>([] { return std::make_shared<ProviderCatchupUrlBuilder>(serviceLocator().get<PlaylistService>()); });
     r.registerFactory<StreamUrlBuilder>([] { return std::make_shared<OneStreamStreamUrlBuilder>(serviceLocator().get<PlaylistService>()); }, kOneStreamInstance);
     r.registerFactory<StreamUrlBuilder>([] { return std::make_shared<XtreamStreamUrlBuilder>(serviceLocator().get<PlaylistService>()); }, kXtreamInstance);
-    r.registerFactory<EpgGuideService>([] { return std::make_shared<EpgGuideServiceImpl>(); });
+    r.registerFactory<EpgGuideService>([limits] { return std::make_shared<EpgGuideServiceImpl>(limits); });
     auto watch = std::make_shared<WatchEpgWorker>(isMainWorker);
     r.registerInstance<WatchEpgWorker>(watch);
     r.registerInstance<NowPlayingCache>(watch->cache());

@@ -3,12 +3,18 @@
 // simdjson and inserting one bare row per item. The interface thread's largest stall is measured
 // with a 1 ms timer while the import runs. Memory: the peak resident size of each phase, and its
 // growth over the size at the phase's start.
+//   vireo_bench_import [--quick | --large]   (--large: a live list of 300 MB, 1.1 million channels)
+// The import's growth is set against its bound (bound_mb): twice the answers' size (answer_mb)
+// plus the rows the clients read from them (rows_mb, measured apart in the same process).
+//   vireo_bench_import --hostile endless|endless-charset|junk
+//     (an endless live stream, one that names a charset other than UTF-8, or 300 MB of junk as the live list)
 #include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/threading/threadcontext.h"
 #include "sources/providers/providerhttp.h"
 #include "sources/providers/queryencoding.h"
 #include "sources/tasks/taskmanagerclient.h"
+#include "sources/xtream/xtreamdatasources.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/sources/tasks/importservices.h"
 
@@ -25,6 +31,8 @@
 #include <simdjson.h>
 #include <sqlite3.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <optional>
@@ -40,7 +48,8 @@ namespace {
 // The fake server, serving from its own thread.
 class ServerThread : public QThread {
 public:
-    explicit ServerThread(test::XtreamCatalogueSize size) : m_size(size) {}
+    explicit ServerThread(test::XtreamCatalogueSize size, QList<QPair<QString, test::FakeResponse>> answers = {})
+        : m_size(size), m_answers(std::move(answers)) {}
     QUrl baseUrl;
     QString user, password;
 
@@ -48,6 +57,7 @@ protected:
     void run() override {
         test::FakeXtreamServer server;
         server.setCatalogue(m_size);
+        for (const auto& [action, answer] : m_answers) server.setResponse(action, answer);
         server.start();
         baseUrl = server.baseUrl();
         user = server.user();
@@ -61,12 +71,13 @@ public:
 
 private:
     test::XtreamCatalogueSize m_size;
+    QList<QPair<QString, test::FakeResponse>> m_answers;
     QSemaphore m_ready;
 };
 
 struct RawCost {
     double downloadMs = 0, parseMs = 0, insertMs = 0;
-    qint64 items = 0;
+    qint64 items = 0, answerBytes = 0;
 };
 
 // Download, parse and bare insert of the six lists the import asks for.
@@ -87,6 +98,7 @@ RawCost rawCost(const QUrl& base, const QString& user, const QString& password, 
                                       {QStringLiteral("action"), QString::fromLatin1(action)}});
         const QByteArray body = await(providerGet(url, {}));
         cost.downloadMs += t.nsecsElapsed() / 1e6;
+        cost.answerBytes += body.size();
 
         t.restart();
         simdjson::padded_string padded(body.constData(), size_t(body.size()));
@@ -133,13 +145,8 @@ QFuture<void> workerServices() {
     return QtFuture::makeReadyFuture();
 }
 
-struct ImportCost {
-    double ms = 0, peakMb = 0, baseMb = 0, largestUiGapMs = 0;
-};
-
-// One import of the whole playlist through the task worker, on a registry and store of its own.
-std::optional<ImportCost> importCost(const ServerThread& server) {
-    test::registerImportServices(serviceLocator());
+// The playlist of the benchmark on the server.
+PlaylistInfo benchPlaylist(const ServerThread& server) {
     PlaylistInfo p;
     p.id = QStringLiteral("XC_bench");
     p.name = QStringLiteral("Bench");
@@ -147,6 +154,31 @@ std::optional<ImportCost> importCost(const ServerThread& server) {
                                      {{QStringLiteral("username"), server.user},
                                       {QStringLiteral("password"), server.password}})
                              .toString(QUrl::FullyEncoded);
+    return p;
+}
+
+// What the lists read from the answers hold (channels, movies, series as the clients give them),
+// in MB of resident memory while all three are held.
+double rowsMb(const ServerThread& server) {
+    const PlaylistInfo p = benchPlaylist(server);
+    malloc_trim(0);
+    const double before = residentMb();
+    const QList<Channel> channels = await(XtreamChannelDataSource().findAll(p));
+    const QList<Movie> movies = await(XtreamMovieDataSource().findAll(p));
+    const QList<Series> series = await(XtreamSeriesDataSource().findAll(p));
+    malloc_trim(0);
+    return residentMb() - before;
+}
+
+struct ImportCost {
+    double ms = 0, peakMb = 0, baseMb = 0, largestUiGapMs = 0;
+};
+
+// One import of the whole playlist through the task worker, on a registry and store of its own;
+// with failed, an import that fails is measured too and its error set there.
+std::optional<ImportCost> importCost(const ServerThread& server, QString* failed = nullptr) {
+    test::registerImportServices(serviceLocator());
+    const PlaylistInfo p = benchPlaylist(server);
     if (await(serviceLocator().get<PlaylistService>()->save(p.id, CreatePlaylist{p})).isFailure()) return std::nullopt;
     // Without pauses.
     auto client = await(TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}}));
@@ -178,6 +210,13 @@ std::optional<ImportCost> importCost(const ServerThread& server) {
     ImportCost cost{wall.nsecsElapsed() / 1e6, peakMb(), base, largestGap / 1e6};
     ticker.stop();
     if (!last->isSucceeded()) {
+        if (failed) {
+            *failed = last->toString();
+            listening.cancel();
+            client.reset();
+            serviceLocator().reset();
+            return cost;
+        }
         std::fprintf(stderr, "import failed: %s\n", qPrintable(last->toString()));
         return std::nullopt;
     }
@@ -213,6 +252,8 @@ int runRound(const test::XtreamCatalogueSize& size) {
     const double rawMs = raw.downloadMs + raw.parseMs + raw.insertMs;
     const auto cost = importCost(server);
     if (!cost) return 1;
+    const double answerMb = raw.answerBytes / 1048576.0;
+    const double rows = rowsMb(server);
 
     print("items", double(raw.items));
     print("raw_download_ms", raw.downloadMs);
@@ -225,8 +266,38 @@ int runRound(const test::XtreamCatalogueSize& size) {
     print("max_ui_gap_ms", cost->largestUiGapMs);
     print("peak_mb", cost->peakMb);
     print("growth_mb", cost->peakMb - cost->baseMb);
+    print("answer_mb", answerMb);
+    print("rows_mb", rows);
+    print("bound_mb", 2 * answerMb + rows);
     print("ratio", cost->ms / rawMs);
     print("peak_ratio", cost->peakMb / rawPeak);
+    overrideApplicationDirectory(std::nullopt);
+    server.quit();
+    server.wait();
+    return 0;
+}
+
+// Answers no list comes from, each against the build's own limits, each in a process of its own
+// (--hostile endless|junk): an address that points at a live stream, and 300 MB of junk. Prints
+// the import's time and memory; the import fails with the error printed.
+int runHostile(const QString& kind) {
+    const QByteArray packet = QByteArray("\x47\x01\x00\x10", 4) + QByteArray(184, '\xA5');
+    test::FakeResponse answer;
+    if (kind == QLatin1String("endless")) answer = {200, {}, "video/mp2t", 0, packet};
+    else if (kind == QLatin1String("endless-charset")) answer = {200, {}, "text/plain; charset=iso-8859-1", 0, packet};
+    else answer = {200, packet.repeated((300 << 20) / packet.size()), "application/json"};
+    QTemporaryDir dir;
+    ServerThread server({20, 10, 6, 4}, {{QStringLiteral("get_live_streams"), answer}});
+    server.start();
+    server.waitReady();
+    overrideApplicationDirectory(dir.filePath(QStringLiteral("app/Vireo")));
+    QString error;
+    const auto cost = importCost(server, &error);
+    if (!cost || error.isEmpty()) return 1;
+    std::printf("error: %s\n", qPrintable(error));
+    print("import_ms", cost->ms);
+    print("peak_mb", cost->peakMb);
+    print("growth_mb", cost->peakMb - cost->baseMb);
     overrideApplicationDirectory(std::nullopt);
     server.quit();
     server.wait();
@@ -242,18 +313,25 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const bool quick = args.contains(QStringLiteral("--quick"));
+    // --large: a live list of 1.1 million channels, about 300 MB of answer.
+    const bool large = args.contains(QStringLiteral("--large"));
     const test::XtreamCatalogueSize size = quick ? test::XtreamCatalogueSize{6000, 2000, 2000, 20}
-                                                 : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
+                                           : large ? test::XtreamCatalogueSize{1100000, 2000, 2000, 34}
+                                                   : test::XtreamCatalogueSize{60000, 20000, 20000, 34};
     if (args.contains(QStringLiteral("--round"))) return runRound(size);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--hostile")); at > 0 && at + 1 < args.size())
+        return runHostile(args.at(at + 1));
 
-    constexpr int kRounds = 3;
+    const int kRounds = large ? 1 : 3; // a large round takes the machine's memory for a while
     QStringList order;
     QHash<QString, std::vector<double>> figures;
     for (int round = 0; round < kRounds; ++round) {
         QProcess child;
         child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    quick ? QStringList{QStringLiteral("--round"), QStringLiteral("--quick")} : QStringList{QStringLiteral("--round")});
+        QStringList childArgs{QStringLiteral("--round")};
+        if (quick) childArgs << QStringLiteral("--quick");
+        if (large) childArgs << QStringLiteral("--large");
+        child.start(QCoreApplication::applicationFilePath(), childArgs);
         if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
             std::fprintf(stderr, "round %d failed\n", round);
             return 1;

@@ -3,6 +3,7 @@
 // Also the download alone (download_plain_s), the channel programme read and the now-playing tick
 // over the imported store.
 //   vireo_bench_xmltv [--quick] [--file PATH]
+//   vireo_bench_xmltv --endless   (a guide answer without end, against the build's limits)
 #include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/store/classes.h"
@@ -23,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <expat.h>
@@ -158,6 +160,22 @@ struct Imported {
     bool ok = false;
 };
 
+// One refresh of the source, its time and the peak memory of it.
+struct Refreshed {
+    double seconds = 0, peak = 0;
+    Result<XmltvParseStats> result;
+};
+Refreshed refreshMeasured(const EpgSource& source, const GuideRefreshDeps& deps) {
+    resetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    auto future = refreshGuideSource(source, deps);
+    QEventLoop loop;
+    future.then(&loop, [&loop](const Result<XmltvParseStats>&) { loop.quit(); });
+    if (!future.isFinished()) loop.exec();
+    return Refreshed{timer.nsecsElapsed() / 1e9, peakMb(), future.result()};
+}
+
 Imported importThroughServer(const QString& file, const EpgSource& source) {
     test::FakeGuideServer server;
     server.start();
@@ -168,17 +186,11 @@ Imported importThroughServer(const QString& file, const EpgSource& source) {
     deps.downloader = std::make_shared<HttpEpgDownloader>();
     deps.tokens = std::make_shared<OneStreamTokenCache>(std::make_shared<InMemorySecretStore>());
     deps.userAgent = [] { return QtFuture::makeReadyFuture(QStringLiteral("Vireo/bench")); };
-    resetPeak();
-    QElapsedTimer timer;
-    timer.start();
-    auto future = refreshGuideSource(s, deps);
-    QEventLoop loop;
-    future.then(&loop, [&loop](const Result<XmltvParseStats>&) { loop.quit(); });
-    if (!future.isFinished()) loop.exec();
+    const Refreshed run = refreshMeasured(s, deps);
     Imported out;
-    out.seconds = timer.nsecsElapsed() / 1e9;
-    out.peak = peakMb();
-    const auto result = future.result();
+    out.seconds = run.seconds;
+    out.peak = run.peak;
+    const auto& result = run.result;
     out.ok = result.isSuccess();
     if (out.ok) out.stats = result.value();
     else std::fprintf(stderr, "import failed: %s\n", qPrintable(result.error().message()));
@@ -209,6 +221,35 @@ double downloadSeconds(const QString& file) {
     return seconds;
 }
 
+// A guide answer without end against the build's limits: how long until it fails, the memory,
+// and the largest the guide file grew (it must stop at the limit and be emptied).
+int endlessGuide(const EpgSource& source) {
+    test::FakeGuideServer server;
+    server.start();
+    server.setEndless("<?xml version=\"1.0\"?><tv>",
+                      "<programme start=\"20240105203000 +0100\" stop=\"20240105213000 +0100\" channel=\"a\">"
+                      "<title>Again</title><desc>And again, without end.</desc></programme>\n");
+    EpgSource s = source;
+    s.url = server.url().toString();
+    GuideRefreshDeps deps;
+    deps.downloader = std::make_shared<HttpEpgDownloader>();
+    deps.userAgent = [] { return QtFuture::makeReadyFuture(QStringLiteral("Vireo/bench")); };
+    const QString file = HttpEpgDownloader::filePathFor(s.id);
+    qint64 largest = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { largest = std::max(largest, QFileInfo(file).size()); });
+    watch.start(50);
+    const Refreshed run = refreshMeasured(s, deps);
+    watch.stop();
+    const auto& result = run.result;
+    std::printf("error: %s\n", result.isFailure() ? qPrintable(result.error().message()) : "none");
+    print("endless_s", run.seconds);
+    print("endless_peak_mb", run.peak);
+    print("endless_file_max_mb", largest / 1048576.0);
+    print("endless_file_left_mb", QFileInfo(file).size() / 1048576.0);
+    return result.isFailure() ? 0 : 1;
+}
+
 qint64 storedCount(const QString& sourceId) {
     auto guide = Realm::open(epgStoreConfig());
     const qint64 n = guide->count<RealmEpg>(Query().equals(QStringLiteral("source_id"), sourceId));
@@ -232,6 +273,7 @@ int main(int argc, char** argv) {
     source.id = QStringLiteral("bench");
     source.history = std::chrono::days(36500);
 
+    if (args.contains("--endless")) return endlessGuide(source);
     if (!givenFile.isEmpty()) {
         const Imported run = importThroughServer(givenFile, source);
         print("import_s", run.seconds);

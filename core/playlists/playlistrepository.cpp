@@ -43,6 +43,38 @@ auto read(Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
     }
 }
 
+QStringList sourceIdsOf(const PlaylistInfo& playlist) {
+    QStringList ids;
+    for (const EpgSource& source : playlist.epgSources) ids.append(source.id);
+    return ids;
+}
+
+// The stored row with the fields that an edit changed (was to now) set to their new values;
+// every other field, and each refresh setting on its own, keeps what is stored.
+RealmPlaylist withChangedFields(RealmPlaylist stored, const RealmPlaylist& was, const RealmPlaylist& now) {
+    auto take = [](auto& field, const auto& before, const auto& after) {
+        if (before != after) field = after;
+    };
+    take(stored.name, was.name, now.name);
+    take(stored.cloud_preferences, was.cloud_preferences, now.cloud_preferences);
+    take(stored.url, was.url, now.url);
+    take(stored.expiration_date_ms, was.expiration_date_ms, now.expiration_date_ms);
+    take(stored.allowed_output_formats, was.allowed_output_formats, now.allowed_output_formats);
+    take(stored.timezone, was.timezone, now.timezone);
+    take(stored.prefer_hls, was.prefer_hls, now.prefer_hls);
+    take(stored.epg_source, was.epg_source, now.epg_source);
+    if (stored.refresh_preferences && was.refresh_preferences && now.refresh_preferences) {
+        RealmRefreshPreferences& r = *stored.refresh_preferences;
+        const RealmRefreshPreferences &a = *was.refresh_preferences, &b = *now.refresh_preferences;
+        take(r.live, a.live, b.live);
+        take(r.movies, a.movies, b.movies);
+        take(r.series, a.series, b.series);
+        take(r.interval_hours, a.interval_hours, b.interval_hours);
+        take(r.last_refresh_date_ms, a.last_refresh_date_ms, b.last_refresh_date_ms);
+    }
+    return stored;
+}
+
 void applyChange(Realm& r, const PlaylistChange& change, const QString& playlistId) {
     if (const auto* create = std::get_if<CreatePlaylist>(&change)) {
         // The default guide source, under an id no stored source has.
@@ -52,9 +84,17 @@ void applyChange(Realm& r, const PlaylistChange& change, const QString& playlist
         r.add(realmPlaylistFromDomain(create->playlist, {source.id}));
         r.add(realmEpgSourceFromDomain(source));
     } else if (const auto* update = std::get_if<UpdatePlaylist>(&change)) {
-        QStringList sourceIds;
-        for (const EpgSource& source : update->playlist.epgSources) sourceIds.append(source.id);
-        r.add(realmPlaylistFromDomain(update->playlist, sourceIds));
+        r.add(realmPlaylistFromDomain(update->playlist, sourceIdsOf(update->playlist)));
+    } else if (const auto* edit = std::get_if<EditPlaylist>(&change)) {
+        // Read, changed and written in this one write transaction: no other writer comes between.
+        const auto stored = r.find<RealmPlaylist>(playlistId);
+        if (!stored) throw AppError(QStringLiteral("Cannot find playlist with id ") + playlistId);
+        const PlaylistInfo before = playlistInfoFromRealm(*stored, readAllEpgSources(r));
+        PlaylistInfo after = before;
+        if (edit->edit) edit->edit(after);
+        after.id = before.id;
+        r.add(withChangedFields(*stored, realmPlaylistFromDomain(before, sourceIdsOf(before)),
+                                realmPlaylistFromDomain(after, sourceIdsOf(after))));
     } else {
         auto stored = r.find<RealmPlaylist>(playlistId);
         if (!stored) throw AppError(QStringLiteral("Cannot find playlist with id ") + playlistId);

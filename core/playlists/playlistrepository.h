@@ -19,7 +19,8 @@ public:
     virtual QFuture<QList<PlaylistInfo>> findAll() = 0;
     // Fails when there is none.
     virtual QFuture<PlaylistInfo> findById(const QString& playlistId) = 0;
-    // Applies the change in one asynchronous write, then answers findById of the id.
+    // Applies the change in one asynchronous write, then answers findById of the id. An
+    // EditPlaylist reads the stored playlist inside that write and stores only what it changed.
     virtual QFuture<PlaylistInfo> save(const QString& playlistId, const PlaylistChange& change) = 0;
     // Deletes the playlist and everything stored under its id, in a short-lived worker.
     virtual QFuture<void> remove(const QString& playlistId) = 0;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <chrono>
 #include <optional>
+#include <functional>
 #include <variant>
 
 namespace vireo {
@@ -94,7 +95,17 @@ struct ClearPlaylistEpgSource {
     QString toString() const { return QStringLiteral("ClearPlaylistEpgSource{}"); }
     bool operator==(const ClearPlaylistEpgSource&) const = default;
 };
-using PlaylistChange = std::variant<CreatePlaylist, UpdatePlaylist, ClearPlaylistEpgSource>;
+// A change of some fields of a stored playlist: edit is applied inside the write to the playlist
+// as it is stored then, and only the fields it changed are written, so a field it leaves alone
+// keeps what another writer stored meanwhile. Fails when no playlist has the id. `what` names
+// the edit in text forms (edits compare by it).
+struct EditPlaylist {
+    QString what;
+    std::function<void(PlaylistInfo&)> edit;
+    QString toString() const { return QStringLiteral("EditPlaylist{what: ") + what + QLatin1Char('}'); }
+    bool operator==(const EditPlaylist& other) const { return what == other.what; }
+};
+using PlaylistChange = std::variant<CreatePlaylist, UpdatePlaylist, ClearPlaylistEpgSource, EditPlaylist>;
 
 } // namespace vireo
 

@@ -89,8 +89,8 @@ int PlaylistEditorViewModel::intervalDays() const {
     return int(duration_cast<days>(m_playlist.refreshPreferences.interval).count());
 }
 
-QFuture<Result<PlaylistInfo>> PlaylistEditorViewModel::savePlaylist(const PlaylistInfo& playlist) {
-    return m_playlists->save(playlist.id, UpdatePlaylist{playlist});
+QFuture<Result<PlaylistInfo>> PlaylistEditorViewModel::savePlaylist(const QString& what, std::function<void(PlaylistInfo&)> edit) {
+    return m_playlists->save(m_playlist.id, EditPlaylist{what, std::move(edit)});
 }
 
 void PlaylistEditorViewModel::setCloudSync(bool enabled) {
@@ -102,80 +102,71 @@ void PlaylistEditorViewModel::setCloudSync(bool enabled) {
                 showFailureDialog(*m_dialogs, AppError(QStringLiteral("You must be logged to use Vireo cloud")));
             return;
         }
-        PlaylistInfo p = m_playlist;
-        p.cloudSync = CloudSyncLinked{account->uid, 0, enabled};
-        savePlaylist(p);
+        savePlaylist(QStringLiteral("cloud"), [link = CloudSyncLinked{account->uid, 0, enabled}](PlaylistInfo& p) { p.cloudSync = link; });
     });
 }
 
 void PlaylistEditorViewModel::setName(const QString& name) {
-    PlaylistInfo p = m_playlist;
-    p.name = name;
-    savePlaylist(p);
+    savePlaylist(QStringLiteral("name"), [name](PlaylistInfo& p) { p.name = name; });
 }
 
-void PlaylistEditorViewModel::saveProvider(const QString& url) {
-    PlaylistInfo p = m_playlist;
-    p.providerData.url = url;
-    savePlaylist(p);
+// The address edits are made on the address as it is stored when the edit is written, so two
+// quick edits of the account (host, then user name) both hold.
+void PlaylistEditorViewModel::saveAddress(const QString& what, std::function<QString(const QString& url)> change) {
+    savePlaylist(what, [change = std::move(change)](PlaylistInfo& p) { p.providerData.url = change(p.providerData.url); });
 }
 
 void PlaylistEditorViewModel::setHost(const QString& host) {
-    QUrl url(m_playlist.providerData.url);
-    url.setHost(host);
-    if (!url.isValid()) return;
-    saveProvider(url.toString(QUrl::FullyEncoded));
+    saveAddress(QStringLiteral("host"), [host](const QString& stored) {
+        QUrl url(stored);
+        url.setHost(host);
+        return url.isValid() ? url.toString(QUrl::FullyEncoded) : stored;
+    });
 }
 
 void PlaylistEditorViewModel::setPort(const QString& text) {
     bool ok = false;
     const int port = text.toInt(&ok);
     if (!ok || port < 0 || port > 65535) return;
-    QUrl url(m_playlist.providerData.url);
-    url.setPort(port);
-    saveProvider(url.toString(QUrl::FullyEncoded));
+    saveAddress(QStringLiteral("port"), [port](const QString& stored) {
+        QUrl url(stored);
+        url.setPort(port);
+        return url.toString(QUrl::FullyEncoded);
+    });
 }
 
 void PlaylistEditorViewModel::setUsername(const QString& username) {
-    saveProvider(withQueryParameter(m_playlist.providerData.url, QStringLiteral("username"), username));
+    saveAddress(QStringLiteral("username"),
+                [username](const QString& stored) { return withQueryParameter(stored, QStringLiteral("username"), username); });
 }
 
 void PlaylistEditorViewModel::setPassword(const QString& password) {
-    saveProvider(withQueryParameter(m_playlist.providerData.url, QStringLiteral("password"), password));
+    saveAddress(QStringLiteral("password"),
+                [password](const QString& stored) { return withQueryParameter(stored, QStringLiteral("password"), password); });
 }
 
 void PlaylistEditorViewModel::removeSource() { m_playlists->save(m_playlist.id, ClearPlaylistEpgSource{}); }
 
 void PlaylistEditorViewModel::addSource(int choice) {
     if (choice < 0 || choice >= m_allSources.size()) return;
-    PlaylistInfo p = m_playlist;
-    p.epgSources = {m_allSources.at(choice)};
-    savePlaylist(p);
+    savePlaylist(QStringLiteral("guide source"), [source = m_allSources.at(choice)](PlaylistInfo& p) { p.epgSources = {source}; });
 }
 
 void PlaylistEditorViewModel::setIntervalDays(int value) {
     if (value < 1 || value > 7) return;
-    PlaylistInfo p = m_playlist;
-    p.refreshPreferences.interval = days(value);
-    savePlaylist(p);
+    savePlaylist(QStringLiteral("interval"), [value](PlaylistInfo& p) { p.refreshPreferences.interval = days(value); });
 }
 
 void PlaylistEditorViewModel::setLive(bool on) {
-    PlaylistInfo p = m_playlist;
-    p.refreshPreferences.live = on;
-    savePlaylist(p);
+    savePlaylist(QStringLiteral("live"), [on](PlaylistInfo& p) { p.refreshPreferences.live = on; });
 }
 
 void PlaylistEditorViewModel::setMovies(bool on) {
-    PlaylistInfo p = m_playlist;
-    p.refreshPreferences.movies = on;
-    savePlaylist(p);
+    savePlaylist(QStringLiteral("movies"), [on](PlaylistInfo& p) { p.refreshPreferences.movies = on; });
 }
 
 void PlaylistEditorViewModel::setSeries(bool on) {
-    PlaylistInfo p = m_playlist;
-    p.refreshPreferences.series = on;
-    savePlaylist(p);
+    savePlaylist(QStringLiteral("series"), [on](PlaylistInfo& p) { p.refreshPreferences.series = on; });
 }
 
 void PlaylistEditorViewModel::refreshNow() {

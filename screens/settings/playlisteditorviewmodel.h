@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <memory>
 
 namespace vireo {
@@ -21,8 +22,10 @@ class DialogHost;
 // parameters and their order stay.
 QString withQueryParameter(const QString& url, const QString& name, const QString& value);
 
-// The editor of one stored playlist: every row change is stored at once as a whole new playlist,
-// and the rows show what the store holds (the page follows the stored playlist).
+// The editor of one stored playlist: every row change is stored at once as an edit of the fields
+// of that row (made on the playlist as stored when it is written, so quick edits and other
+// writers keep theirs), and the rows show what the store holds (the page follows the stored
+// playlist).
 class PlaylistEditorViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -88,7 +91,8 @@ public:
     // Deletes the playlist with its catalogue and its cloud copy (not awaited); emits closeRequested.
     Q_INVOKABLE void deletePlaylist();
 
-    QFuture<Result<PlaylistInfo>> savePlaylist(const PlaylistInfo& playlist);
+    // Stores one edit of the playlist's fields (what names it in the log).
+    QFuture<Result<PlaylistInfo>> savePlaylist(const QString& what, std::function<void(PlaylistInfo&)> edit);
 
 signals:
     void changed();
@@ -99,7 +103,7 @@ signals:
     void cloudRefused();
 
 private:
-    void saveProvider(const QString& url);
+    void saveAddress(const QString& what, std::function<QString(const QString& url)> change);
 
     std::shared_ptr<PlaylistService> m_playlists;
     std::shared_ptr<EpgService> m_sources;

@@ -16,20 +16,21 @@ namespace {
 QUrl serverOf(const PlaylistInfo& playlist) { return QUrl(playlist.providerData.url); }
 
 // GET with the playlist's token, retried once after a refused token.
-QFuture<OneStreamReply> getWithToken(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
-    return context.tokens->send(playlist, [url](const HttpHeaders& headers) { return oneStreamGet(url, headers); });
+QFuture<OneStreamReply> getWithToken(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url,
+                                     const BodyLimit& limit) {
+    return context.tokens->send(playlist, [url, limit](const HttpHeaders& headers) { return oneStreamGet(url, headers, limit); });
 }
 
-// Parsed on the pool thread the answer arrives on.
+// One object, parsed on the pool thread the answer arrives on.
 QFuture<std::shared_ptr<JsonDocument>> getJson(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url) {
-    return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, oneStreamJson);
+    return getWithToken(context, playlist, url, objectAnswerLimit(context.limits)).then(QtFuture::Launch::Sync, oneStreamJson);
 }
 
 // The answer's body handed to read on the thread the answer arrives on, without a parsed
 // document of it.
 template <typename Read>
 auto getContentList(const OneStreamContext& context, const PlaylistInfo& playlist, const QUrl& url, Read read) {
-    return getWithToken(context, playlist, url).then(QtFuture::Launch::Sync, [read](const OneStreamReply& answer) {
+    return getWithToken(context, playlist, url, listAnswerLimit(context.limits)).then(QtFuture::Launch::Sync, [read](const OneStreamReply& answer) {
         return read(oneStreamBody(answer));
     });
 }
@@ -39,7 +40,7 @@ QFuture<QList<Category>> categoriesFrom(OneStreamContext context, PlaylistInfo p
                                         QList<Category> sofar) {
     if (types.isEmpty()) return QtFuture::makeReadyFuture(sofar);
     const CategoryType type = types.takeFirst();
-    return getWithToken(context, playlist, OneStreamRoutes::categories(serverOf(playlist), type))
+    return getWithToken(context, playlist, OneStreamRoutes::categories(serverOf(playlist), type), listAnswerLimit(context.limits))
         .then(QtFuture::Launch::Sync, [context, playlist, types, sofar, type](const OneStreamReply& reply) {
             if (reply.status == 403) throw AppError(QStringLiteral("Failed to auth, invalid credentials (error 403)"));
             if (!reply.ok()) throw AppError(QStringLiteral("Invalid response code: %1").arg(reply.status));
@@ -61,20 +62,23 @@ QFuture<PlaylistInfo> playlistOf(const OneStreamContext& context, const ContentI
 
 } // namespace
 
-OneStreamContext OneStreamContext::fromRegistry() {
-    return {oneStreamTokenCache(), [](const QString& playlistId) {
+OneStreamContext OneStreamContext::fromRegistry(AnswerLimits limits) {
+    return {oneStreamTokenCache(),
+            [](const QString& playlistId) {
                 return serviceLocator().get<PlaylistService>()->findById(playlistId).then(
                     [](const Result<PlaylistInfo>& result) {
                         if (result.isFailure()) throw result.error();
                         return result.value();
                     });
-            }};
+            },
+            limits};
 }
 
 QFuture<ProviderData> OneStreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
     const QUrl url = OneStreamRoutes::account(credentials.server);
     return oneStreamAuthorizationHeader(credentials)
-        .then(QtFuture::Launch::Sync, [url](const HttpHeaders& headers) { return oneStreamGet(url, headers); })
+        .then(QtFuture::Launch::Sync,
+              [url, limit = objectAnswerLimit(m_limits)](const HttpHeaders& headers) { return oneStreamGet(url, headers, limit); })
         .unwrap()
         .then(QtFuture::Launch::Sync, [url, credentials](const OneStreamReply& reply) {
             const auto doc = oneStreamJson(reply);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/buildsettings.h"
 #include "sources/onestream/onestreamtokencache.h"
 #include "sources/providers/datasources.h"
 
@@ -12,12 +13,14 @@ namespace vireo {
 // future fails with the lookup's error.
 using PlaylistLookup = std::function<QFuture<PlaylistInfo>(const QString& playlistId)>;
 
-// What the five 1-Stream clients share: the token cache and the playlist lookup.
+// What the five 1-Stream clients share: the token cache, the playlist lookup and the bounds of
+// the answers (lists by the list-answer limit, the account and details by the single-object one).
 struct OneStreamContext {
     std::shared_ptr<OneStreamTokenCache> tokens;
     PlaylistLookup findPlaylist;
+    AnswerLimits limits = AnswerLimits::fromBuild();
     // The process's token cache and the PlaylistService of the calling thread's registry.
-    static OneStreamContext fromRegistry();
+    static OneStreamContext fromRegistry(AnswerLimits limits = AnswerLimits::fromBuild());
 };
 
 // Each operation completes its future with the value or the error; the requests run through
@@ -25,7 +28,11 @@ struct OneStreamContext {
 
 class OneStreamAccountDataSource : public AccountDataSource {
 public:
+    explicit OneStreamAccountDataSource(AnswerLimits limits = AnswerLimits::fromBuild()) : m_limits(limits) {}
     QFuture<ProviderData> fetchProviderData(const ProviderCredentials& credentials) override;
+
+private:
+    AnswerLimits m_limits;
 };
 
 class OneStreamCategoryDataSource : public CategoryDataSource {

@@ -11,14 +11,17 @@ QFuture<OneStreamReply> replyOf(HttpRequest request) {
 }
 } // namespace
 
-QFuture<OneStreamReply> oneStreamGet(const QUrl& url, const HttpHeaders& headers) {
-    return replyOf(HttpRequest::get(url, headers));
+QFuture<OneStreamReply> oneStreamGet(const QUrl& url, const HttpHeaders& headers, BodyLimit limit) {
+    HttpRequest request = HttpRequest::get(url, headers);
+    request.limit = std::move(limit);
+    return replyOf(std::move(request));
 }
 
-QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields) {
+QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields, BodyLimit limit) {
     HttpRequest request = HttpRequest::get(url);
     request.method = "POST";
     request.formFields = fields;
+    request.limit = std::move(limit);
     return replyOf(std::move(request));
 }
 

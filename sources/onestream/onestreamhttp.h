@@ -20,8 +20,10 @@ struct OneStreamReply {
 // A GET (or a POST of a multipart form) through sendRequest; completes on a pool thread, so
 // continuations may parse. Network failures fail with AppError, the address redacted; any HTTP
 // status is answered.
-QFuture<OneStreamReply> oneStreamGet(const QUrl& url, const HttpHeaders& headers);
-QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields);
+// The body is bounded by limit (the single-object limit of the build when none is given).
+QFuture<OneStreamReply> oneStreamGet(const QUrl& url, const HttpHeaders& headers, BodyLimit limit);
+QFuture<OneStreamReply> oneStreamPostForm(const QUrl& url, const QList<QPair<QString, QString>>& fields,
+                                          BodyLimit limit = objectAnswerLimit(AnswerLimits::fromBuild()));
 
 // The body decoded by its charset and parsed as JSON; throws "Invalid response code " + status
 // for a status outside 200 to 299.

@@ -161,7 +161,7 @@ std::optional<Series> series(const QString& playlistId, JsonObject o) {
 
 Movie movieDetails(const ContentId& id, const JsonDocument& doc) {
     const JsonObject root = doc.rootObject();
-    const auto info = readMap(root, "info");
+    const auto info = readDetailsMap(root, "info");
     const auto vod = readMap(root, "vod");
     if (!info || !vod) noVodInfo(id);
     Movie m;
@@ -184,7 +184,7 @@ Movie movieDetails(const ContentId& id, const JsonDocument& doc) {
 
 Series seriesDetails(const ContentId& id, const JsonDocument& doc) {
     const JsonObject root = doc.rootObject();
-    const auto info = readMap(root, "info");
+    const auto info = readDetailsMap(root, "info");
     if (!info) noVodInfo(id);
     Series s;
     s.identifier = id;

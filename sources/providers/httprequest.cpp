@@ -1,6 +1,7 @@
 #include "sources/providers/httprequest.h"
 
 #include "core/apperror.h"
+#include "core/buildsettings.h"
 #include "core/redact.h"
 #include "core/threading/loopthread.h"
 
@@ -19,6 +20,8 @@ namespace vireo {
 namespace {
 
 using Promise = std::shared_ptr<QPromise<HttpResponse>>;
+
+constexpr qint64 kBoundedReadBufferBytes = 4 << 20;
 
 void stopNetworkThread();
 
@@ -97,37 +100,86 @@ void collectBody(QNetworkReply* reply, QByteArray& body) {
     }
 }
 
+// The body bytes of one answer against its limit; an answer past it ends the transfer.
+struct BodyCount {
+    BodyLimit limit;
+    qint64 received = 0;
+    // False (and the error set) once the answer is past the limit.
+    bool add(qint64 bytes, QString& error) {
+        received += bytes;
+        if (limit.bytes <= 0 || received <= limit.bytes) return true;
+        error = limit.error();
+        return false;
+    }
+};
+
 // On the network thread.
 void start(const HttpRequest& request, const Promise& promise) {
     QNetworkReply* reply = startReply(request);
     if (request.onChunk && request.readBufferBytes > 0) reply->setReadBufferSize(request.readBufferBytes);
+    // A bounded answer is held back by the network stack no further than a few MB past what was
+    // read: a fast endless answer cannot pile up in its buffers faster than it is counted.
+    else if (request.limit.bytes > 0) reply->setReadBufferSize(std::min<qint64>(request.limit.bytes, kBoundedReadBufferBytes));
     auto sinkError = std::make_shared<QString>();
+    auto count = std::make_shared<BodyCount>(BodyCount{request.limit});
 
-    auto drain = [reply, onChunk = request.onChunk, sinkError]() {
+    // held: the taker is behind; at the end of the transfer what is left is handed on anyway.
+    auto drain = [reply, onChunk = request.onChunk, held = request.held, sinkError, count](bool atEnd = false) {
         if (!onChunk) return;
         constexpr qint64 kChunk = 16384;
         while (sinkError->isEmpty() && reply->bytesAvailable() > 0) {
+            if (!atEnd && held && held()) return;
             const QByteArray chunk = reply->read(kChunk);
             if (chunk.isEmpty()) return;
+            if (!count->add(chunk.size(), *sinkError)) return reply->abort();
             *sinkError = onChunk(chunk);
             if (!sinkError->isEmpty()) reply->abort();
         }
     };
-    if (request.onStatus) {
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, onStatus = request.onStatus]() {
-            const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (status.isValid()) onStatus(status.toInt(), reply->rawHeaderPairs());
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, onStatus = request.onStatus, sinkError, count]() {
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid() || !sinkError->isEmpty()) return;
+        // Each answer (again after a redirect) is counted on its own; one that announces more
+        // than the limit ends at once.
+        count->received = 0;
+        const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (!count->add(announced, *sinkError)) return reply->abort();
+        count->received = 0;
+        if (onStatus) onStatus(status.toInt(), reply->rawHeaderPairs());
+    });
+    if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, [drain] { drain(); });
+    // The reply as long as it lives, for the taker's resume (both only on the network thread).
+    auto alive = std::make_shared<QNetworkReply*>(reply);
+    if (request.onChunk && request.onResumable) {
+        request.onResumable([alive, drain] {
+            networkThread().post([alive, drain] {
+                if (*alive) drain();
+            });
         });
     }
-    if (request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, drain);
     auto body = std::make_shared<QByteArray>();
-    if (!request.onChunk) QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body] { collectBody(reply, *body); });
+    if (!request.onChunk)
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, body, sinkError, count] {
+            if (!sinkError->isEmpty()) return;
+            const qsizetype before = body->size();
+            collectBody(reply, *body);
+            if (!count->add(body->size() - before, *sinkError)) {
+                *body = QByteArray();
+                reply->abort();
+            }
+        });
 
     QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, promise, drain, sinkError, body, collect = !request.onChunk, url = request.url,
+                     [reply, promise, drain, sinkError, body, count, alive, collect = !request.onChunk, url = request.url,
                       timeout = request.transferTimeoutMs]() {
         reply->deleteLater();
-        if (sinkError->isEmpty()) drain();
+        *alive = nullptr;
+        if (sinkError->isEmpty()) drain(true);
+        if (sinkError->isEmpty() && collect) {
+            const qsizetype before = body->size();
+            collectBody(reply, *body);
+            count->add(body->size() - before, *sinkError);
+        }
         if (!sinkError->isEmpty()) return fail(promise, *sinkError);
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const QNetworkReply::NetworkError error = reply->error();
@@ -139,16 +191,17 @@ void start(const HttpRequest& request, const Promise& promise) {
         HttpResponse response;
         response.status = status.toInt();
         response.headers = reply->rawHeaderPairs();
-        if (collect) {
-            collectBody(reply, *body);
-            response.body = std::exchange(*body, {});
-        }
+        if (collect) response.body = std::exchange(*body, {});
         promise->addResult(std::move(response));
         promise->finish();
     });
 }
 
 } // namespace
+
+QString BodyLimit::error() const {
+    return QStringLiteral("Answer too large: more than %1, the limit for %2").arg(sizeText(bytes), what);
+}
 
 HttpRequest HttpRequest::get(const QUrl& url, const HttpHeaders& headers) {
     HttpRequest request;

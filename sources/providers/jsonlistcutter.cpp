@@ -49,6 +49,8 @@ bool JsonListCutter::finish() {
 
 QByteArray JsonListCutter::takeText() {
     m_at = At::Fault;
+    m_cutBytes = 0;
+    if (m_cutTexts.empty()) return std::exchange(m_text, {}); // nothing cut: no copy (it keeps its padding)
     qsizetype total = m_text.size();
     for (const auto& [text, size] : m_cutTexts) total += size;
     QByteArray whole;
@@ -66,6 +68,7 @@ void JsonListCutter::cutBefore(qsizetype end) {
     rest.append(m_text.constData() + end, m_text.size() - end);
     m_batch.text = std::exchange(m_text, std::move(rest));
     m_cutTexts.emplace_back(m_batch.text, end); // shared, not copied
+    m_cutBytes += end;
     m_scanned -= end;
     m_cut(std::exchange(m_batch, JsonListBatch{}));
     m_batch.firstPosition = m_position;
@@ -83,7 +86,12 @@ void JsonListCutter::scan() {
         switch (m_at) {
         case At::BeforeList:
             if (!skipSpace()) break;
-            m_at = p[i++] == '[' ? At::BeforeFirst : At::Fault;
+            if (p[i] != '[') {
+                m_at = At::Fault;
+                break;
+            }
+            m_at = At::BeforeFirst;
+            ++i;
             break;
         case At::BeforeFirst:
         case At::BeforeElement:
@@ -101,8 +109,11 @@ void JsonListCutter::scan() {
             break;
         case At::AfterElement:
             if (!skipSpace()) break;
-            if (p[i] == ',') m_at = At::BeforeElement;
-            else m_at = p[i] == ']' ? At::AfterList : At::Fault;
+            if (p[i] != ',' && p[i] != ']') {
+                m_at = At::Fault;
+                break;
+            }
+            m_at = p[i] == ',' ? At::BeforeElement : At::AfterList;
             ++i;
             break;
         case At::AfterList:
@@ -131,6 +142,7 @@ void JsonListCutter::scan() {
                 if (c == '{' || c == '[') {
                     if (++m_depth > kMaxDepth) {
                         m_at = At::Fault;
+                        m_tooDeep = true;
                         break;
                     }
                 } else if ((c == '}' || c == ']') && --m_depth == 0) {
@@ -153,6 +165,8 @@ void JsonListCutter::scan() {
             break;
         }
     }
+    // A fault leaves i at the byte that broke the frame.
+    if (m_at == At::Fault && m_faultAt < 0) m_faultAt = m_cutBytes + i;
     m_scanned = i;
 }
 

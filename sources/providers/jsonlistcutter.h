@@ -38,6 +38,13 @@ public:
     bool finish();
     // The whole text appended so far; taking it ends the cutter.
     QByteArray takeText();
+    // Whether the text has left the frame of a list of objects (a byte where no list, element,
+    // comma or bracket may stand): no reading of it can give a list then. An element nested too
+    // deep for the cutter is not such a fault. faultAt is the byte where it was found.
+    bool frameBroken() const { return m_at == At::Fault && !m_tooDeep; }
+    qsizetype faultAt() const { return m_faultAt; }
+    // The bytes held for takeText.
+    qsizetype keptBytes() const { return m_cutBytes + m_text.size(); }
 
 private:
     enum class At { BeforeList, BeforeFirst, BeforeElement, InElement, AfterElement, AfterList, Fault };
@@ -54,6 +61,9 @@ private:
     qsizetype m_stringStart = -1; // in the element: start of the open string, -1 outside strings
     int m_depth = 0;
     qsizetype m_position = 0;
+    qsizetype m_cutBytes = 0;     // the size of the texts cut so far
+    qsizetype m_faultAt = -1;
+    bool m_tooDeep = false;
     At m_at = At::BeforeList;
 };
 

@@ -197,6 +197,14 @@ std::optional<JsonArray> readList(JsonObject object, std::string_view key) {
     return value->get_array().value_unsafe();
 }
 
+std::optional<JsonObject> readDetailsMap(JsonObject object, std::string_view key) {
+    if (auto map = readMap(object, key)) return map;
+    const auto list = readList(object, key);
+    if (!list || list->size() != 0) return std::nullopt;
+    static const std::shared_ptr<JsonDocument> empty = JsonDocument::parse(QByteArrayLiteral("{}"));
+    return empty->rootObject();
+}
+
 std::optional<QString> readBackdropPath(JsonObject object) {
     auto value = jsonValue(object, "backdrop_path");
     if (!value) return std::nullopt;

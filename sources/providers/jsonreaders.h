@@ -46,6 +46,10 @@ std::optional<qint64> readEpochSeconds(JsonObject object, std::string_view key);
 std::optional<qint64> readExpirationDate(JsonObject object);
 std::optional<JsonObject> readMap(JsonObject object, std::string_view key);
 std::optional<JsonArray> readList(JsonObject object, std::string_view key);
+// The details part of an answer ("info"): the object, or an empty object when the server sent an
+// empty list in its place (real panels send "info":[] for an item without details); none for
+// anything else.
+std::optional<JsonObject> readDetailsMap(JsonObject object, std::string_view key);
 // "backdrop_path": the first non-blank text of an array, or the first non-blank piece of a
 // text like "[a, b]".
 std::optional<QString> readBackdropPath(JsonObject object);

@@ -1,5 +1,6 @@
 #include "sources/providers/listdownload.h"
 
+#include "core/apperror.h"
 #include "sources/providers/providerhttp.h"
 
 #include <QMutex>
@@ -18,6 +19,14 @@ namespace {
 // the size of a batch that the reading threads take.
 constexpr qint64 kQueuedBytes = 256 * 1024;
 constexpr qsizetype kBatchBytes = 256 * 1024;
+// What may wait to be cut: beyond it the network thread holds the rest of the body back, so an
+// answer that comes faster than it is cut never piles up here.
+constexpr qint64 kMaxPendingBytes = 8 * 1024 * 1024;
+// An answer in UTF-8 whose text has left the frame of a list can never be read as one; it is kept
+// for the whole reading's exact error only up to this size, and a longer one ends the transfer.
+constexpr qint64 kBrokenKeptBytes = 16 * 1024 * 1024;
+
+bool isJsonSpace(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The threads that cut and read list answers: two at most, so that the network and the store
 // writers keep theirs, and the records of a list are made in two heaps rather than one per core
@@ -45,6 +54,7 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
         QByteArray bytes;
         int status = 0;    // when above 0: an answer with this status begins (again after a redirect)
         qint64 length = 0; // with the status: the length the answer announces (0: none)
+        QByteArray contentType; // with the status
     };
 
     explicit ListSink(ListReading reading) : reading(std::move(reading)) {}
@@ -53,6 +63,7 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     void queue(Piece piece, bool end = false) {
         QMutexLocker lock(&mutex);
         queuedBytes += piece.bytes.size();
+        pendingBytes += piece.bytes.size();
         if (!piece.bytes.isEmpty() || piece.status > 0) queued.push_back(std::move(piece));
         ended = ended || end;
         if (draining || (!ended && queuedBytes < kQueuedBytes)) return;
@@ -74,7 +85,21 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
                 pieces.swap(queued);
                 queuedBytes = 0;
             }
-            for (Piece& piece : pieces) cut(piece);
+            for (Piece& piece : pieces) {
+                cut(piece);
+                const qint64 size = piece.bytes.size();
+                piece.bytes = QByteArray();
+                std::function<void()> readOn;
+                {
+                    QMutexLocker lock(&mutex);
+                    pendingBytes -= size;
+                    if (holding && pendingBytes < kMaxPendingBytes / 2) {
+                        holding = false;
+                        readOn = resume;
+                    }
+                }
+                if (readOn) readOn();
+            }
         }
         framed = cutting() && cutter && cutter->finish();
         {
@@ -87,6 +112,7 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     bool cutting() const { return status >= 200 && status <= 299; }
 
     void cut(const Piece& piece) {
+        if (dropped) return;
         if (piece.status > 0) {
             // A second answer (after a redirect) is only read whole.
             if (cutter) {
@@ -95,12 +121,57 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
             }
             status = piece.status;
             length = piece.length;
+            utf8Named = namesUtf8(piece.contentType);
             cutter.emplace(kBatchBytes, [this](JsonListBatch batch) { hand(std::move(batch)); });
         }
         if (!cutter) cutter.emplace(kBatchBytes, [this](JsonListBatch batch) { hand(std::move(batch)); });
         if (!cutting()) return;
         cutBytes += piece.bytes.size();
         cutter->append(piece.bytes.constData(), piece.bytes.size());
+        if (utf8Named && cutter->frameBroken()) {
+            noteBroken(cutter->faultAt());
+            if (cutter->keptBytes() > kBrokenKeptBytes) {
+                // Junk (a live stream, a large page): what came so far is let go; the network
+                // thread ends the transfer.
+                cutter.reset();
+                dropped = true;
+            }
+        }
+    }
+
+    // Either thread: the answer has left the frame of a list at this byte.
+    void noteBroken(qint64 at) {
+        QMutexLocker lock(&mutex);
+        if (brokenAt < 0) brokenAt = at;
+    }
+    // The error a transfer past kBrokenKeptBytes of a broken answer ends with; empty while none.
+    QString stopError() {
+        QMutexLocker lock(&mutex);
+        if (brokenAt < 0 || received <= kBrokenKeptBytes) return {};
+        return QStringLiteral("FormatException: invalid JSON (the answer is not a list of objects; unexpected text at byte %1)")
+            .arg(brokenAt);
+    }
+
+    // On the network thread: counts what an answer brings, and finds at once an answer in UTF-8
+    // whose first byte cannot begin a list (most junk does so).
+    void count(const QByteArray& chunk) {
+        if (!firstSeen && arrivingUtf8 && arrivingStatus >= 200 && arrivingStatus <= 299) {
+            for (qsizetype i = 0; i < chunk.size() && !firstSeen; ++i) {
+                if (isJsonSpace(chunk[i])) continue;
+                firstSeen = true;
+                if (chunk[i] != '[') noteBroken(received + i);
+            }
+        }
+        QMutexLocker lock(&mutex);
+        received += chunk.size();
+    }
+    void arriving(int status, const QByteArray& contentType) {
+        arrivingStatus = status;
+        arrivingUtf8 = namesUtf8(contentType);
+        firstSeen = false;
+        QMutexLocker lock(&mutex);
+        received = 0;
+        brokenAt = -1;
     }
 
     // On the cutting thread: a batch goes to a reading thread.
@@ -180,9 +251,10 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
             transfer.waitForFinished(); // rethrows the failure of the transfer
             const HttpResponse answer = transfer.result();
             (void)providerBody(answer); // throws the error of the status
+            if (const QString stop = stopError(); !stop.isEmpty()) throw AppError(stop);
             parts.clear();
             if (failure && framed) std::rethrow_exception(failure);
-            if (failure || faulty || wholeOnly || !framed || !namesUtf8(answer.contentType())) {
+            if (failure || faulty || wholeOnly || !framed || !namesUtf8(answer.contentType()) || !cutter) {
                 reading.restart();
                 std::any whole = reading.readBody(decodeBody(cutter ? cutter->takeText() : QByteArray(), answer.contentType()));
                 reading.join(whole, 0);
@@ -213,6 +285,20 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     qsizetype cutElements = 0, expected = 0;
     bool cutDone = false, joining = false, completed = false;
     bool faulty = false, wholeOnly = false;
+    // On the network thread, before each chunk: whether the cutting is too far behind.
+    bool held() {
+        QMutexLocker lock(&mutex);
+        holding = pendingBytes >= kMaxPendingBytes;
+        return holding;
+    }
+
+    // Bytes handed on and not yet cut; whether the network thread holds the body back, and what
+    // makes it read on.
+    qint64 pendingBytes = 0;
+    bool holding = false;
+    std::function<void()> resume;
+    // Where the answer left the frame of a list (-1: not yet), and the bytes it has brought.
+    qint64 brokenAt = -1, received = 0;
     std::exception_ptr failure;
     size_t failureAt = 0;
 
@@ -220,22 +306,37 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     std::optional<JsonListCutter> cutter;
     int status = 200;
     qint64 length = 0, cutBytes = 0;
-    bool framed = false;
+    bool framed = false, utf8Named = true, dropped = false;
+    // The network thread's own.
+    int arrivingStatus = 0;
+    bool arrivingUtf8 = true, firstSeen = false;
 };
 
 } // namespace
 
-QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, ListReading reading) {
+QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, ListReading reading, BodyLimit limit) {
     auto sink = std::make_shared<ListSink>(std::move(reading));
     sink->promise.start();
     QFuture<void> done = sink->promise.future();
 
     HttpRequest request = HttpRequest::get(url, headers);
+    request.limit = std::move(limit);
     // Both on the network thread, in order, before the answer completes.
     request.onStatus = [sink](int status, const HttpHeaders& answer) {
-        sink->queue({QByteArray(), status, contentLength(answer)});
+        QByteArray type;
+        for (const auto& [name, value] : answer)
+            if (name.compare("Content-Type", Qt::CaseInsensitive) == 0) type = value;
+        sink->arriving(status, type);
+        sink->queue({QByteArray(), status, contentLength(answer), type});
+    };
+    request.held = [sink] { return sink->held(); };
+    request.onResumable = [sink](std::function<void()> resume) {
+        QMutexLocker lock(&sink->mutex);
+        sink->resume = std::move(resume);
     };
     request.onChunk = [sink](const QByteArray& chunk) {
+        sink->count(chunk);
+        if (QString stop = sink->stopError(); !stop.isEmpty()) return stop;
         sink->queue({chunk});
         return QString();
     };

@@ -39,8 +39,9 @@ struct ListReading {
 // before it are. An answer that cannot be read so (a charset other than UTF-8, a text that is not
 // UTF-8, not a list of objects, cut off) is joined again from readBody, decoded as providerBody
 // decodes it. Fails as providerGet fails (status, network), with what readBody throws, or with
-// what readBatch throws (the first in the list's order).
-QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, ListReading reading);
+// what readBatch throws (the first in the list's order); an answer past limit fails with the
+// limit's error.
+QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, ListReading reading, BodyLimit limit = {});
 
 template <typename Map>
 using MappedElement = typename std::invoke_result_t<const Map&, qsizetype, JsonObject>::value_type;
@@ -69,7 +70,7 @@ ListReading mappedListReading(Map map) {
 // out), with the positions, results and errors of mapListObjects over the whole body. map is
 // called on several threads at once.
 template <typename Map>
-auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
+auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map, BodyLimit limit = {}) {
     using R = MappedElement<Map>;
     auto list = std::make_shared<QList<R>>();
     ListReading reading = mappedListReading(map);
@@ -85,7 +86,7 @@ auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
         items = {};
     };
     reading.restart = [list] { *list = {}; };
-    return providerReadList(url, headers, std::move(reading)).then(QtFuture::Launch::Sync, [list] {
+    return providerReadList(url, headers, std::move(reading), std::move(limit)).then(QtFuture::Launch::Sync, [list] {
         return std::move(*list);
     });
 }
@@ -95,7 +96,7 @@ auto providerGetList(const QUrl& url, const HttpHeaders& headers, Map map) {
 // error the future fails with.
 template <typename Map>
 QFuture<void> providerFeedList(const QUrl& url, const HttpHeaders& headers, Map map,
-                               std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
+                               std::shared_ptr<BatchFeed<MappedElement<Map>>> feed, BodyLimit limit = {}) {
     using R = MappedElement<Map>;
     ListReading reading = mappedListReading(map);
     reading.join = [feed](std::any& part, qsizetype expected) {
@@ -103,7 +104,7 @@ QFuture<void> providerFeedList(const QUrl& url, const HttpHeaders& headers, Map 
     };
     reading.restart = [feed] { feed->restart(); };
     reading.arrived = [feed] { feed->arrived(); };
-    return endFeedWith(providerReadList(url, headers, std::move(reading)), feed);
+    return endFeedWith(providerReadList(url, headers, std::move(reading), std::move(limit)), feed);
 }
 
 } // namespace vireo

@@ -102,11 +102,12 @@ void TaskManagerClient::stampLastRefresh(const QString& playlistId) {
     auto read = runCatchingAsync([&] { return serviceLocator().get<PlaylistRepository>()->findById(playlistId); });
     mapFuture(read, this, [playlistId](const Result<PlaylistInfo>& found) {
         if (found.isFailure()) return; // deleted meanwhile: nothing to stamp
-        PlaylistInfo copy = found.value();
-        copy.refreshPreferences.lastRefresh = Clock::system().nowMs();
+        const qint64 now = Clock::system().nowMs();
         try {
-            // The service logs a failing save; its answer is not looked at.
-            serviceLocator().get<PlaylistService>()->save(playlistId, UpdatePlaylist{copy});
+            // Only the stamp is written, on the playlist as stored then: an edit made meanwhile
+            // stays. The service logs a failing save; its answer is not looked at.
+            serviceLocator().get<PlaylistService>()->save(
+                playlistId, EditPlaylist{QStringLiteral("last refresh"), [now](PlaylistInfo& p) { p.refreshPreferences.lastRefresh = now; }});
         } catch (const AppError& error) {
             appLogger().error(error.toString());
         }

@@ -36,6 +36,7 @@ TmdbApi TmdbApi::fromSettings(const BuildSettings& settings) {
     api.imageBase = hostSettingUrl(settings.tmdbImageHost);
     api.apiKey = settings.tmdbApiKey;
     api.demoHost = settings.demoHost;
+    api.answerLimitBytes = settings.limits.objectAnswerBytes;
     return api;
 }
 
@@ -63,8 +64,10 @@ QString TmdbApi::imageLanguages() const {
 
 QString tmdbLogAddress(const QUrl& url) { return urlWithout(url, {QStringLiteral("api_key")}); }
 
-QFuture<TmdbAnswer> tmdbGet(const QUrl& url) {
-    return sendRequest(HttpRequest::get(url)).then(QtFuture::Launch::Async, [](const HttpResponse& response) {
+QFuture<TmdbAnswer> tmdbGet(const TmdbApi& api, const QUrl& url) {
+    HttpRequest request = HttpRequest::get(url);
+    request.limit = BodyLimit{api.answerLimitBytes, QStringLiteral("a movie-database answer")};
+    return sendRequest(std::move(request)).then(QtFuture::Launch::Async, [](const HttpResponse& response) {
         return TmdbAnswer{response.status, decodeBody(response.body, response.contentType())};
     });
 }

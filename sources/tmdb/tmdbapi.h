@@ -35,6 +35,7 @@ struct TmdbApi {
     QString apiKey;
     QString demoHost;
     QString language = tmdbLanguage();
+    qint64 answerLimitBytes = AnswerLimits().objectAnswerBytes; // the largest answer taken
 
     // Over https on the build's hosts.
     static TmdbApi fromSettings(const BuildSettings& settings);
@@ -62,6 +63,6 @@ struct TmdbAnswer {
 };
 // A GET through sendRequest (from any thread); completes on a pool thread, so continuations may
 // parse. Fails only when no whole answer came.
-QFuture<TmdbAnswer> tmdbGet(const QUrl& url);
+QFuture<TmdbAnswer> tmdbGet(const TmdbApi& api, const QUrl& url);
 
 } // namespace vireo

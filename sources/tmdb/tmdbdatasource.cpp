@@ -81,7 +81,7 @@ QFuture<T> requestDetails(const TmdbApi& api, const T& stored, const ContentId& 
     const QUrl url = api.url({QStringLiteral("3"), kindSegment<T>(), QString::number(tmdbId)}, query);
     if constexpr (isSeries<T>) appLogger().info(QStringLiteral("TMDB request: ") + tmdbLogAddress(url));
     else appLogger().info(QStringLiteral("Tmdb request: ") + tmdbLogAddress(url) + u'}');
-    return tmdbGet(url).then([api, stored, id, tmdbId](const TmdbAnswer& answer) {
+    return tmdbGet(api, url).then([api, stored, id, tmdbId](const TmdbAnswer& answer) {
         if (!answer.isOk())
             throw AppError((isSeries<T> ? QStringLiteral("Cannot find series ") : QStringLiteral("Cannot find movie ")) +
                            stored.name.raw + QStringLiteral(" : Invalid response code: ") + QString::number(answer.status));
@@ -109,7 +109,7 @@ QFuture<qint64> searchTmdbId(const TmdbApi& api, bool series, const QString& raw
     appLogger().info((series ? QStringLiteral("Searching series ") : QStringLiteral("Search movie [")) + q +
                      (series ? QStringLiteral(" on tmdb: ") : QStringLiteral("] on tmdb: ")) + tmdbLogAddress(url));
     const QString what = series ? QStringLiteral("Series [") : QStringLiteral("Movie [");
-    return tmdbGet(url).then([series, q, releaseDate, what](const TmdbAnswer& answer) -> qint64 {
+    return tmdbGet(api, url).then([series, q, releaseDate, what](const TmdbAnswer& answer) -> qint64 {
         if (!answer.isOk())
             throw AppError((series ? QStringLiteral("Cannot find series [") : QStringLiteral("Cannot find movie [")) + q +
                            QStringLiteral("] : Invalid response code: ") + QString::number(answer.status));
@@ -175,7 +175,7 @@ QFuture<TmdbRelated> TmdbDataSource<T>::findRelated(const ContentId& id) {
                                           {QStringLiteral("api_key"), api.apiKey},
                                           {QStringLiteral("append_to_response"), QStringLiteral("credits,recommendations,similar")}});
                 appLogger().info(QStringLiteral("Tmdb request: ") + tmdbLogAddress(url) + u'}');
-                return tmdbGet(url).then([api](const TmdbAnswer& answer) {
+                return tmdbGet(api, url).then([api](const TmdbAnswer& answer) {
                     const auto doc = answer.json();
                     return mapRelated(doc->rootObject(), kindOf<T>, api);
                 });
@@ -193,7 +193,7 @@ QFuture<QList<TmdbItem>> TmdbDataSource<T>::findTrending() {
         const TmdbApi api = m_api;
         const QUrl url = api.url({QStringLiteral("3"), QStringLiteral("trending"), kindSegment<T>(), QStringLiteral("week")},
                                  {{QStringLiteral("language"), api.language}, {QStringLiteral("api_key"), api.apiKey}});
-        return tmdbGet(url).then([api](const TmdbAnswer& answer) {
+        return tmdbGet(api, url).then([api](const TmdbAnswer& answer) {
             const auto doc = answer.json();
             return mapTmdbItems(doc->rootObject(), kindOf<T>, &api, true);
         });

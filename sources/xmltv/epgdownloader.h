@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/buildsettings.h"
 #include "core/records/playlist.h"
 #include "sources/onestream/onestreamtokencache.h"
 #include "sources/providers/providerhttp.h"
@@ -26,9 +27,12 @@ public:
 };
 
 // GET to the source's address, streamed to "epg#" + source id + ".xml" in the application data
-// folder; every status is written. Transfers that break off fail.
+// folder; every status is written. Transfers that break off fail, and so does a file past the
+// guide-download limit or one that would leave less than the limit's free space on the disk
+// (checked before the file is written, against the announced length, and while it is written).
 class HttpEpgDownloader : public EpgDownloader {
 public:
+    explicit HttpEpgDownloader(AnswerLimits limits = AnswerLimits::fromBuild()) : m_limits(limits) {}
     QFuture<QString> download(const EpgSource& source, const EpgDownloadContext& context) override;
 
     // The extra headers of a playlist: a 1-Stream playlist's token, only for a guide address on
@@ -36,6 +40,9 @@ public:
     static QFuture<HttpHeaders> headersFor(const std::optional<PlaylistInfo>& playlist, const QUrl& guideUrl,
                                   OneStreamTokenCache* tokens);
     static QString filePathFor(const QString& sourceId);
+
+private:
+    AnswerLimits m_limits;
 };
 
 } // namespace vireo

@@ -8,9 +8,10 @@
 
 namespace vireo {
 
-GuideRefreshDeps EpgGuideServiceImpl::depsFromRegistry() {
+GuideRefreshDeps EpgGuideServiceImpl::depsFromRegistry(const AnswerLimits& limits) {
     GuideRefreshDeps deps;
-    deps.downloader = std::make_shared<HttpEpgDownloader>();
+    deps.downloader = std::make_shared<HttpEpgDownloader>(limits);
+    deps.guideTextBytes = limits.guideTextBytes;
     deps.tokens = oneStreamTokenCache();
     deps.findPlaylist = [](const QString& id) {
         return serviceLocator().get<PlaylistService>()->findById(id).then(
@@ -22,7 +23,7 @@ GuideRefreshDeps EpgGuideServiceImpl::depsFromRegistry() {
 }
 
 FutureResult<Unit> EpgGuideServiceImpl::refreshSource(const EpgSource& source) {
-    return map(refreshGuideSource(source, depsFromRegistry()), [](const XmltvParseStats&) { return Unit{}; });
+    return map(refreshGuideSource(source, depsFromRegistry(m_limits)), [](const XmltvParseStats&) { return Unit{}; });
 }
 
 FutureResult<QList<EpgProgram>> EpgGuideServiceImpl::findChannelProgrammes(const ContentId& channel) {

@@ -19,11 +19,15 @@ public:
 // Finds its collaborators in the calling thread's registry (PlaylistService, EpgRepository).
 class EpgGuideServiceImpl : public EpgGuideService {
 public:
+    explicit EpgGuideServiceImpl(AnswerLimits limits = AnswerLimits::fromBuild()) : m_limits(limits) {}
     FutureResult<Unit> refreshSource(const EpgSource& source) override;
     FutureResult<QList<EpgProgram>> findChannelProgrammes(const ContentId& channel) override;
 
     // The refresh's collaborators from the calling thread's registry.
-    static GuideRefreshDeps depsFromRegistry();
+    static GuideRefreshDeps depsFromRegistry(const AnswerLimits& limits = AnswerLimits::fromBuild());
+
+private:
+    AnswerLimits m_limits;
 };
 
 } // namespace vireo

@@ -54,7 +54,7 @@ XmltvParseStats importFile(const QString& path, const EpgSource& source, const G
     };
     try {
         auto guide = Realm::open(deps.guideStore ? *deps.guideStore : epgStoreConfig());
-        const XmltvParseStats stats = importXmltv(*guide, path, source, QDateTime::currentMSecsSinceEpoch());
+        const XmltvParseStats stats = importXmltv(*guide, path, source, QDateTime::currentMSecsSinceEpoch(), deps.guideTextBytes);
         guide->close();
         removeFile();
         return stats;

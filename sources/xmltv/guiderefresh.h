@@ -21,7 +21,7 @@ struct GuideRefreshDeps {
     // Stores the source's new last refresh time; started, not awaited.
     std::function<void(const EpgSource&)> saveSource;
     std::optional<StoreConfig> guideStore; // epgStoreConfig() when none
-
+    qint64 guideTextBytes = AnswerLimits().guideTextBytes; // longer titles and descriptions are cut
 };
 
 // Refreshes one guide source: downloads its file, imports it on a worker with a guide-store

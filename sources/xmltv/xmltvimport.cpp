@@ -34,7 +34,7 @@ RealmEpg toRealm(const EpgProgram& program, const QString& sourceId) {
                     program.visual};
 }
 
-XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& source, qint64 nowMs) {
+XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& source, qint64 nowMs, qint64 textBytes) {
     const QFileInfo file(path);
     if (!file.exists()) throw AppError(QStringLiteral("Guide file not found: ") + path);
     if (file.size() < 2) throw AppError(QStringLiteral("Guide file too short: %1 bytes").arg(file.size()));
@@ -68,7 +68,7 @@ XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& 
                 setUpForImport(r);
                 storeAllWithUpdate(r, rows);
             });
-        });
+        }, textBytes);
         awaitWriting();
         return stats;
     } catch (...) {

@@ -15,7 +15,9 @@ RealmEpg toRealm(const EpgProgram& program, const QString& sourceId);
 // Imports a downloaded guide file into the guide store on the calling thread: checks that the file
 // holds at least two bytes, deletes the source's rows that started before now minus its history
 // (one transaction), then stores the programmes in batches of 10,000, one transaction each.
-// Throws on any failure; batches stored before it stay.
-XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& source, qint64 nowMs);
+// Titles and descriptions longer than textBytes (UTF-8) are cut. Throws on any failure; batches
+// stored before it stay.
+XmltvParseStats importXmltv(Realm& guide, const QString& path, const EpgSource& source, qint64 nowMs,
+                            qint64 textBytes = XmltvParser::kTextBytes);
 
 } // namespace vireo

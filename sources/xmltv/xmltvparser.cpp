@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QStringDecoder>
 #include <expat.h>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -18,13 +19,30 @@
 namespace vireo {
 namespace {
 
-// Text of one captured child element: present or not, and its text content.
+// Text of one captured child element: present or not, and its text content up to a limit.
 struct Captured {
     bool present = false;
     std::string text;
     void reset() {
         present = false;
         text.clear();
+    }
+    // Appends what fits under limit bytes; the rest is dropped.
+    void append(const char* data, size_t size, size_t limit) {
+        if (text.size() >= limit) return;
+        text.append(data, std::min(size, limit - text.size()));
+    }
+    // The text as UTF-8, a character cut in two at the limit left out.
+    QString value(size_t limit) const {
+        size_t size = text.size();
+        if (size >= limit && size > 0) {
+            size_t lead = size - 1;
+            while (lead > 0 && size - lead < 4 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+            const auto first = static_cast<unsigned char>(text[lead]);
+            const size_t length = first < 0x80 ? 1 : first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : 2;
+            if (lead + length > size) size = lead;
+        }
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(size));
     }
 };
 
@@ -104,6 +122,7 @@ struct XmltvParser::Impl {
 
     BatchHandler handler;
     int batchSize;
+    size_t textBytes;
     XML_Parser xml = nullptr;
     InflatingReader reader;
     QList<EpgProgram> pending;
@@ -124,8 +143,8 @@ struct XmltvParser::Impl {
     bool batchDue = false;
     std::exception_ptr callbackError;
 
-    Impl(BatchHandler h, int size)
-        : handler(std::move(h)), batchSize(size),
+    Impl(BatchHandler h, int size, qint64 textLimit)
+        : handler(std::move(h)), batchSize(size), textBytes(size_t(std::max<qint64>(textLimit, 1))),
           reader([this](const char* data, qsizetype n) { parseBytes(data, n, false); }) {
         xml = XML_ParserCreate(nullptr);
         if (!xml) throw AppError(QStringLiteral("Cannot create the XML reader"));
@@ -210,9 +229,9 @@ struct XmltvParser::Impl {
     static void XMLCALL onText(void* user, const XML_Char* text, int len) {
         auto* self = static_cast<Impl*>(user);
         if (self->capture == Capture::Title)
-            self->title.text.append(text, static_cast<size_t>(len));
+            self->title.append(text, static_cast<size_t>(len), self->textBytes);
         else if (self->capture == Capture::Desc)
-            self->desc.text.append(text, static_cast<size_t>(len));
+            self->desc.append(text, static_cast<size_t>(len), self->textBytes);
     }
 
     static void XMLCALL onEnd(void* user, const XML_Char*) {
@@ -265,8 +284,8 @@ struct XmltvParser::Impl {
         }
         EpgProgram& program = pending.emplace_back();
         program.epgId = **key; // shared with the other programmes of the channel
-        program.title = fromUtf8(title.text);
-        program.description = desc.present && !desc.text.empty() ? fromUtf8(desc.text) : QString();
+        program.title = title.value(textBytes);
+        program.description = desc.present && !desc.text.empty() ? desc.value(textBytes) : QString();
         if (iconSrc.present) program.visual = fromUtf8(iconSrc.text);
         program.start = start;
         program.end = end;
@@ -304,8 +323,8 @@ struct XmltvParser::Impl {
     }
 };
 
-XmltvParser::XmltvParser(BatchHandler handler, int batchSize)
-    : d(std::make_unique<Impl>(std::move(handler), batchSize)) {}
+XmltvParser::XmltvParser(BatchHandler handler, int batchSize, qint64 textBytes)
+    : d(std::make_unique<Impl>(std::move(handler), batchSize, textBytes)) {}
 XmltvParser::~XmltvParser() = default;
 
 void XmltvParser::feed(const char* data, qsizetype size) {
@@ -330,12 +349,12 @@ void XmltvParser::finish() {
 
 const XmltvParseStats& XmltvParser::stats() const { return d->stats; }
 
-XmltvParseStats XmltvParser::parse(const QString& path, const BatchHandler& handler) {
+XmltvParseStats XmltvParser::parse(const QString& path, const BatchHandler& handler, qint64 textBytes) {
     try {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             throw AppError(QStringLiteral("Cannot open guide file ") + path + QStringLiteral(": ") + file.errorString());
-        XmltvParser parser(handler);
+        XmltvParser parser(handler, kBatchSize, textBytes);
         QByteArray chunk(256 * 1024, Qt::Uninitialized);
         for (;;) {
             const qint64 n = file.read(chunk.data(), chunk.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/buildsettings.h"
 #include "core/records/epg.h"
 
 #include <QList>
@@ -22,8 +23,11 @@ public:
     // Stores one batch; throws to end the parse.
     using BatchHandler = std::function<void(const QList<EpgProgram>&)>;
     static constexpr int kBatchSize = 10000;
+    static constexpr qint64 kTextBytes = AnswerLimits{}.guideTextBytes;
 
-    explicit XmltvParser(BatchHandler handler, int batchSize = kBatchSize);
+    // A title or description longer than textBytes (UTF-8) is cut there, at a character
+    // boundary; the rest of it is never held.
+    explicit XmltvParser(BatchHandler handler, int batchSize = kBatchSize, qint64 textBytes = kTextBytes);
     ~XmltvParser();
     XmltvParser(const XmltvParser&) = delete;
     XmltvParser& operator=(const XmltvParser&) = delete;
@@ -36,7 +40,7 @@ public:
     const XmltvParseStats& stats() const;
 
     // Parses a whole file as a stream.
-    static XmltvParseStats parse(const QString& path, const BatchHandler& handler);
+    static XmltvParseStats parse(const QString& path, const BatchHandler& handler, qint64 textBytes = kTextBytes);
 
 private:
     struct Impl;

@@ -9,34 +9,38 @@
 
 #include <QPromise>
 #include <QTimer>
+#include <atomic>
 
 namespace vireo {
 
 namespace {
 
 // A GET of an Xtream address with the user agent; continues on the calling thread.
-QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url) {
+QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url, const BodyLimit& limit) {
     return providerUserAgent()
-        .then(threadContext(), [url](const QString& agent) { return providerGetJson(url, xtreamHeaders(agent)); })
+        .then(threadContext(), [url, limit](const QString& agent) { return providerGetJson(url, xtreamHeaders(agent), limit); })
         .unwrap();
 }
 
 // A GET of an Xtream list with the user agent, its elements mapped on a pool thread while the
 // body arrives; an element that map cannot build is left out.
 template <typename Map>
-auto getXtreamList(const QUrl& url, Map map) {
+auto getXtreamList(const QUrl& url, Map map, const AnswerLimits& limits) {
     return providerUserAgent()
-        .then(threadContext(), [url, map](const QString& agent) { return providerGetList(url, xtreamHeaders(agent), map); })
+        .then(threadContext(), [url, map, limit = listAnswerLimit(limits)](const QString& agent) {
+            return providerGetList(url, xtreamHeaders(agent), map, limit);
+        })
         .unwrap();
 }
 
 // The same list handed to feed as it is read.
 template <typename Map>
-QFuture<void> feedXtreamList(const QUrl& url, Map map, std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
+QFuture<void> feedXtreamList(const QUrl& url, Map map, std::shared_ptr<BatchFeed<MappedElement<Map>>> feed,
+                             const AnswerLimits& limits) {
     return endFeedWith(providerUserAgent()
                            .then(threadContext(),
-                                 [url, map, feed](const QString& agent) {
-                                     return providerFeedList(url, xtreamHeaders(agent), map, feed);
+                                 [url, map, feed, limit = listAnswerLimit(limits)](const QString& agent) {
+                                     return providerFeedList(url, xtreamHeaders(agent), map, feed, limit);
                                  })
                            .unwrap(),
                        feed);
@@ -54,11 +58,12 @@ std::optional<T> mapOrSkip(JsonObject item, Fn&& map) {
     }
 }
 
-QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryType type, const QString& action) {
+QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryType type, const QString& action,
+                                        const AnswerLimits& limits) {
     const QUrl url = xtreamApiUrl(playlist, action);
     appLogger().info(QStringLiteral("XC|findCategories: ") + xtreamLogAddress(url));
     const QString playlistId = playlist.id;
-    return getXtreamJson(url).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
+    return getXtreamJson(url, listAnswerLimit(limits)).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
         const QList<JsonObject> items = asObjectList(doc->root());
         return mapIndexedNotNull(items, [&](qsizetype i, JsonObject item) {
             auto category = mapXtreamCategory(item, i, playlistId, type);
@@ -75,12 +80,13 @@ QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryT
 
 QFuture<ProviderData> XtreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
     const QUrl url = xtreamApiUrl(credentials.server, credentials.username, credentials.password);
-    return getXtreamJson(url).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
+    return getXtreamJson(url, objectAnswerLimit(m_limits)).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
         return mapXtreamAccount(doc->rootObject(), credentials.server, credentials.username, credentials.password);
     });
 }
 
-XtreamCategoryDataSource::XtreamCategoryDataSource(Delay delay) : m_delay(std::move(delay)) {}
+XtreamCategoryDataSource::XtreamCategoryDataSource(Delay delay, AnswerLimits limits)
+    : m_delay(std::move(delay)), m_limits(limits) {}
 
 XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
     return [](std::chrono::milliseconds pause) {
@@ -94,14 +100,15 @@ XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
 QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& playlist) {
     QObject* here = threadContext();
     const Delay delay = m_delay;
+    const AnswerLimits limits = m_limits;
     // live, then (after a pause) movies, then (after a pause) series; one failure fails all.
-    auto afterPause = [here, delay, playlist](QList<Category> sofar, CategoryType type, QString action) {
+    auto afterPause = [here, delay, playlist, limits](QList<Category> sofar, CategoryType type, QString action) {
         return delay(kPause)
-            .then(here, [playlist, type, action]() { return fetchCategories(playlist, type, action); })
+            .then(here, [playlist, type, action, limits]() { return fetchCategories(playlist, type, action, limits); })
             .unwrap()
             .then([sofar](const QList<Category>& more) { return sofar + more; });
     };
-    return fetchCategories(playlist, CategoryType::live, QStringLiteral("get_live_categories"))
+    return fetchCategories(playlist, CategoryType::live, QStringLiteral("get_live_categories"), limits)
         .then(here, [afterPause](const QList<Category>& live) {
             return afterPause(live, CategoryType::movies, QStringLiteral("get_vod_categories"));
         })
@@ -113,17 +120,45 @@ QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& p
 }
 
 namespace {
-auto channelMapper(const PlaylistInfo& playlist) {
-    return [playlistId = playlist.id](qsizetype i, JsonObject item) {
-        return mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); });
+// The elements a list drops for want of a readable "category_id" (real panels send null there),
+// counted on the threads that map them and logged once the list is read.
+struct Uncategorised {
+    QString kind; // "channels", "movies", "series"
+    std::shared_ptr<std::atomic<qint64>> count = std::make_shared<std::atomic<qint64>>(0);
+
+    // Counts an element that map dropped although it has its own id.
+    template <typename T>
+    std::optional<T> note(JsonObject item, const char* idKey, std::optional<T> mapped) const {
+        if (!mapped && readInt(item, idKey) && !readInt(item, "category_id")) count->fetch_add(1, std::memory_order_relaxed);
+        return mapped;
+    }
+    void log() const {
+        const qint64 n = count->load();
+        if (n > 0) appLogger().info(QStringLiteral("Dropped %1 %2 without a category (category_id null or unreadable)").arg(n).arg(kind));
+    }
+};
+
+// The list's future, logging the elements it dropped for want of a category once it is read.
+template <typename T>
+QFuture<T> loggingDropped(QFuture<T> list, const Uncategorised& dropped) {
+    return list.then(QtFuture::Launch::Sync, [dropped](QFuture<T> done) {
+        done.waitForFinished(); // rethrows
+        dropped.log();
+        if constexpr (!std::is_void_v<T>) return done.result();
+    });
+}
+
+auto channelMapper(const PlaylistInfo& playlist, const Uncategorised& dropped) {
+    return [playlistId = playlist.id, dropped](qsizetype i, JsonObject item) {
+        return dropped.note(item, "stream_id", mapOrSkip<Channel>(item, [&] { return mapXtreamChannel(item, i, playlistId); }));
     };
 }
 void logChannelCount(qsizetype count) { appLogger().info(QStringLiteral("Success, %1 items found").arg(count)); }
 void logChannelError(const std::exception& e) { appLogger().error(QString::fromUtf8(e.what())); }
 
-auto movieMapper(const PlaylistInfo& playlist) {
-    return [playlistId = playlist.id](qsizetype, JsonObject item) {
-        return mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); });
+auto movieMapper(const PlaylistInfo& playlist, const Uncategorised& dropped) {
+    return [playlistId = playlist.id, dropped](qsizetype, JsonObject item) {
+        return dropped.note(item, "stream_id", mapOrSkip<Movie>(item, [&] { return mapXtreamMovie(item, playlistId); }));
     };
 }
 QUrl movieListUrl(const PlaylistInfo& playlist) {
@@ -132,15 +167,17 @@ QUrl movieListUrl(const PlaylistInfo& playlist) {
     return url;
 }
 
-auto seriesMapper(const PlaylistInfo& playlist) {
-    return [playlistId = playlist.id](qsizetype, JsonObject item) {
-        return mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); });
+auto seriesMapper(const PlaylistInfo& playlist, const Uncategorised& dropped) {
+    return [playlistId = playlist.id, dropped](qsizetype, JsonObject item) {
+        return dropped.note(item, "series_id", mapOrSkip<Series>(item, [&] { return mapXtreamSeries(item, playlistId); }));
     };
 }
 } // namespace
 
 QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist))
+    const Uncategorised dropped{QStringLiteral("channels")};
+    return loggingDropped(getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist, dropped), m_limits),
+                          dropped)
         .then(QtFuture::Launch::Sync,
               [](const QList<Channel>& channels) {
                   logChannelCount(channels.size());
@@ -153,7 +190,9 @@ QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& pla
 }
 
 QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) {
-    return feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist), feed)
+    const Uncategorised dropped{QStringLiteral("channels")};
+    return loggingDropped(feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist, dropped), feed, m_limits),
+                          dropped)
         .then(QtFuture::Launch::Sync, [feed] { logChannelCount(feed->pushed()); })
         .onFailed([](const std::exception& e) {
             logChannelError(e);
@@ -162,20 +201,22 @@ QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist,
 }
 
 QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
-    return getXtreamList(movieListUrl(playlist), movieMapper(playlist));
+    const Uncategorised dropped{QStringLiteral("movies")};
+    return loggingDropped(getXtreamList(movieListUrl(playlist), movieMapper(playlist, dropped), m_limits), dropped);
 }
 
 QFuture<void> XtreamMovieDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Movie>> feed) {
-    return feedXtreamList(movieListUrl(playlist), movieMapper(playlist), feed);
+    const Uncategorised dropped{QStringLiteral("movies")};
+    return loggingDropped(feedXtreamList(movieListUrl(playlist), movieMapper(playlist, dropped), feed, m_limits), dropped);
 }
 
 QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
     return loadXtreamPlaylist(id.playlistId)
-        .then(threadContext(), [id](const PlaylistInfo& playlist) {
+        .then(threadContext(), [id, limit = objectAnswerLimit(m_limits)](const PlaylistInfo& playlist) {
             const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_info"),
                                           QPair<QString, QString>{QStringLiteral("vod_id"), id.externalId.asText()});
             appLogger().debug(QStringLiteral("Find movie by id (Xtream): ") + xtreamLogAddress(url));
-            return getXtreamJson(url).then([id](const std::shared_ptr<JsonDocument>& doc) {
+            return getXtreamJson(url, limit).then([id](const std::shared_ptr<JsonDocument>& doc) {
                 return mapXtreamMovieDetails(doc->rootObject(), id);
             });
         })
@@ -183,23 +224,27 @@ QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
 }
 
 QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
-    return getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist));
+    const Uncategorised dropped{QStringLiteral("series")};
+    return loggingDropped(getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist, dropped), m_limits),
+                          dropped);
 }
 
 QFuture<void> XtreamSeriesDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Series>> feed) {
-    return feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist), feed);
+    const Uncategorised dropped{QStringLiteral("series")};
+    return loggingDropped(feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist, dropped), feed, m_limits),
+                          dropped);
 }
 
 QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {
     QObject* here = threadContext();
     return loadXtreamPlaylist(id.playlistId)
-        .then(here, [id, here](const PlaylistInfo& playlist) {
+        .then(here, [id, here, limit = objectAnswerLimit(m_limits)](const PlaylistInfo& playlist) {
             const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_series_info"),
                                           QPair<QString, QString>{QStringLiteral("series_id"), id.externalId.asText()});
             return providerUserAgent()
-                .then(here, [url, id](const QString& agent) {
+                .then(here, [url, id, limit](const QString& agent) {
                     appLogger().info(QStringLiteral("Http request: ") + xtreamLogAddress(url));
-                    return providerGetJson(url, xtreamHeaders(agent)).then([id](const std::shared_ptr<JsonDocument>& doc) {
+                    return providerGetJson(url, xtreamHeaders(agent), limit).then([id](const std::shared_ptr<JsonDocument>& doc) {
                         return mapXtreamSeriesDetails(doc->rootObject(), id);
                     });
                 })

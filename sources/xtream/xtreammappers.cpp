@@ -123,7 +123,7 @@ std::optional<Series> mapXtreamSeries(JsonObject item, const QString& playlistId
 }
 
 Movie mapXtreamMovieDetails(JsonObject answer, const ContentId& id) {
-    const auto info = readMap(answer, "info");
+    const auto info = readDetailsMap(answer, "info");
     const auto data = readMap(answer, "movie_data");
     if (!info || !data) throw AppError(QStringLiteral("Cannot find vod info for item ") + id.externalId.asText());
     Movie movie;
@@ -164,7 +164,7 @@ std::optional<Episode> mapXtreamEpisode(JsonObject item, const ContentId& series
 }
 
 Series mapXtreamSeriesDetails(JsonObject answer, const ContentId& id) {
-    const auto info = readMap(answer, "info");
+    const auto info = readDetailsMap(answer, "info");
     if (!info) throw AppError(QStringLiteral("Cannot find vod info for item ") + id.externalId.asText());
     Series series;
     series.identifier = id;

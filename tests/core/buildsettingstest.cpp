@@ -33,3 +33,27 @@ TEST(BuildSettings, EachFieldCarriesItsCacheVariable) {
     };
     for (const auto& [value, expected] : fields) EXPECT_EQ(value.toStdString(), expected);
 }
+
+TEST(BuildSettings, AnswerLimitsCarryTheirCacheVariablesAndSoundDefaults) {
+    const AnswerLimits& built = BuildSettings::fromBuild().limits;
+    EXPECT_EQ(built, AnswerLimits::fromBuild());
+    EXPECT_EQ(built.listAnswerBytes, qint64(VIREO_MAX_LIST_ANSWER_MB) << 20);
+    EXPECT_EQ(built.objectAnswerBytes, qint64(VIREO_MAX_OBJECT_ANSWER_MB) << 20);
+    EXPECT_EQ(built.guideDownloadBytes, qint64(VIREO_MAX_GUIDE_DOWNLOAD_MB) << 20);
+    EXPECT_EQ(built.guideFreeDiskBytes, qint64(VIREO_MIN_FREE_DISK_MB) << 20);
+    EXPECT_EQ(built.guideTextBytes, qint64(VIREO_MAX_GUIDE_TEXT_KB) << 10);
+    // The defaults, which a test's own BuildSettings starts from: a list far above the 300 MB of a
+    // million channels, a guide file of several GB.
+    const AnswerLimits defaults;
+    EXPECT_GE(defaults.listAnswerBytes, qint64(1) << 30);
+    EXPECT_GE(defaults.guideDownloadBytes, qint64(8) << 30);
+    EXPECT_EQ(BuildSettings{}.limits, defaults);
+}
+
+TEST(BuildSettings, SizesReadAsTheirLimits) {
+    const std::pair<qint64, const char*> cases[] = {
+        {100, "100 bytes"}, {64 << 10, "64 KiB"}, {16 << 20, "16 MiB"}, {qint64(1) << 30, "1 GiB"},
+        {qint64(8) << 30, "8 GiB"}, {(qint64(3) << 29), "1.5 GiB"}, {qint64(1) << 40, "1 TiB"},
+    };
+    for (const auto& [bytes, text] : cases) EXPECT_EQ(sizeText(bytes).toStdString(), text);
+}

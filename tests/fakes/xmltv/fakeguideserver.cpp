@@ -42,7 +42,9 @@ bool FakeGuideServer::handleRequest(const QHttpServerRequest& request, QTcpSocke
         QMutexLocker lock(&m_mutex);
         m_requests.append(seenRequestOf(request));
     }
-    if (m_status != 0)
+    if (!m_endless.isEmpty())
+        streamHttpEndless(socket, 200, "application/xml", m_endlessHead, m_endless);
+    else if (m_status != 0)
         writeHttpAnswer(socket, m_status, "text/html", m_body);
     else
         streamHttpFile(socket, m_file, m_file.endsWith(".gz") ? "application/gzip" : "application/xml", m_cutAfter);

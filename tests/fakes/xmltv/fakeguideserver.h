@@ -31,6 +31,8 @@ public:
     void setAnswer(int status, const QByteArray& body) { m_status = status, m_body = body; }
     // Closes the connection after this many body bytes (-1: never).
     void setCutAfter(qint64 bytes) { m_cutAfter = bytes; }
+    // Answers with head, then pattern without end (an empty pattern: the file or answer above).
+    void setEndless(const QByteArray& head, const QByteArray& pattern) { m_endlessHead = head, m_endless = pattern; }
 
     QList<SeenRequest> requests() const;
 
@@ -43,6 +45,7 @@ private:
     int m_status = 0;
     QByteArray m_body;
     qint64 m_cutAfter = -1;
+    QByteArray m_endlessHead, m_endless;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<SeenRequest> m_requests;

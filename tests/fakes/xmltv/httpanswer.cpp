@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QTcpSocket>
+#include <algorithm>
 #include <memory>
 
 namespace vireo::test {
@@ -64,6 +65,27 @@ void streamHttpFile(QTcpSocket* socket, const QString& path, const QByteArray& c
             *sent += data.size();
             guard->write(data);
         }
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
+}
+
+void streamHttpEndless(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& head,
+                       const QByteArray& pattern) {
+    QByteArray h = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason(status) + "\r\n";
+    if (!contentType.isEmpty()) h += "Content-Type: " + contentType + "\r\n";
+    h += "Connection: close\r\n\r\n";
+    socket->write(h + head);
+    // Whole copies of the pattern, about 256 KiB at a time.
+    QByteArray chunk;
+    if (!pattern.isEmpty()) {
+        const qsizetype copies = std::max<qsizetype>(1, (256 * 1024) / pattern.size());
+        chunk = pattern.repeated(copies);
+    }
+    QPointer<QTcpSocket> guard(socket);
+    auto pump = [guard, chunk]() {
+        if (!guard || chunk.isEmpty() || guard->state() != QAbstractSocket::ConnectedState) return;
+        while (guard->bytesToWrite() < 4 * chunk.size()) guard->write(chunk);
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
     pump();

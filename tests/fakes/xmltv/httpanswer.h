@@ -18,6 +18,12 @@ void writeHttpAnswer(QTcpSocket* socket, int status, const QByteArray& contentTy
 // the connection is closed after that many body bytes although the length promised the whole file.
 void streamHttpFile(QTcpSocket* socket, const QString& path, const QByteArray& contentType, qint64 cutAfter = -1);
 
+// Answers with status, then head, then pattern again and again without end, as fast as the
+// socket drains (no length: the answer a server address gives that points at a live stream).
+// Stops when the client goes.
+void streamHttpEndless(QTcpSocket* socket, int status, const QByteArray& contentType, const QByteArray& head,
+                       const QByteArray& pattern);
+
 // The value of a header, by case-insensitive name; empty when absent.
 QByteArray headerValue(const HeaderList& headers, const QByteArray& name);
 

@@ -1,5 +1,7 @@
 #include "tests/fakes/xtream/fakextreamserver.h"
 
+#include "tests/fakes/xmltv/httpanswer.h"
+
 #include <QBuffer>
 #include <QImage>
 
@@ -199,6 +201,10 @@ bool FakeXtreamServer::handleRequest(const QHttpServerRequest& request, QTcpSock
 
     if (r.path == QLatin1String("/player_api.php")) {
         const FakeResponse answer = playerApi(r);
+        if (!answer.repeated.isEmpty()) {
+            streamHttpEndless(socket, answer.status, answer.contentType, answer.body, answer.repeated);
+            return true;
+        }
         if (answer.restAfterMs <= 0) {
             writeRaw(socket, answer.status, answer.contentType, answer.body);
             return true;

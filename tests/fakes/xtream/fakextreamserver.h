@@ -35,6 +35,9 @@ struct FakeResponse {
     QByteArray contentType = "application/json";
     // When above 0: the first half of the body is sent at once, the rest this much later.
     int restAfterMs = 0;
+    // When not empty: after the body, this is sent again and again without end, with no length
+    // (what a server address gives that points at a live stream).
+    QByteArray repeated;
 };
 
 // A local Xtream codes server: player_api.php, xmltv.php and the live/, movie/, series/ and

@@ -3,6 +3,9 @@
 #include "app/dialogs/dialoghost.h"
 #include "screens/settings/playlisteditorviewmodel.h"
 #include "screens/settings/settingsviewmodel.h"
+#include "sources/providers/queryencoding.h"
+#include "sources/tasks/taskmanagerclient.h"
+#include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/sources/tasks/importservices.h"
 #include "tests/screens/settings/settingsfakes.h"
 #include "tests/testsupport.h"
@@ -219,6 +222,60 @@ TEST_F(PlaylistEditor, RefreshIsNotRepeatedWhileItRunsAndDeleteCloses) {
         auto found = playlists->findById(opened.id);
         return waitFor(found) && found.result().isFailure();
     }));
+}
+
+// An import that ends while the user changes rows of its playlist, quicker than the store
+// answers: the import's refresh stamp and every change are all stored, whatever order the writes
+// take, since each writes only the fields it changes.
+TEST_F(SettingsMenu, AnImportEndingWhileTheEditorChangesRowsLosesNothing) {
+    FakeXtreamServer server;
+    ASSERT_NE(server.start(), 0);
+    server.setCatalogue({20, 10, 6, 4});
+    const QString address = providerUrl(server.baseUrl(), {},
+                                        {{QStringLiteral("username"), server.user()}, {QStringLiteral("password"), server.password()}})
+                                .toString(QUrl::FullyEncoded);
+    const PlaylistInfo opened = savePlaylist(QStringLiteral("XC_ed170002"), QStringLiteral("Living room"), address);
+    auto spawned = TaskManagerClient::spawn(
+        [] {
+            registerImportServices(serviceLocator());
+            return QtFuture::makeReadyFuture();
+        },
+        TaskWorkerOptions{PlaylistImportOptions{std::chrono::milliseconds(0)}});
+    ASSERT_TRUE(waitFor(spawned));
+    std::shared_ptr<TaskManagerClient> tasks = spawned.result();
+    DialogHost dialogs{nullptr};
+    PlaylistEditorViewModel model(opened, playlists, sources, auth, tasks, &dialogs);
+
+    // The moment the import's end arrives (its stamp has just begun), four rows change at once.
+    QObject context;
+    bool ended = false;
+    auto listening = tasks->handled().subscribe(&context, [&](const TaskState& state) {
+        if (state.isRunning() || ended) return;
+        ended = true;
+        model.setName(QStringLiteral("Kitchen"));
+        model.setIntervalDays(3);
+        model.setMovies(false);
+        model.setUsername(QStringLiteral("me"));
+    });
+    const qint64 before = Clock::system().nowMs();
+    model.refreshNow();
+    auto stored = [&] {
+        auto found = playlists->findById(opened.id);
+        EXPECT_TRUE(waitFor(found));
+        return found.result().value();
+    };
+    ASSERT_TRUE(waitUntil([&] { return ended && stored().refreshPreferences.lastRefresh >= before; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(waitUntil([&] { return !stored().refreshPreferences.movies && stored().name == QStringLiteral("Kitchen"); }));
+    const PlaylistInfo p = stored();
+    EXPECT_EQ(p.name, QStringLiteral("Kitchen"));
+    EXPECT_EQ(p.refreshPreferences.interval, std::chrono::hours(72));
+    EXPECT_FALSE(p.refreshPreferences.movies);
+    EXPECT_TRUE(p.refreshPreferences.live);
+    EXPECT_GE(p.refreshPreferences.lastRefresh, before);
+    EXPECT_EQ(queryParameter(QUrl(p.providerData.url), QStringLiteral("username")), QStringLiteral("me"));
+    EXPECT_EQ(queryParameter(QUrl(p.providerData.url), QStringLiteral("password")), server.password());
+    EXPECT_EQ(p.epgSources.size(), 1) << "the guide source, untouched, stays";
+    listening.cancel();
 }
 
 } // namespace

@@ -276,6 +276,14 @@ TEST_F(OneStreamTest, MapsListsAndDetails) {
     EXPECT_EQ(errorOf(movies.findDetails({"1S_other", StringExternalId{"x"}})), "No playlist 1S_other");
     server.setAnswer("/play/b2c/v1/content/vod/x", {200, R"({"info":{}})"});
     EXPECT_EQ(errorOf(movies.findDetails({playlist.id, StringExternalId{"x"}})), "Cannot find vod info for item x");
+    // An empty list in place of "info" is no info: the movie comes from "vod", the series from its episodes.
+    server.setAnswer("/play/b2c/v1/content/vod/x", {200, R"({"info":[],"vod":{"name":"Bare","links":{"mp4":"u"}}})"});
+    const Movie bare = await(movies.findDetails({playlist.id, StringExternalId{"x"}}));
+    EXPECT_EQ(bare.name.raw, "Bare");
+    EXPECT_EQ(bare.containerExtensions, QStringList{"mp4"});
+    EXPECT_FALSE(bare.description.longText.has_value());
+    server.setAnswer("/play/b2c/v1/content/series/y", {200, R"({"info":[],"episodes":{"1":[{"id":"e1","season":1}]}})"});
+    EXPECT_EQ(await(series.findDetails({playlist.id, StringExternalId{"y"}})).episodes.size(), 1);
     server.setAnswer("/play/b2c/v1/content/vod", {200, R"({"items":[]})"});
     EXPECT_EQ(errorOf(movies.findAll(playlist)), "Cannot find 'content' in response");
 }

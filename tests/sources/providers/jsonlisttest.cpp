@@ -192,3 +192,30 @@ TEST(JsonList, CutterHandsOnEachElementOnceItIsWhole) {
     EXPECT_TRUE(cutter.finish());
     EXPECT_EQ(handed, 3);
 }
+
+// A text that leaves the frame of a list is found broken at the byte where the frame breaks,
+// however it arrives and wherever its batches were cut; a broken element is no such fault.
+TEST(JsonList, CutterFindsTheByteWhereTheFrameBreaks) {
+    const std::pair<const char*, qsizetype> cases[] = {
+        {"[x", 1},
+        {"  x", 2},
+        {R"([{"a":1} {"b":2}])", 9},
+        {R"([{"a":1},5])", 9},
+        {R"([{"a":1}] x)", 10},
+        {R"([{"a":1},])", 9},
+        {R"([{"long name":"some text"},{"b":2},5])", 35},
+        {R"([{"a":1},{"b":}])", -1},
+    };
+    for (const auto& [text, at] : cases) {
+        const QByteArray bytes(text);
+        for (qsizetype piece : {qsizetype(1), bytes.size()}) {
+            for (qsizetype batchBytes : {qsizetype(0), qsizetype(1000)}) {
+                JsonListCutter cutter(batchBytes, [](const JsonListBatch&) {});
+                for (qsizetype i = 0; i < bytes.size(); i += piece)
+                    cutter.append(bytes.constData() + i, std::min(piece, bytes.size() - i));
+                EXPECT_EQ(cutter.frameBroken(), at >= 0) << text;
+                if (at >= 0) EXPECT_EQ(cutter.faultAt(), at) << text << " in pieces of " << piece << ", batches of " << batchBytes;
+            }
+        }
+    }
+}

@@ -17,20 +17,21 @@
 
 namespace vireo::test {
 
-// The services an import needs, in the calling thread's registry, over the real data store.
-inline void registerImportServices(ServiceLocator& r) {
+// The services an import needs, in the calling thread's registry, over the real data store; the
+// provider clients take the answer limits given.
+inline void registerImportServices(ServiceLocator& r, AnswerLimits limits = {}) {
     r.registerLazySingleton<HomeState>([] { return std::make_shared<HomeStateImpl>(Clock::system()); });
     registerCloudServices(r);
     registerCatalogueServices(r);
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<OneStreamAccountDataSource>(); }, kOneStreamInstance);
-    r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
+    r.registerFactory<AccountDataSource>([limits] { return std::make_shared<OneStreamAccountDataSource>(limits); }, kOneStreamInstance);
+    r.registerFactory<AccountDataSource>([limits] { return std::make_shared<XtreamAccountDataSource>(limits); }, kXtreamInstance);
     // No pause between the Xtream category calls.
     r.registerFactory<CategoryDataSource>(
-        [] { return std::make_shared<XtreamCategoryDataSource>([](auto) { return QtFuture::makeReadyFuture(); }); },
+        [limits] { return std::make_shared<XtreamCategoryDataSource>([](auto) { return QtFuture::makeReadyFuture(); }, limits); },
         kXtreamInstance);
-    r.registerFactory<ChannelDataSource>([] { return std::make_shared<XtreamChannelDataSource>(); }, kXtreamInstance);
-    r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
-    r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
+    r.registerFactory<ChannelDataSource>([limits] { return std::make_shared<XtreamChannelDataSource>(limits); }, kXtreamInstance);
+    r.registerFactory<MovieDataSource>([limits] { return std::make_shared<XtreamMovieDataSource>(limits); }, kXtreamInstance);
+    r.registerFactory<SeriesDataSource>([limits] { return std::make_shared<XtreamSeriesDataSource>(limits); }, kXtreamInstance);
 }
 
 } // namespace vireo::test

@@ -1,6 +1,7 @@
 #include "sources/tasks/playlistimport.h"
 
 #include "core/store/storeworkers.h"
+#include "tests/memorysupport.h"
 #include "tests/sources/tasks/importtestsupport.h"
 
 #include <QCoreApplication>
@@ -151,6 +152,59 @@ TEST_F(ImmediateImportTest, ABadListBodyFailsTheImportAndStoresNothingOfIt) {
         EXPECT_TRUE(error.startsWith(c.error)) << error.toStdString();
         EXPECT_EQ(storedCounts(), first);
         if (c.action == QStringLiteral("get_live_streams")) EXPECT_EQ(requestCount(QStringLiteral("get_vod_streams")), 0);
+    }
+}
+
+// Answers a real server address can give that no list can come from: one without end (an
+// address that points at a live stream, or a list that never ends) and a large junk answer. Each
+// fails the import at its kind with an error that names what went wrong, keeps the stored
+// catalogue, and holds no more than the limit in memory meanwhile (the limits here are small,
+// the real ones' figures are measured by hand).
+TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
+    savePlaylist(playlistOnServer());
+    ASSERT_TRUE(waitFor(import(), 20s));
+    const StoredCounts first = storedCounts();
+    AnswerLimits limits;
+    limits.listAnswerBytes = 24 << 20;
+    limits.objectAnswerBytes = 1 << 20;
+    serviceLocator().reset();
+    registerImportServices(serviceLocator(), limits);
+
+    const QByteArray transportStream = QByteArray("\x47\x01\x00\x10", 4) + QByteArray(184, '\xA5');
+    const QByteArray element = R"({"stream_id":7,"category_id":"1","name":"Again and again","stream_icon":"http://i/7.png"},)";
+    // Junk is let go once it is known to be no list; a list's text is held to its limit, and the
+    // rows read from it until it ends (about six times the text for these small elements). The
+    // growth counts the fake server in this process too, which writes a whole answer at once.
+    struct Case {
+        const char* what;
+        QString action;
+        FakeResponse answer;
+        QString error;
+        long long growthLimit;
+    };
+    const QString junk = QStringLiteral("FormatException: invalid JSON (the answer is not a list of objects; unexpected text at byte 0)");
+    const QString tooLarge = QStringLiteral("Answer too large: more than 24 MiB, the limit for a list answer");
+    const long long cap = limits.listAnswerBytes;
+    const Case cases[] = {
+        {"an endless live stream", "get_live_streams", {200, {}, "video/mp2t", 0, transportStream}, junk, 3 * cap},
+        {"an endless list", "get_vod_streams", {200, "[", "application/json", 0, element}, tooLarge, 10 * cap},
+        {"an endless category list", "get_live_categories", {200, "[", "application/json", 0, R"({"category_id":"1","category_name":"x"},)"},
+         tooLarge, 3 * cap},
+        {"a large junk answer", "get_series", {200, transportStream.repeated((20 << 20) / transportStream.size())}, junk, 3 * cap},
+        {"an endless answer that begins as a list", "get_live_streams",
+         {200, R"([{"stream_id":1},)", "application/json", 0, transportStream},
+         QStringLiteral("FormatException: invalid JSON (the answer is not a list of objects; unexpected text at byte 17)"), 3 * cap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.clearResponses();
+        server.setResponse(c.action, c.answer);
+        resetPeakResident();
+        const long long before = residentBytes();
+        EXPECT_EQ(errorOf(import()), c.error);
+        EXPECT_LT(peakResidentBytes() - before, c.growthLimit) << "peak growth in bytes";
+        EXPECT_LT(peakResidentBytes(), 1500LL << 20);
+        EXPECT_EQ(storedCounts(), first);
     }
 }
 

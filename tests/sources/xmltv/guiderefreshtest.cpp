@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -257,6 +258,67 @@ TEST_F(GuideRefreshTest, LoggedAddressHidesThePassword) {
     ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
     for (const auto& line : log.lines()) EXPECT_FALSE(line.text.contains("secret")) << line.text.toStdString();
     EXPECT_TRUE(log.contains("Find all epg request: "));
+}
+
+} // namespace
+
+namespace {
+
+// A guide answer without end (a guide address that points at a live stream, or a server that
+// never stops): the download stops at the limit with an error that names it, the file it wrote
+// is emptied at once, and the stored guide stays as it was.
+TEST_F(GuideRefreshTest, AnEndlessGuideStopsAtItsLimitAndKeepsTheStoredGuide) {
+    const QList<RealmEpg> stored{RealmEpg{2, "src1", "a", kNow, kNow + 60, "now", "", {}}};
+    AnswerLimits limits;
+    limits.guideDownloadBytes = 4 << 20;
+    deps.downloader = std::make_shared<HttpEpgDownloader>(limits);
+    const QByteArray programme = "<programme start=\"20240105203000 +0100\" stop=\"20240105213000 +0100\" channel=\"a\">"
+                                 "<title>Again</title></programme>\n";
+    const struct {
+        const char* what;
+        QByteArray head, pattern;
+    } cases[] = {
+        {"an endless guide", "<?xml version=\"1.0\"?><tv>", programme},
+        {"an endless stream of bytes", QByteArray(), QByteArray("\x47\x40\x11\x10\x00\xB0\x0D\xFF", 8).repeated(23)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        storeRows(stored);
+        server.setEndless(c.head, c.pattern);
+        const auto result = await(refreshGuideSource(source, deps));
+        ASSERT_TRUE(result.isFailure());
+        EXPECT_EQ(result.error().message(),
+                  QStringLiteral("Guide download failed: Answer too large: more than 4 MiB, the limit for a guide file"));
+        EXPECT_EQ(QFileInfo(downloadFile()).size(), 0);
+        EXPECT_EQ(rows("src1"), stored);
+    }
+    EXPECT_TRUE(saved.isEmpty());
+
+    // A file that announces more than the limit is not taken at all.
+    server.setEndless({}, {});
+    writeGuide({.channels = 4, .programmesPerChannel = 3000, .startSeconds = kNow});
+    limits.guideDownloadBytes = 1 << 20;
+    deps.downloader = std::make_shared<HttpEpgDownloader>(limits);
+    const auto announced = await(refreshGuideSource(source, deps));
+    ASSERT_TRUE(announced.isFailure());
+    EXPECT_EQ(announced.error().message(),
+              QStringLiteral("Guide download failed: Answer too large: more than 1 MiB, the limit for a guide file"));
+    EXPECT_EQ(rows("src1"), stored);
+}
+
+// A disk without the free space the stores need is not written to at all.
+TEST_F(GuideRefreshTest, ADiskWithoutRoomIsNotWrittenTo) {
+    AnswerLimits limits;
+    limits.guideFreeDiskBytes = qint64(1) << 50;
+    deps.downloader = std::make_shared<HttpEpgDownloader>(limits);
+    writeGuide({.channels = 1, .programmesPerChannel = 3, .startSeconds = kNow});
+    const auto result = await(refreshGuideSource(source, deps));
+    ASSERT_TRUE(result.isFailure());
+    EXPECT_TRUE(result.error().message().startsWith(QStringLiteral("Not enough free disk space for the guide file: ")))
+        << result.error().message().toStdString();
+    EXPECT_TRUE(result.error().message().endsWith(QStringLiteral(", 1024 TiB must stay free")));
+    EXPECT_TRUE(server.requests().isEmpty());
+    EXPECT_FALSE(QFile::exists(downloadFile()));
 }
 
 } // namespace

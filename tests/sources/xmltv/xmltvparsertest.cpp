@@ -227,3 +227,44 @@ TEST(XmltvParser, FailsOnBrokenInputKeepingHandedBatches) {
     EXPECT_EQ(seen, (QList<int>{10000, 10000}));
     EXPECT_THROW(XmltvParser::parse(dir.filePath("missing.xml"), [](const QList<EpgProgram>&) {}), AppError);
 }
+
+// A title or description past the limit is cut at a character boundary (never inside a UTF-8
+// sequence, so the text stays valid), wherever the expat pieces end; shorter texts stay whole.
+TEST(XmltvParser, LongTextsAreCutAtACharacterBoundary) {
+    struct Case {
+        const char* what;
+        QString text;
+        qint64 limit;
+        QString want;
+    };
+    const QString euro = QString::fromUtf8("\xE2\x82\xAC");      // 3 bytes
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // 4 bytes, two UTF-16 units
+    const Case cases[] = {
+        {"shorter than the limit", QStringLiteral("abc"), 8, QStringLiteral("abc")},
+        {"exactly the limit", QStringLiteral("abcdefgh"), 8, QStringLiteral("abcdefgh")},
+        {"plain text past it", QStringLiteral("abcdefghij"), 8, QStringLiteral("abcdefgh")},
+        {"a two-byte character across it", QStringLiteral("abcdefg\u00e9z"), 8, QStringLiteral("abcdefg")},
+        {"a three-byte character across it", QStringLiteral("abcdef") + euro + QStringLiteral("z"), 8, QStringLiteral("abcdef")},
+        {"a three-byte character ending at it", QStringLiteral("abcde") + euro + QStringLiteral("z"), 8, QStringLiteral("abcde") + euro},
+        {"a four-byte character across it", QStringLiteral("abcde") + clef, 8, QStringLiteral("abcde")},
+        {"a four-byte character ending at it", QStringLiteral("abcd") + clef + QStringLiteral("z"), 8, QStringLiteral("abcd") + clef},
+        {"an entity past it", QStringLiteral("abcdefg&h"), 8, QStringLiteral("abcdefg&")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString escaped = c.text;
+        escaped.replace(QStringLiteral("&"), QStringLiteral("&amp;"));
+        const QByteArray guide = "<tv><programme start=\"20240105203000 +0100\" stop=\"20240105213000 +0100\" channel=\"a\"><title>" +
+                                 escaped.toUtf8() + "</title><desc>" + escaped.toUtf8() + "</desc></programme></tv>";
+        for (const int piece : {3, 1000}) {
+            Collected out;
+            XmltvParser parser(out.handler(), XmltvParser::kBatchSize, c.limit);
+            for (qsizetype i = 0; i < guide.size(); i += piece)
+                parser.feed(guide.constData() + i, std::min<qsizetype>(piece, guide.size() - i));
+            parser.finish();
+            ASSERT_EQ(out.programmes.size(), 1);
+            EXPECT_EQ(out.programmes[0].title, c.want);
+            EXPECT_EQ(out.programmes[0].description, c.want);
+        }
+    }
+}

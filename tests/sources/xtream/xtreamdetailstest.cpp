@@ -48,7 +48,22 @@ TEST_F(XtreamDetails, MovieDurationsAndMissingParts) {
         EXPECT_EQ(movie.containerExtensions, QStringList{QString()});
         EXPECT_EQ(movie.name.raw, QString());
     }
-    server.setResponse(QStringLiteral("get_vod_info:7"), {200, R"({"info":{"plot":"x"},"movie_data":[]})"});
+    // Real panels send "info":[] for a movie without details: the movie comes from movie_data.
+    server.setResponse(QStringLiteral("get_vod_info:7"),
+                       {200, R"x({"info":[],"movie_data":{"stream_id":7,"name":"Heat (1995)","added":"1700000000",)x"
+                             R"x("category_id":"3","container_extension":"mkv","custom_sid":null,"direct_source":""}})x"});
+    const Movie bare = await(XtreamMovieDataSource().findDetails(id(7)));
+    EXPECT_EQ(bare.name.raw, QStringLiteral("Heat (1995)"));
+    EXPECT_EQ(bare.containerExtensions, QStringList{"mkv"});
+    EXPECT_EQ(bare.lastModificationDate, 1700000000000LL);
+    EXPECT_EQ(bare.description.longText, std::nullopt);
+    EXPECT_EQ(bare.duration, std::nullopt);
+    EXPECT_TRUE(bare.hasDetails);
+    for (const QByteArray body : {QByteArray(R"({"info":[1],"movie_data":{}})"), QByteArray(R"({"info":null,"movie_data":{}})"),
+                                  QByteArray(R"({"info":{"plot":"x"},"movie_data":[]})")}) {
+        server.setResponse(QStringLiteral("get_vod_info:7"), {200, body});
+        EXPECT_EQ(errorOf(XtreamMovieDataSource().findDetails(id(7))), QStringLiteral("Cannot find vod info for item 7")) << body.constData();
+    }
     EXPECT_EQ(errorOf(XtreamMovieDataSource().findDetails(id(7))), QStringLiteral("Cannot find vod info for item 7"));
     EXPECT_EQ(errorOf(XtreamMovieDataSource().findDetails(id(999))), QStringLiteral("Cannot find vod info for item 999"));
     EXPECT_EQ(errorOf(XtreamMovieDataSource().findDetails(ContentId{QStringLiteral("XC_9"), IntExternalId{1}})),
@@ -124,8 +139,39 @@ TEST_F(XtreamDetails, EpisodeShapes) {
     EXPECT_TRUE(errorOf(XtreamSeriesDataSource().findDetails(id(5))).startsWith(QStringLiteral("Type error")));
     server.setResponse(QStringLiteral("get_series_info:5"), {200, R"({"info":{},"episodes":[[{"id":1}, 2]]})"});
     EXPECT_TRUE(errorOf(XtreamSeriesDataSource().findDetails(id(5))).startsWith(QStringLiteral("Type error")));
-    server.setResponse(QStringLiteral("get_series_info:5"), {200, R"({"info":[],"episodes":[]})"});
-    EXPECT_EQ(errorOf(XtreamSeriesDataSource().findDetails(id(5))), QStringLiteral("Cannot find vod info for item 5"));
+    // "info":[] (real panels send it for a series without details) is no info: the episodes still come.
+    server.setResponse(QStringLiteral("get_series_info:5"),
+                       {200, R"({"seasons":[],"info":[],"episodes":{"1":[{"id":"11","episode_num":1,"season":1,)"
+                             R"("container_extension":"mkv","info":[]}]}})"});
+    const Series bare = await(XtreamSeriesDataSource().findDetails(id(5)));
+    EXPECT_EQ(bare.name.raw, QString());
+    EXPECT_EQ(bare.ratingOnTen, std::nullopt);
+    EXPECT_TRUE(bare.hasDetails);
+    ASSERT_EQ(bare.episodes.size(), 1);
+    EXPECT_EQ(bare.episodes[0].containerExtensions, QStringList{"mkv"});
+    for (const QByteArray body : {QByteArray(R"({"episodes":[]})"), QByteArray(R"({"info":["x"],"episodes":[]})")}) {
+        server.setResponse(QStringLiteral("get_series_info:5"), {200, body});
+        EXPECT_EQ(errorOf(XtreamSeriesDataSource().findDetails(id(5))), QStringLiteral("Cannot find vod info for item 5")) << body.constData();
+    }
     server.setResponse(QStringLiteral("get_series_info:5"), {502, ""});
     EXPECT_EQ(errorOf(XtreamSeriesDataSource().findDetails(id(5))), QStringLiteral("Invalid response code 502"));
+}
+
+// A details or account answer is one object of some KB: one past the single-object limit (sent
+// without end, or announced with its length) fails with an error that names the limit.
+TEST_F(XtreamDetails, AnswersPastTheSingleObjectLimitFail) {
+    AnswerLimits limits;
+    limits.objectAnswerBytes = 1 << 20;
+    const QString error = QStringLiteral("Answer too large: more than 1 MiB, the limit for a single-object answer");
+    server.setResponse(QStringLiteral("get_vod_info:7"), {200, R"({"info":{"plot":")", "application/json", 0, "more plot "});
+    EXPECT_EQ(errorOf(XtreamMovieDataSource(limits).findDetails(id(7))), error);
+    server.setResponse(QStringLiteral("get_series_info:7"),
+                       {200, R"({"info":{},"episodes":{"1":[)" + QByteArray(R"({"id":1},)").repeated(150000) + "{}]}}"});
+    EXPECT_EQ(errorOf(XtreamSeriesDataSource(limits).findDetails(id(7))), error);
+    server.setResponse(QString(), {200, R"({"user_info":{)", "application/json", 0, R"("x":1,)"});
+    EXPECT_EQ(errorOf(XtreamAccountDataSource(limits).fetchProviderData(
+                  ProviderCredentials{server.baseUrl(), server.user(), server.password()})),
+              error);
+    // Under the limit, the same answers are read.
+    EXPECT_TRUE(await(XtreamSeriesDataSource().findDetails(id(7))).episodes.size() == 150000);
 }

@@ -196,3 +196,47 @@ TEST_F(XtreamLists, SeriesListShapes) {
     EXPECT_TRUE(series[0].episodes.isEmpty());
     EXPECT_FALSE(series[0].hasDetails);
 }
+
+// Real panels send "category_id":null for items outside every category; the lists drop them and
+// say how many, once per list.
+TEST_F(XtreamLists, ItemsWithANullCategoryAreDroppedAndCounted) {
+    struct Case {
+        const char* action;
+        QByteArray body;
+        std::function<QFuture<qsizetype>()> fetch;
+        qsizetype kept;
+        QString line;
+    };
+    auto count = [](auto future) {
+        using List = std::decay_t<decltype(future.result())>;
+        return future.then([](const List& list) { return qsizetype(list.size()); });
+    };
+    const Case cases[] = {
+        {"get_live_streams",
+         R"([{"stream_id":1,"category_id":"1","name":"A"},{"stream_id":2,"category_id":null,"name":"B"},)"
+         R"({"stream_id":3,"category_id":null},{"category_id":null},{"stream_id":5,"category_id":"1"}])",
+         [&] { return count(XtreamChannelDataSource().findAll(playlist())); }, 2,
+         QStringLiteral("Dropped 2 channels without a category (category_id null or unreadable)")},
+        {"get_vod_streams", R"([{"stream_id":1,"category_id":null,"name":"A"},{"stream_id":2,"category_id":"x"},{"stream_id":3,"category_id":4}])",
+         [&] { return count(XtreamMovieDataSource().findAll(playlist())); }, 1,
+         QStringLiteral("Dropped 2 movies without a category (category_id null or unreadable)")},
+        {"get_series", R"([{"series_id":1,"category_id":null},{"series_id":2,"category_id":"3"}])",
+         [&] { return count(XtreamSeriesDataSource().findAll(playlist())); }, 1,
+         QStringLiteral("Dropped 1 series without a category (category_id null or unreadable)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        server.setResponse(QString::fromLatin1(c.action), {200, c.body});
+        LogCapture log;
+        EXPECT_EQ(await(c.fetch()), c.kept);
+        QStringList dropped;
+        for (const auto& line : log.lines(LogLevel::Info))
+            if (line.text.startsWith(QStringLiteral("Dropped "))) dropped << line.text;
+        EXPECT_EQ(dropped, QStringList{c.line});
+    }
+    // A list without such items says nothing of it.
+    server.setResponse(QStringLiteral("get_series"), {200, R"([{"series_id":2,"category_id":"3"}])"});
+    LogCapture log;
+    EXPECT_EQ(await(XtreamSeriesDataSource().findAll(playlist())).size(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("Dropped ")));
+}
