@@ -1,7 +1,8 @@
 // Series: a series' details with its description cut for "See more", its seasons and episodes; the
 // third season chosen in the selector, an episode's sheet with the episode's picture, the episode
-// played, the next episode from the player, and back to the details page where it was, with its
-// resume button and the series page's resume row reading the episodes watched.
+// played from it, the next episode from the player, and back to the sheet over the details page
+// where it was, with its resume button and the series page's resume row reading the episodes
+// watched.
 #include "app/l10n/applocalizations.h"
 #include "player/controller/playercontroller.h"
 #include "tests/journeys/journey.h"
@@ -114,16 +115,22 @@ TEST_F(SeriesJourney, SeasonsAnEpisodeTheNextOneAndBackWhereTheDetailsWere) {
     ASSERT_TRUE(waitUntil([&] { return still->property("ready").toBool(); })) << "the episode's picture does not show";
     EXPECT_EQ(waitFor("episodeSheetTitle")->property("text").toString(), texts.seasonEpisode(3, 1));
     ASSERT_NO_FATAL_FAILURE(shoot("episode-sheet"));
-    ASSERT_NO_FATAL_FAILURE(click("episodeSheetClose"));
-    ASSERT_TRUE(waitGone("episodeDetailsPage"));
 
-    // The episode plays; the player's next-episode button moves on to the second.
+    // The sheet's action plays the episode; the player's next-episode button moves on to the
+    // second.
     QQuickItem* scroller = waitFor("detailsScroller");
     ASSERT_TRUE(scroller);
     const qreal scrolled = scroller->property("contentY").toReal();
     ASSERT_GT(scrolled, 0);
-    ASSERT_NO_FATAL_FAILURE(click("episodePicture6"));
+    QQuickItem* sheet = waitFor("episodeSheetScroller");
+    ASSERT_TRUE(sheet);
+    sheet->setProperty("contentY", std::max<qreal>(0, sheet->property("contentHeight").toReal() - sheet->height()));
+    QQuickItem* watch = waitFor("episodeAction0");
+    ASSERT_TRUE(watch);
+    EXPECT_EQ(watch->property("text").toString(), texts.watch());
+    ASSERT_NO_FATAL_FAILURE(click(watch));
     ASSERT_TRUE(waitFor("vodPlayerPage")) << "the episode opened no player";
+    EXPECT_TRUE(waitGone("episodeDetailsPage")) << "the sheet lies over the player";
     ASSERT_TRUE(playsEpisode(3, 1)) << lastSeriesStream().toStdString();
     QTest::mouseMove(window, centre(waitFor("vodPlayerPage")));
     ASSERT_TRUE(waitFor("nextEpisodeButton")) << "no next-episode button";
@@ -135,10 +142,15 @@ TEST_F(SeriesJourney, SeasonsAnEpisodeTheNextOneAndBackWhereTheDetailsWere) {
         << "the player does not name the next episode";
     ASSERT_NO_FATAL_FAILURE(shoot("next-episode"));
 
-    // Closed: the details page where it was, resuming after the episode watched (a few seconds of
-    // it are left, so the one after it).
+    // Closed: the sheet again, over the details page where it was, resuming after the episode
+    // watched (a few seconds of it are left, so the one after it).
     ASSERT_NO_FATAL_FAILURE(click("closeButton"));
     ASSERT_TRUE(waitGone("vodPlayerPage"));
+    ASSERT_TRUE(waitFor("episodeDetailsPage")) << "the sheet did not come back after the player";
+    EXPECT_EQ(waitFor("episodeSheetTitle")->property("text").toString(), texts.seasonEpisode(3, 1));
+    ASSERT_NO_FATAL_FAILURE(shoot("sheet-after-player"));
+    ASSERT_NO_FATAL_FAILURE(click("episodeSheetClose"));
+    ASSERT_TRUE(waitGone("episodeDetailsPage"));
     ASSERT_TRUE(waitFor("vodDetailsPage"));
     QQuickItem* play = waitFor("playButton");
     ASSERT_TRUE(play);
