@@ -131,10 +131,12 @@ QQuickWindow* StartedAppTest::open() {
 // The card dialog draws its hidden "card" item through a rounded mask, so below it only the
 // page's own opacity counts.
 bool StartedAppTest::isShown(QQuickItem* item) {
+    // Inside a card only the fading counts (its content is drawn through the card's mask); the
+    // card's dialog itself is shown while it is open.
     bool inCard = false;
     for (QQuickItem* i = item; i && !inCard; i = i->parentItem()) inCard = i->objectName() == QLatin1String("card");
     for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (i->objectName() == QLatin1String("card")) return true;
+        if (i->objectName() == QLatin1String("card")) inCard = false;
         if ((!inCard && !i->isVisible()) || i->opacity() <= 0.01) return false;
     }
     return true;
@@ -253,11 +255,13 @@ void StartedAppTest::reveal(QQuickItem* item) {
     ASSERT_TRUE(list) << "the item lies in no list";
     auto* content = list->property("contentItem").value<QQuickItem*>();
     ASSERT_TRUE(content);
-    // The item's top at the list's top, as far as the list scrolls: a user's wheel stops at its end.
+    // The item's top at the list's top, as far as the list scrolls by hand: beyond either end it
+    // would spring back at the next press.
+    const qreal origin = list->property("originY").toReal() - list->property("topMargin").toReal();
     const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - list->property("topMargin").toReal();
     const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
                       + list->property("bottomMargin").toReal() - list->height();
-    list->setProperty("contentY", std::max(std::min(top, end), top - list->height() + item->height()));
+    list->setProperty("contentY", std::max(origin, std::min(top, end)));
     ASSERT_NO_FATAL_FAILURE(settle());
     // Rows inserted by a reload move it: wait until it stands in one place from one drawn frame to
     // the next, with nothing moving.

@@ -27,7 +27,16 @@ void Journey::addXtreamPlaylist(bool shots) {
     ASSERT_TRUE(waitFor("refreshBanner", 10s)) << "no refresh banner during the import";
     if (shots) ASSERT_NO_FATAL_FAILURE(shoot("importing"));
     ASSERT_TRUE(waitGone("refreshBanner", 90s)) << "the import does not end";
-    ASSERT_TRUE(waitFor("channelCard", 30s)) << "the home shows no channel row";
+    // The channel rows come last: on a long home they lie further down, where the rows are
+    // scrolled to, a window at a time.
+    QQuickItem* rows = waitFor("homeRows", 30s);
+    ASSERT_TRUE(rows) << "the home shows no rows";
+    ASSERT_TRUE(waitUntil([&] {
+        if (find("channelCard")) return true;
+        if (!rows->property("atYEnd").toBool())
+            rows->setProperty("contentY", rows->property("contentY").toReal() + rows->height() / 2);
+        return false;
+    }, 30s)) << "the home shows no channel row";
 }
 
 void Journey::fillAccountForm(const QString& name, quint16 port, const QString& user, const QString& password) {

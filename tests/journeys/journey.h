@@ -19,8 +19,10 @@ protected:
 
     void SetUp() override {
         StartedAppTest::SetUp();
-        startFakes();
+        startFakes(catalogue());
     }
+    // The size of the fake provider's catalogue.
+    virtual XtreamCatalogueSize catalogue() const { return {60, 12, 8, 4}; }
 
     // The newcomer's road to a filled home: the welcome block's button, the wizard's Xtream form
     // filled key by key with the fake provider's account, its load page, then the import under

@@ -26,12 +26,13 @@ Item {
         card.open();
     }
 
-    // Follows the pointer as a handler of the item the menu lies over, not of this layer: hover
+    // Follows the pointer as a handler of the window's content item, not of this layer: hover
     // goes to the topmost item that takes it and no further, so a whole-window layer above the
     // pages taking it would leave every hover effect below it dead. An enclosing item is
-    // offered the hover after the items inside it and takes it from none of them.
+    // offered the hover after the items inside it and takes it from none of them; the content
+    // item encloses the pages and the card dialogs over them alike.
     HoverHandler {
-        parent: root.parent
+        parent: root.Window.contentItem ? root.Window.contentItem : root.parent
         onPointChanged: root.pointer = root.mapFromItem(null, point.scenePosition)
     }
     Popup {

@@ -16,6 +16,11 @@ Popup {
     property var contentProperties: ({})
     property Item blurSource
     property var outcome: undefined
+    // A page lies over the card: it steps aside (closed, its content kept) and opens again when
+    // the page has gone. A card already closing for good goes on closing.
+    property bool covered: false
+    property bool aside: false
+    property bool leaving: false
     signal finished(int requestId, var result)
 
     readonly property real insetY: height / 10
@@ -131,9 +136,32 @@ Popup {
         ignoreUnknownSignals: true
         function onDone(value) {
             popup.outcome = value;
-            popup.close();
+            if (popup.aside) {
+                popup.leaving = true;
+                popup.finished(popup.requestId, popup.outcome);
+            } else {
+                popup.close();
+            }
         }
     }
 
-    onClosed: finished(requestId, outcome)
+    onCoveredChanged: {
+        if (leaving)
+            return;
+        if (covered) {
+            aside = true;
+            close();
+        } else if (aside) {
+            aside = false;
+            open();
+        }
+    }
+    onAboutToHide: {
+        if (!aside)
+            leaving = true;
+    }
+    onClosed: {
+        if (!aside)
+            finished(requestId, outcome);
+    }
 }

@@ -46,6 +46,11 @@ Item {
     function followNavigator() {
         const now = depth();
         for (const entry of popups) {
+            // A card steps aside by itself, so that it can still be closed while a page lies over it.
+            if (entry.popup.covered !== undefined) {
+                entry.popup.covered = now > entry.depth;
+                continue;
+            }
             if (now > entry.depth && !entry.suspended) {
                 entry.suspended = true;
                 entry.popup.close();
@@ -76,7 +81,7 @@ Item {
             }) : contentComponent.createObject(layer, {
                 requestId: id, content: content, barrierLabel: barrierLabel
             });
-            if (card)
+            if (card) {
                 popup.blurSource = Qt.binding(() => layer.blurSource);
             layer.show(popup);
         }

@@ -9,6 +9,7 @@
 #include "tests/viewsupport.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -285,6 +286,56 @@ TEST_F(RootView, APagePushedOverACardLiesAboveItUntilItCloses) {
     ASSERT_TRUE(card);
     QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("after"))));
     ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("after"); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
+}
+
+TEST_F(RootView, APagePushedOverACardLiesOverItUntilItGoes) {
+    QMetaObject::invokeMethod(home, "openCard");
+    QPointer<QQuickItem> card;
+    ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
+    QObject* popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(test::waitUntil([&] { return popup->property("opacity").toDouble() == 1.0; }));
+
+    // A page pushed from under the card: the card steps aside, still open, its content kept.
+    QVariant pushed;
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_EQ(depth(), 2);
+    ASSERT_TRUE(test::waitUntil([&] { return !popup->property("visible").toBool(); })) << "the card stays over the page";
+    EXPECT_EQ(root->dialogs()->openCount(), 1);
+    EXPECT_EQ(home->property("cardResult").toString(), QStringLiteral("none"));
+    // Escape is the page's, not the card's: the card comes back below.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+
+    // The page gone, the same card is back.
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && popup->property("opened").toBool(); })) << "the card did not come back";
+    EXPECT_TRUE(card) << "the card's content was built again";
+    EXPECT_EQ(findItem(window.get(), QStringLiteral("cardContent")), card.data());
+
+    // Closed by its content while a page lies over it: its result is given, and it does not
+    // come back when the page goes.
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_TRUE(test::waitUntil([&] { return !popup->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("picked"))));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("picked"); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
+
+    // A page pushed while a card fades out after its close: the card still closes for good.
+    QMetaObject::invokeMethod(home, "openCard");
+    ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
+    popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(test::waitUntil([&] { return popup->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("again"))));
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("again"); }))
+        << "the card closed under the page gave no result";
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
     EXPECT_EQ(root->dialogs()->openCount(), 0);
 }
 

@@ -89,6 +89,18 @@ TEST_F(ContextMenuView, ChannelCardOffersWhatFitsAndStores) {
         return f.size() == 1 && f[0].id == channel.id && f[0].favorite && f[0].favorite->isFavorite;
     }, 20s));
 
+    // Add to group, the picker dismissed by a press beside it: nothing is stored and the card closes too.
+    call("openChannelMenu", {QVariant::fromValue(listed)});
+    click(window.get(), item(QStringLiteral("channelMenuEntry_addToGroup")));
+    ASSERT_TRUE(item(QStringLiteral("filterEntry0")));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QObject*> cards = findAll(window.get(), QStringLiteral("cardDialog"));
+        return cards.size() == 2 && std::all_of(cards.begin(), cards.end(), [](QObject* c) { return c->property("opened").toBool(); });
+    })) << "the picker's card does not open over the channel's";
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(gone(QStringLiteral("filterEntry0")));
+    EXPECT_TRUE(gone(QStringLiteral("channelMenuCard"))) << "the channel's card stayed open after the picker was dismissed";
+
     // Add to group: the picker lists the group; pressing it stores the channel there and closes the card.
     call("openChannelMenu", {QVariant::fromValue(ChannelListItem{favourites().value(0), listed.filter})});
     EXPECT_TRUE(item(QStringLiteral("channelMenuEntry_removeFromMyList")));
