@@ -72,6 +72,8 @@ void registerSourceServices(ServiceLocator& r, const BuildSettings& build, bool 
     r.registerInstance<WatchEpgWorker>(watch);
     r.registerInstance<NowPlayingCache>(watch->cache());
     if (!isMainWorker) return;
+    // Said once; the services then ask the movie database nothing and log nothing about it.
+    if (!api.isConfigured()) appLogger().info(QString::fromLatin1(kTmdbNotConfigured));
     // Tokens of deleted playlists go with them; the playlists are followed once registration is done.
     auto janitor = std::make_shared<OneStreamTokenJanitor>();
     r.registerInstance<OneStreamTokenJanitor>(janitor);

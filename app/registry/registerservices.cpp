@@ -10,6 +10,7 @@
 #include "core/epg/epgprograms.h"
 #include "core/registration.h"
 #include "core/threading/threadcontext.h"
+#include "player/pages/openplayerpages.h"
 #include "screens/category/categorypages.h"
 #include "screens/home/homemodels.h"
 #include "screens/home/homestateimpl.h"
@@ -51,6 +52,8 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
         };
         const AppLocalizations& texts = AppLocalizations::of();
         guide.names = FilterNames{texts.recentlyAdded(), texts.recentlyWatched(), texts.myList()};
+        guide.languageCode = texts.localeName().section(QLatin1Char('_'), 0, 0);
+        guide.openCatchUp = [](const Channel& channel, const EpgProgram& program) { openCatchUpPlayer(channel, program); };
         return std::make_shared<ItemMenus>(ItemMenus::Services{l.get<ChannelService>(), l.get<MovieService>(),
                                                                l.get<SeriesService>(), guide, ItemMenuTexts::current()});
     });

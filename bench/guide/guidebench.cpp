@@ -312,7 +312,6 @@ int main(int argc, char** argv) {
     deps.channels = channels;
     deps.resolveStream = [](const Channel&) { return QtFuture::makeReadyFuture(Failure<QUrl>(AppError("no player"))); };
     deps.guide = guideContext;
-    deps.newGroupId = [] { return QStringLiteral("g"); };
     LiveTvScreenViewModel screen(deps);
 
     QQmlApplicationEngine engine;

@@ -36,6 +36,7 @@ StompClient& WebSocketUtils::stompClient() {
         StompConfig config;
         config.url = m_deps.api.websocketUrl();
         config.reconnectDelay = m_deps.reconnectDelay;
+        config.clock = m_deps.clock;
         config.heartbeatOutgoing = m_deps.heartbeat;
         config.heartbeatIncoming = m_deps.heartbeat;
         config.onConnect = [this](const StompFrame&) { onConnected(); };

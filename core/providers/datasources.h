@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QFuture>
 #include <memory>
+#include <optional>
 
 namespace vireo {
 
@@ -96,6 +97,9 @@ public:
     // Served by the movie database only; no caller asks a provider for them.
     virtual QFuture<TmdbRelated> findRelated(const ContentId&) { return notServed<TmdbRelated>(); }
     virtual QFuture<QList<TmdbItem>> findTrending() { return notServed<QList<TmdbItem>>(); }
+    // Why this build cannot ask the source at all (the movie database without an API key), none
+    // when it can. Callers then ask nothing and log nothing: the build says so once at start.
+    virtual std::optional<QString> unavailableReason() const { return std::nullopt; }
 
 protected:
     template <typename R>

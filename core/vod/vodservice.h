@@ -106,6 +106,9 @@ public:
 protected:
     const std::shared_ptr<VodRepository<T>>& repository() const { return m_deps.repository; }
     std::shared_ptr<ContentDataSource<T>> provider(Source source) const;
+    // Why the movie database cannot be asked in this build; none when it can, or when this
+    // worker has none (provider() then fails as it does).
+    std::optional<QString> movieDatabaseOff() const;
 
 private:
     Deps m_deps;

@@ -203,6 +203,12 @@ QFuture<QList<TmdbItem>> TmdbDataSource<T>::findTrending() {
     }
 }
 
+template <typename T>
+std::optional<QString> TmdbDataSource<T>::unavailableReason() const {
+    if (m_api.isConfigured()) return std::nullopt;
+    return QString::fromLatin1(kTmdbNotConfigured);
+}
+
 template class TmdbDataSource<Movie>;
 template class TmdbDataSource<Series>;
 

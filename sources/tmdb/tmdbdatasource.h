@@ -29,6 +29,8 @@ public:
     QFuture<T> findDetails(const ContentId& id) override;
     QFuture<TmdbRelated> findRelated(const ContentId& id) override;
     QFuture<QList<TmdbItem>> findTrending() override;
+    // kTmdbNotConfigured without an API key.
+    std::optional<QString> unavailableReason() const override;
 
 private:
     TmdbApi m_api;

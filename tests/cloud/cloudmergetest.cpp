@@ -146,16 +146,15 @@ TEST_F(CloudMergeTest, SyncFromCloudSettlesPlaylistsThenMergesAndRefreshesHome) 
     EXPECT_EQ(store.find<RealmMovieUserData>(QString("XC_new#4"))->favorite_data->is_favorite, true)
         << "the new playlist's items merge";
 
-    // The save's own upload is started without waiting: let it arrive.
+    // The merge ends by reloading every home list; the uploads it started without waiting arrive.
+    ASSERT_TRUE(waitUntil([&] { return home->ticks == 1; })) << "every home list reloads";
     ASSERT_TRUE(waitUntil([&] { return server.requests("/sync/playlists").size() >= 2; }));
-    QTest::qWait(200); // and nothing more after it
     QStringList uploads;
     for (const auto& r : server.requests("/sync/playlists"))
         uploads << QString::fromStdString(nlohmann::json::parse(r.body.toStdString())["id"]);
     uploads.sort();
     EXPECT_EQ(uploads, (QStringList{"XC_new", "XC_up"}))
         << "the linked playlist missing from the cloud, and the one made from the cloud (its save uploads it)";
-    ASSERT_TRUE(waitUntil([&] { return home->ticks == 1; })) << "every home list reloads";
 }
 
 TEST_F(CloudMergeTest, OneSyncRunsAtATimeWithOneQueuedBehindIt) {
@@ -178,7 +177,7 @@ TEST_F(CloudMergeTest, OneSyncRunsAtATimeWithOneQueuedBehindIt) {
     server.setDelay("/sync/user", 0);
     server.setAnswer("GET", "/sync/user", SyncAnswer{500, "oops", "text/plain"});
     EXPECT_TRUE(await(service().syncFromCloud()).isFailure());
-    QTest::qWait(100);
+    QCoreApplication::processEvents(); // a reload the failed run had asked for would arrive here
     EXPECT_EQ(home->ticks, 2);
 }
 

@@ -11,8 +11,8 @@
 
 namespace vireo::test {
 
-// The application's side of the player pages, for tests: records the error dialogs and hands
-// pushed pages to a test's own navigator.
+// The application's side of the player pages, for tests: records the error dialogs, hands
+// pushed pages to a test's own navigator and times the pages by the test's clock when given one.
 class FakePlayerPageShell final : public PlayerPageShell {
 public:
     // Without preferences of the caller, the shell's own.
@@ -22,6 +22,7 @@ public:
     PlayerController* player() override { return m_player; }
     PlayerPreferences& preferences() override { return m_callerPreferences ? *m_callerPreferences : m_preferences; }
     void showFailure(const AppError& error) override { failures.append(error.message()); }
+    Clock& clock() override { return timers ? *timers : Clock::system(); }
     void pushRootPage(const QUrl& page, QObject* viewModel) override {
         pushed.append(page);
         if (onPush) onPush(page, viewModel);
@@ -31,6 +32,7 @@ public:
     QStringList failures;
     QList<QUrl> pushed;
     std::function<void(const QUrl&, QObject*)> onPush;
+    Clock* timers = nullptr;
 
 private:
     PlayerController* m_player;

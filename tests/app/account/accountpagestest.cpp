@@ -178,7 +178,7 @@ protected:
     }
     // Lets fades end and saves what the window shows.
     void shoot(const QString& name) {
-        QTest::qWait(400);
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), shotPath(name))) << name.toStdString();
     }
     // The page on top of the side panel's navigator once its transition has ended.
@@ -408,7 +408,7 @@ TEST_F(UnconfiguredAccountPageWindow, SignInScreenOfABuildWithoutCloudSettingsSa
     shoot(QStringLiteral("SignIn-not-configured"));
     press(QStringLiteral("submitButton"));
     press(QStringLiteral("appleButton"));
-    QTest::qWait(1500);
+    QCoreApplication::processEvents(); // a disabled button takes no press: nothing starts, now or later
     EXPECT_EQ(openDialogs(), 0) << "nothing was sent";
     EXPECT_TRUE(browser->opened.isEmpty());
     EXPECT_EQ(sync.openSockets(), 0);

@@ -14,6 +14,7 @@
 #include "screens/home/homepreferences.h"
 #include "sources/addresses/catchupurlbuilder.h"
 #include "sources/addresses/streamurlbuilder.h"
+#include "sources/tmdb/tmdbapi.h"
 #include "sources/xmltv/epgguideservice.h"
 #include "tests/testsupport.h"
 
@@ -70,6 +71,19 @@ TEST_F(RegisterServicesTest, EachServiceIsMadeWithWhatItNeedsAndAMissingEntryIsN
     } catch (const AppError& error) {
         EXPECT_EQ(error.message(), "No service registered for vireo::NowPlayingCache");
     }
+}
+
+TEST_F(RegisterServicesTest, AMovieDatabaseLeftOutOfTheBuildIsSaidOnceAtInfoLevel) {
+    test::LogCapture log;
+    registerAll(true);
+    int said = 0;
+    for (const LogLine& line : log.lines())
+        if (line.text.contains(QString::fromLatin1(kTmdbNotConfigured))) {
+            ++said;
+            EXPECT_EQ(line.level, LogLevel::Info);
+        }
+    EXPECT_EQ(said, 1);
+    EXPECT_TRUE(log.lines(LogLevel::Error).isEmpty());
 }
 
 TEST_F(RegisterServicesTest, StreamAddressBuildersAreRegisteredPerProviderKind) {

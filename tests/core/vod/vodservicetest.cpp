@@ -190,6 +190,16 @@ TEST_F(VodServiceTest, detailsFromEachSource) {
     EXPECT_TRUE(await(movieService.details(m.identifier, Source::tmdb)).isSuccess());
     EXPECT_EQ(tmdb.detailsCalls, before + 1);
     EXPECT_EQ(xtream.detailsCalls, 2);
+
+    // The movie database not knowing the item gives the stored one, said at info level only,
+    // whether it is asked alone or after the provider.
+    tmdb.details.reset();
+    log.clear();
+    EXPECT_TRUE(await(movieService.details(m.identifier, Source::tmdb)).isSuccess());
+    EXPECT_TRUE(await(movieService.details(m.identifier, Source::xtream)).isSuccess());
+    EXPECT_EQ(tmdb.detailsCalls, before + 3);
+    EXPECT_TRUE(log.lines(LogLevel::Error).isEmpty()) << log.lines(LogLevel::Error).first().text.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("No details of [") + toText(m.identifier) + QStringLiteral("] from source Source.tmdb: Message = No answer")));
 }
 
 class FailingMergeTest : public VodServiceTest {};

@@ -4,7 +4,6 @@
 
 #include <QPromise>
 #include <QSignalSpy>
-#include <QTest>
 
 namespace vireo::test {
 namespace {
@@ -81,8 +80,7 @@ TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
     held->held.start();
     held->held.addResult(Result<QList<Movie>>::success({late}));
     held->held.finish();
-    QCoreApplication::processEvents();
-    QTest::qWait(0);
+    QCoreApplication::processEvents(); // runs the continuation that the finish posted
     EXPECT_EQ(names(*model->entries()), QStringList{"Gamma"});
     EXPECT_EQ(model->segment(), HistoryViewModel::Series);
 }

@@ -376,10 +376,14 @@ TEST_F(VodRegistrationTest, aBuildWithoutKeyStillShowsTheStoredItem) {
     const auto r = await(service->details(m.identifier, Source::tmdb));
     ASSERT_TRUE(r.isSuccess());
     EXPECT_EQ(r.value().name.raw, QStringLiteral("Film"));
-    EXPECT_TRUE(log.contains(QString::fromLatin1(kTmdbNotConfigured)));
     const auto trending = await(service->trending());
     ASSERT_TRUE(trending.isFailure());
     EXPECT_EQ(trending.error().message(), QString::fromLatin1(kTmdbNotConfigured));
+    const auto related = await(service->findRelated(m.identifier));
+    ASSERT_TRUE(related.isFailure());
+    EXPECT_EQ(related.error().message(), QString::fromLatin1(kTmdbNotConfigured));
+    // A feature that the build leaves out is no error of the session: the build says so at start.
+    EXPECT_FALSE(log.contains(QString::fromLatin1(kTmdbNotConfigured)));
 }
 
 } // namespace
