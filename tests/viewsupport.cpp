@@ -1,15 +1,20 @@
 #include "tests/viewsupport.h"
 
+#include "tests/testsupport.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMutex>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSet>
 #include <QTest>
-#include <atomic>
+#include <gtest/gtest.h>
+#include <chrono>
 
 namespace vireo::test {
 
@@ -24,7 +29,10 @@ void collect(QObject* root, QList<QObject*>& out, QSet<QObject*>& seen) {
         for (QQuickItem* child : item->childItems()) collect(child, out, seen);
 }
 
-std::atomic<QmlWarningCapture*> g_capture{nullptr};
+// Messages come from every thread, also while a capture goes: the capture is used only under
+// this lock, which its destructor takes too.
+QMutex g_captureMutex;
+QmlWarningCapture* g_capture = nullptr;
 
 bool isQmlWarning(const QMessageLogContext& context, const QString& text) {
     const QByteArray category(context.category ? context.category : "");
@@ -56,8 +64,38 @@ QQuickItem* findItem(QQuickWindow* window, const QString& objectName) {
 }
 
 void click(QQuickWindow* window, QQuickItem* item) {
+    if (!item) {
+        ADD_FAILURE() << "no item to click"; // one that never showed fails the test, not the process
+        return;
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
+}
+
+bool isSettled(QQuickWindow* window) {
+    for (QObject* o : allObjects(window)) {
+        if (o->inherits("QQuickTransition") && o->property("running").toBool()) return false;
+        if (o->inherits("QQuickStackView") && o->property("busy").toBool()) return false;
+        if (o->inherits("QQuickFlickable") && o->property("moving").toBool()) return false;
+        if (o->inherits("QQuickImageBase") && o->property("status").toInt() == 2) return false; // Image.Loading
+        if (o->inherits("QQuickPopup") && o->property("visible").toBool() != o->property("opened").toBool()) return false;
+        if (o->inherits("QQuickBehavior")) {
+            const QVariant target = o->property("targetValue");
+            const QQmlProperty property = o->property("targetProperty").value<QQmlProperty>();
+            if (target.isValid() && property.isValid() && property.read() != target) return false;
+        }
+        // Animations of a Behavior or a Transition do not tell whether they run; those do.
+        const QObject* owner = o->parent();
+        if (o->inherits("QQuickAbstractAnimation") && owner && !owner->inherits("QQuickBehavior") &&
+            !owner->inherits("QQuickTransition") && !owner->inherits("QQuickAbstractAnimation") &&
+            o->property("running").toBool() && o->property("loops").toInt() >= 0)
+            return false;
+    }
+    return true;
+}
+
+bool waitUntilSettled(QQuickWindow* window) {
+    return waitUntil([window] { return isSettled(window); }, std::chrono::seconds(20));
 }
 
 double litShare(QQuickWindow* window, QQuickItem* item) {
@@ -74,6 +112,12 @@ double litShare(QQuickWindow* window, QQuickItem* item) {
     return lit / 100.0;
 }
 
+QColor shownColour(QQuickWindow* window, QQuickItem* item, QPointF at) {
+    const QImage shot = window->grabWindow();
+    const QPointF point = item->mapToScene(at) * (shot.width() / double(window->width()));
+    return shot.pixelColor(point.toPoint());
+}
+
 bool saveScreenshot(QQuickWindow* window, const QString& path) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QImage shot = window->grabWindow();
@@ -81,11 +125,13 @@ bool saveScreenshot(QQuickWindow* window, const QString& path) {
 }
 
 QmlWarningCapture::QmlWarningCapture() {
+    QMutexLocker lock(&g_captureMutex);
     g_capture = this;
     m_previous = qInstallMessageHandler(&QmlWarningCapture::handle);
 }
 
 QmlWarningCapture::~QmlWarningCapture() {
+    QMutexLocker lock(&g_captureMutex);
     qInstallMessageHandler(m_previous);
     g_capture = nullptr;
 }
@@ -96,12 +142,18 @@ QStringList QmlWarningCapture::warnings() const {
 }
 
 void QmlWarningCapture::handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    QmlWarningCapture* capture = g_capture;
-    if (capture && type != QtDebugMsg && type != QtInfoMsg && isQmlWarning(context, text)) {
-        QMutexLocker lock(&capture->m_mutex);
-        capture->m_warnings.append(text);
+    QtMessageHandler previous = nullptr;
+    {
+        QMutexLocker lock(&g_captureMutex);
+        QmlWarningCapture* capture = g_capture;
+        if (!capture) return; // gone while this message was on its way
+        if (type != QtDebugMsg && type != QtInfoMsg && isQmlWarning(context, text)) {
+            QMutexLocker own(&capture->m_mutex);
+            capture->m_warnings.append(text);
+        }
+        previous = capture->m_previous;
     }
-    if (capture && capture->m_previous) capture->m_previous(type, context, text);
+    if (previous) previous(type, context, text);
 }
 
 QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error) {

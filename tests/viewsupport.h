@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QMutex>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -26,9 +28,17 @@ void click(QQuickWindow* window, QQuickItem* item);
 // engine already set up for the app's modules; null, with the component's error in `error`, when
 // it cannot be made. The caller owns the window.
 QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error);
+// Whether nothing in the window moves: no transition running, no navigator busy, no popup on its
+// way in or out, no list moving, no picture loading, no Behavior short of its value, no finite
+// animation running.
+bool isSettled(QQuickWindow* window);
+// Spins the event loop until the window is settled; false when it is not within 20 s.
+bool waitUntilSettled(QQuickWindow* window);
 // The share of the item's area, sampled on a 10 x 10 grid of the window's picture, that is not
 // near black (a playing picture is lit).
 double litShare(QQuickWindow* window, QQuickItem* item);
+// The colour the window shows at a point of the item (in the item's coordinates).
+QColor shownColour(QQuickWindow* window, QQuickItem* item, QPointF at);
 // Saves what the window shows as a PNG at path (its folder is made); false when it cannot.
 bool saveScreenshot(QQuickWindow* window, const QString& path);
 

@@ -2,6 +2,7 @@
 
 #include "app/dialogs/dialoghost.h"
 #include "app/l10n/applocalizations.h"
+#include "cloud/auth/authservice.h"
 #include "cloud/registration.h"
 #include "core/log.h"
 #include "core/platform/urllauncher.h"
@@ -47,7 +48,35 @@ void openSignInCard(QObject* page, const QPointer<DialogHost>& dialogs) {
     dialogs->showCardDialogForResult(component).then(component, [component](const QVariant&) { component->deleteLater(); });
 }
 
+// A provider this build cannot sign in with is said in the interface language; the other
+// failures are the service's own words.
+QString signInFailureText(const QString& message) {
+    const AppLocalizations& texts = AppLocalizations::of();
+    if (message == QLatin1String(kGoogleNotConfiguredError)) return texts.googleNotConfigured();
+    if (message == QLatin1String(kAppleNotConfiguredError)) return texts.appleNotConfigured();
+    if (message == QLatin1String(kCloudNotConfiguredError)) return texts.cloudNotConfigured();
+    return message;
+}
+
 } // namespace
+
+SignInOffer::SignInOffer(std::shared_ptr<AuthService> auth, std::function<void()> openSignIn, QObject* parent)
+    : QObject(parent), m_openSignIn(std::move(openSignIn)) {
+    m_subscriptions += auth->accountChanges().subscribe(this, [this](const std::optional<Account>& account) {
+        if (account.has_value() == m_signedIn) return;
+        m_signedIn = account.has_value();
+        emit signedInChanged();
+    });
+}
+
+void SignInOffer::openSignIn() {
+    if (m_openSignIn) m_openSignIn();
+}
+
+SignInOffer* AccountPages::signInOffer(QObject* view) const {
+    return new SignInOffer(serviceLocator().get<AuthService>(),
+                           [view = QPointer<QObject>(view), dialogs = dialogHost()] { openSignInCard(view, dialogs); }, view);
+}
 
 SignInViewModel* AccountPages::signIn(QObject* page) const {
     ServiceLocator& r = serviceLocator();
@@ -58,7 +87,7 @@ SignInViewModel* AccountPages::signIn(QObject* page) const {
     setup.configured = cloudConfigured(m_build);
     auto* model = new SignInViewModel(std::move(setup), page);
     connect(model, &SignInViewModel::failed, model, [dialogs = dialogHost()](const QString& message) {
-        if (dialogs) (void)showFailureDialog(*dialogs, AppError(message));
+        if (dialogs) (void)showFailureDialog(*dialogs, AppError(signInFailureText(message)));
     });
     return model;
 }

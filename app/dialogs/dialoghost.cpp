@@ -14,6 +14,7 @@ struct DialogHost::Request {
     std::optional<AlertDialogContent> alert;
     QPointer<QQmlComponent> component;
     QString barrierLabel;
+    QVariantMap properties;
     QPromise<QVariant> promise;
     QJSValue onClosed;
 };
@@ -42,7 +43,8 @@ void DialogHost::emitRequest(const Request& request) {
         emit alertRequested(request.id, request.alert->title, request.alert->text, request.alert->actions,
                             request.barrierLabel);
     else
-        emit componentRequested(request.id, request.component.data(), request.barrierLabel, request.card);
+        emit componentRequested(request.id, request.component.data(), request.barrierLabel, request.card,
+                                request.properties);
 }
 
 QFuture<QVariant> DialogHost::showPlatformDialog(const AlertDialogContent& content, const QString& barrierLabel) {
@@ -62,9 +64,10 @@ void DialogHost::showPlatformDialog(QQmlComponent* content, const QString& barri
     add(request);
 }
 
-void DialogHost::showCardDialog(QQmlComponent* content, const QJSValue& onClosed) {
+void DialogHost::showCardDialog(QQmlComponent* content, const QJSValue& onClosed, const QVariantMap& properties) {
     auto request = std::make_shared<Request>();
     request->component = content;
+    request->properties = properties;
     request->card = true;
     request->barrierLabel = QString::fromLatin1(kCardBarrierLabel);
     request->onClosed = onClosed;

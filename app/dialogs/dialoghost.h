@@ -11,6 +11,7 @@
 #include <QQmlComponent>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <exception>
 #include <memory>
@@ -54,8 +55,10 @@ public:
     // A platform dialog around a view's own content; onClosed gets the dialog's result.
     Q_INVOKABLE void showPlatformDialog(QQmlComponent* content, const QString& barrierLabel,
                                         const QJSValue& onClosed = QJSValue());
-    // The content on a 4:3 card over the blurred application; onClosed gets the result.
-    Q_INVOKABLE void showCardDialog(QQmlComponent* content, const QJSValue& onClosed = QJSValue());
+    // The content on a 4:3 card over the blurred application, made with the given properties
+    // (its required ones among them); onClosed gets the result.
+    Q_INVOKABLE void showCardDialog(QQmlComponent* content, const QJSValue& onClosed = QJSValue(),
+                                    const QVariantMap& properties = {});
     // The same for code: completes with the dialog's result once it has closed.
     QFuture<QVariant> showCardDialogForResult(QQmlComponent* content);
     // The error dialog for a message, for views.
@@ -71,7 +74,8 @@ public:
 signals:
     void alertRequested(int id, const QString& title, const QString& text, const QStringList& actions,
                         const QString& barrierLabel);
-    void componentRequested(int id, QQmlComponent* content, const QString& barrierLabel, bool card);
+    void componentRequested(int id, QQmlComponent* content, const QString& barrierLabel, bool card,
+                            const QVariantMap& properties);
     void openCountChanged();
 
 private:

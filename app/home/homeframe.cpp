@@ -1,5 +1,6 @@
 #include "app/home/homeframe.h"
 
+#include "app/dialogs/dialoghost.h"
 #include "app/l10n/applocalizations.h"
 #include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
@@ -58,6 +59,10 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
     setup.openLivePlayer = [&registry](const Channel& channel) { openLivePlayer(*registry.get<RouteNavigator>(), channel); };
     setup.openCatchUp = [&registry](const Channel& channel, const EpgProgram& program) {
         openCatchUpPlayer(*registry.get<RouteNavigator>(), channel, program);
+    };
+    setup.showFailure = [&registry](const AppError& error) {
+        if (!registry.isRegistered<DialogHost>()) return QtFuture::makeReadyFuture();
+        return showFailureDialog(*registry.get<DialogHost>(), error);
     };
     return setup;
 }

@@ -4,7 +4,7 @@
 #include "app/useragent/useragent.h"
 #include "core/log.h"
 #include "core/prefs/preferencesstore.h"
-#include "player/controller/createplayercontroller.h"
+#include "player/factory/createplayercontroller.h"
 #include "player/mpv/locales.h"
 #include "player/prefs/playerpreferences.h"
 

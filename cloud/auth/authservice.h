@@ -48,6 +48,8 @@ struct IdTokenResult {
 
 inline constexpr const char* kNotSignedInError = "No user is signed in";
 inline constexpr const char* kCloudNotConfiguredError = "Cloud sign-in is not configured in this build";
+inline constexpr const char* kGoogleNotConfiguredError = "Google sign-in is not configured in this build";
+inline constexpr const char* kAppleNotConfiguredError = "Apple sign-in is not configured in this build";
 
 // The sign-in state of the cloud account.
 class AuthService {

@@ -171,7 +171,7 @@ FutureResult<Account> AuthServiceImpl::signIn(const SignInMethod& method) {
         if (const auto* email = std::get_if<EmailPasswordSignIn>(&method))
             return startSession(m_client.signInWithPassword(email->email, email->password));
         if (std::holds_alternative<NativeSignIn>(method)) {
-            if (!m_google) return failed<Account>(QStringLiteral("Google sign-in is not configured in this build"));
+            if (!m_google) return failed<Account>(QString::fromLatin1(kGoogleNotConfiguredError));
             return m_google->signIn()
                 .then([this](const GoogleTokens& tokens) {
                     return startSession(m_client.signInWithIdp(QStringLiteral("google.com"), tokens.idToken, tokens.accessToken));
@@ -194,7 +194,7 @@ QFuture<Account> AuthServiceImpl::appleCredentialSignIn(const QByteArray& body) 
 
 QFuture<Account> AuthServiceImpl::signInWithAppleBrowser(const std::shared_ptr<SignInCanceller>& canceller) {
     if (!m_apple.syncBase.isValid() || m_apple.syncBase.host().isEmpty() || !m_apple.browser)
-        return failed<Account>(QStringLiteral("Apple sign-in is not configured in this build"));
+        return failed<Account>(QString::fromLatin1(kAppleNotConfiguredError));
     // A full 128-bit random id: the topic must not be guessable by another client.
     const QString id = QUuid::createUuid().toString(QUuid::Id128);
     QUrl page = m_apple.syncBase;

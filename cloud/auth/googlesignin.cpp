@@ -22,7 +22,7 @@ QString DesktopGoogleSignIn::pkceChallenge(const QString& verifier) {
 QFuture<GoogleTokens> DesktopGoogleSignIn::signIn() {
     if (!m_setup.isConfigured())
         return QtFuture::makeExceptionalFuture<GoogleTokens>(
-            std::make_exception_ptr(AppError(QStringLiteral("Google sign-in is not configured in this build"))));
+            std::make_exception_ptr(AppError(QString::fromLatin1(kGoogleNotConfiguredError))));
 
     struct Run {
         QPromise<GoogleTokens> promise;

@@ -3,27 +3,22 @@
 #include "core/apperror.h"
 #include "core/log.h"
 
+#include <QTimer>
 #include <QWebSocket>
 
 namespace vireo {
 
-StompClient::StompClient(StompConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {
-    m_reconnect.setSingleShot(true);
-    connect(&m_reconnect, &QTimer::timeout, this, [this] {
-        if (m_active) open();
-    });
-    m_connectTimeout.setSingleShot(true);
-    connect(&m_connectTimeout, &QTimer::timeout, this, [this] {
-        if (m_socket && !m_connected) m_socket->abort();
-    });
-    connect(&m_sendBeat, &QTimer::timeout, this, [this] {
-        if (m_socket && m_connected) m_socket->sendTextMessage(QStringLiteral("\n"));
-    });
-    // Nothing from the server for twice its heart-beat interval: the connection is dead.
-    connect(&m_watchdog, &QTimer::timeout, this, [this] {
-        if (m_socket) m_socket->abort();
-    });
+namespace {
+// The ERROR frame's message header, and the start of its body when it has one.
+QString errorText(const StompFrame& error) {
+    QString text = QStringLiteral("ERROR from the server: ") + QString::fromUtf8(error.header("message").value_or("no message"));
+    if (const QByteArray body = error.body.left(200).trimmed(); !body.isEmpty())
+        text += QStringLiteral(" (") + QString::fromUtf8(body) + u')';
+    return text;
 }
+} // namespace
+
+StompClient::StompClient(StompConfig config, QObject* parent) : QObject(parent), m_config(std::move(config)) {}
 
 StompClient::~StompClient() {
     m_active = false;
@@ -36,13 +31,13 @@ StompClient::~StompClient() {
 void StompClient::activate() {
     if (m_active) return;
     m_active = true;
-    if (!m_socket && !m_reconnect.isActive()) open();
+    if (!m_socket && !m_reconnect.isPending()) open();
 }
 
 void StompClient::deactivate() {
     if (!m_active && !m_socket) return;
     m_active = false;
-    m_reconnect.stop();
+    m_reconnect.cancel();
     const bool wasConnected = m_connected;
     if (m_socket && m_connected) sendFrame(StompFrame{"DISCONNECT", {}, {}});
     dropConnection();
@@ -78,19 +73,28 @@ void StompClient::open() {
     connect(socket, &QWebSocket::binaryMessageReceived, this, [this, socket](const QByteArray& bytes) {
         if (socket == m_socket.get()) onBinaryMessage(bytes);
     });
+    // Qt may send "disconnected" before "error" for one failure (a refused connection does), so
+    // the socket's end runs from the event loop, after the error of the same failure is told.
     connect(socket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
         if (socket != m_socket.get()) return;
         if (m_config.onWebSocketError) m_config.onWebSocketError(socket->errorString());
-        // A connection that never opened sends no "disconnected": it ends here.
-        QTimer::singleShot(0, this, [this, socket] {
-            if (socket == m_socket.get() && socket->state() != QAbstractSocket::ConnectedState) onSocketGone();
-        });
+        // A connection that never opened may send no "disconnected": it ends here too.
+        endLater(socket);
     });
     connect(socket, &QWebSocket::disconnected, this, [this, socket] {
-        if (socket == m_socket.get()) onSocketGone();
+        if (socket == m_socket.get()) endLater(socket);
     });
-    if (m_config.connectionTimeout.count() > 0) m_connectTimeout.start(m_config.connectionTimeout);
+    if (m_config.connectionTimeout.count() > 0)
+        m_connectTimeout = m_config.clock->callAfter(m_config.connectionTimeout, this, [this] {
+            if (m_socket && !m_connected) m_socket->abort();
+        });
     socket->open(m_config.url);
+}
+
+void StompClient::endLater(QWebSocket* socket) {
+    QTimer::singleShot(0, this, [this, guard = QPointer<QWebSocket>(socket)] {
+        if (guard && guard == m_socket.get() && guard->state() != QAbstractSocket::ConnectedState) onSocketGone();
+    });
 }
 
 void StompClient::onSocketGone() {
@@ -104,22 +108,40 @@ void StompClient::onSocketGone() {
 }
 
 void StompClient::scheduleReconnect() {
-    if (m_active && !m_reconnect.isActive()) m_reconnect.start(m_config.reconnectDelay);
+    if (!m_active || m_reconnect.isPending()) return;
+    m_reconnect = m_config.clock->callAfter(m_config.reconnectDelay, this, [this] {
+        if (m_active) open();
+    });
 }
 
 void StompClient::dropConnection() {
     m_connected = false;
     m_subscriptions.clear();
     ++m_connection;
-    m_connectTimeout.stop();
-    m_sendBeat.stop();
-    m_watchdog.stop();
+    m_connectTimeout.cancel();
+    m_sendBeat.cancel();
+    m_watchdog.cancel();
+}
+
+void StompClient::sendBeats(std::chrono::milliseconds interval) {
+    m_sendBeat = m_config.clock->callAfter(interval, this, [this, interval] {
+        if (!m_socket || !m_connected || m_socket->state() != QAbstractSocket::ConnectedState) return;
+        m_socket->sendTextMessage(QStringLiteral("\n"));
+        sendBeats(interval);
+    });
+}
+
+// Nothing from the server for twice its heart-beat interval: the connection is dead.
+void StompClient::armWatchdog() {
+    m_watchdog = m_config.clock->callAfter(m_silenceLimit, this, [this] {
+        if (m_socket) m_socket->abort();
+    });
 }
 
 void StompClient::onTextMessage(const QString& text) { onBinaryMessage(text.toUtf8()); }
 
 void StompClient::onBinaryMessage(const QByteArray& bytes) {
-    if (m_watchdog.isActive()) m_watchdog.start(); // anything counts as a sign of life
+    if (m_watchdog.isPending()) armWatchdog(); // anything counts as a sign of life
     QList<StompFrame> frames;
     try {
         frames = m_reader.feed(bytes);
@@ -129,14 +151,15 @@ void StompClient::onBinaryMessage(const QByteArray& bytes) {
         return;
     }
     for (const auto& frame : frames) {
-        if (!m_socket) return; // a callback ended the connection
+        // A callback or an ERROR ended the connection.
+        if (!m_socket || m_socket->state() != QAbstractSocket::ConnectedState) return;
         onFrame(frame);
     }
 }
 
 void StompClient::onFrame(const StompFrame& frame) {
     if (frame.command == "CONNECTED") {
-        m_connectTimeout.stop();
+        m_connectTimeout.cancel();
         m_connected = true;
         qint64 serverOut = 0, serverIn = 0;
         if (auto beat = frame.header("heart-beat")) {
@@ -147,8 +170,11 @@ void StompClient::onFrame(const StompFrame& frame) {
             }
         }
         const qint64 out = m_config.heartbeatOutgoing.count(), in = m_config.heartbeatIncoming.count();
-        if (out > 0 && serverIn > 0) m_sendBeat.start(std::chrono::milliseconds(std::max(out, serverIn)));
-        if (in > 0 && serverOut > 0) m_watchdog.start(std::chrono::milliseconds(2 * std::max(in, serverOut)));
+        if (out > 0 && serverIn > 0) sendBeats(std::chrono::milliseconds(std::max(out, serverIn)));
+        if (in > 0 && serverOut > 0) {
+            m_silenceLimit = std::chrono::milliseconds(2 * std::max(in, serverOut));
+            armWatchdog();
+        }
         if (m_config.onConnect) m_config.onConnect(frame);
     } else if (frame.command == "MESSAGE") {
         const auto id = frame.header("subscription");
@@ -158,7 +184,12 @@ void StompClient::onFrame(const StompFrame& frame) {
         MessageHandler handler = *it; // the handler may unsubscribe itself
         handler(frame);
     } else if (frame.command == "ERROR") {
+        // The server ends the connection with an ERROR (a refused CONNECT or SUBSCRIBE among
+        // others); one that keeps the socket open would leave this client without a subscription.
         if (m_config.onStompError) m_config.onStompError(frame);
+        if (!m_socket) return;
+        if (m_config.onWebSocketError) m_config.onWebSocketError(errorText(frame));
+        m_socket->abort();
     }
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "cloud/stomp/stompframe.h"
+#include "core/reactive/clock.h"
 
 #include <QHash>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <functional>
@@ -18,6 +18,7 @@ namespace vireo {
 struct StompConfig {
     QUrl url; // ws:// or wss://
     std::chrono::milliseconds reconnectDelay{5000};
+    Clock* clock = &Clock::system(); // times the reconnects, the heart-beats and the time-out
     // 0: none. The interval agreed with the server is the larger of the two sides' wishes.
     std::chrono::milliseconds heartbeatOutgoing{0};
     std::chrono::milliseconds heartbeatIncoming{0};
@@ -28,6 +29,7 @@ struct StompConfig {
     std::function<void(const StompFrame& connected)> onConnect;
     // The client left a STOMP connection (deactivate()).
     std::function<void()> onDisconnect;
+    // The socket failed, or the server sent an ERROR frame (which ends the connection).
     std::function<void(const QString& error)> onWebSocketError;
     // The WebSocket closed, whoever closed it.
     std::function<void()> onWebSocketDone;
@@ -35,7 +37,8 @@ struct StompConfig {
 };
 
 // A STOMP 1.2 client over a WebSocket. While active it keeps a connection: it reconnects after
-// reconnectDelay whenever the socket closes, fails, or the server's heart-beats stop. Lives on
+// reconnectDelay whenever the socket closes, fails, the server sends ERROR, or the server's
+// heart-beats stop. Lives on
 // the thread that made it; every callback runs there.
 class StompClient : public QObject {
     Q_OBJECT
@@ -64,7 +67,10 @@ private:
     void onTextMessage(const QString& text);
     void onBinaryMessage(const QByteArray& bytes);
     void onFrame(const StompFrame& frame);
+    void endLater(QWebSocket* socket);
     void onSocketGone();
+    void sendBeats(std::chrono::milliseconds interval);
+    void armWatchdog();
     void sendFrame(const StompFrame& frame);
     void dropConnection();
 
@@ -76,10 +82,11 @@ private:
     QHash<QByteArray, MessageHandler> m_subscriptions;
     quint64 m_nextId = 0;
     quint64 m_connection = 0; // counts connections; an old connection's unsubscribe does nothing
-    QTimer m_reconnect;
-    QTimer m_connectTimeout;
-    QTimer m_sendBeat;
-    QTimer m_watchdog;
+    TimerHandle m_reconnect;
+    TimerHandle m_connectTimeout;
+    TimerHandle m_sendBeat;
+    TimerHandle m_watchdog;
+    std::chrono::milliseconds m_silenceLimit{0};
 };
 
 } // namespace vireo

@@ -7,9 +7,7 @@
 namespace vireo {
 
 SyncApi SyncApi::fromSettings(const BuildSettings& settings) {
-    const QString host = settings.syncHost.trimmed();
-    if (host.isEmpty()) return {};
-    return SyncApi{QUrl(QStringLiteral("https://") + host, QUrl::StrictMode)};
+    return SyncApi{hostSettingUrl(settings.syncHost)};
 }
 
 QUrl SyncApi::url(const QStringList& segments, const QList<QPair<QString, QString>>& query) const {

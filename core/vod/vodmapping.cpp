@@ -166,7 +166,9 @@ RealmEpisode toRealmEpisode(const Episode& e) {
     row.title = firstNotEmpty({e.name.raw, e.name.title});
     row.short_desc = e.description.shortText;
     row.long_desc = e.description.longText;
-    row.cover = e.visual.cover;
+    // The one picture column: the movie database's still, else the provider's picture, which
+    // its answer gives as the backdrop.
+    row.cover = firstNotEmpty({e.visual.cover, e.visual.backdrop});
     row.duration_minutes = wholeMinutes(e.duration);
     row.container_extensions = e.containerExtensions;
     return row;

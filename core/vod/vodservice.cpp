@@ -2,7 +2,6 @@
 
 #include "core/home/homestate.h"
 #include "core/playlists/requirekey.h"
-#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
 #include "core/threading/threadcontext.h"
 
@@ -27,26 +26,35 @@ VodUpdate updateFrom(Source source, T item) {
     throw AppError(QStringLiteral("Illegal argument: ") + toText(source));
 }
 
+// runCatchingAsync without its log line, for a failure that the caller reports in its own words.
+template <typename Fn>
+auto runCatchingUnlogged(Fn&& fn) {
+    return detail::settleCall(std::forward<Fn>(fn), false);
+}
+
 } // namespace
 
 template <typename T, typename Base>
-std::shared_ptr<VodRepository<T>> VodServiceImpl<T, Base>::repository() {
-    if (!m_repository) m_repository = serviceLocator().get<VodRepository<T>>();
-    return m_repository;
+std::shared_ptr<ContentDataSource<T>> VodServiceImpl<T, Base>::provider(Source source) const {
+    return requireKey(m_deps.providers, source).get();
 }
 
 template <typename T, typename Base>
-std::shared_ptr<ContentDataSource<T>> VodServiceImpl<T, Base>::provider(Source source) {
-    if (m_providers.isEmpty()) {
-        // The clients registered in this worker, under their instance names.
-        const std::pair<Source, QString> names[] = {
-            {Source::oneStream, kOneStreamInstance}, {Source::tmdb, kTmdbInstance}, {Source::xtream, kXtreamInstance}};
-        for (const auto& [s, name] : names)
-            if (serviceLocator().isRegistered<ContentDataSource<T>>(name))
-                m_providers.insert(s, serviceLocator().get<ContentDataSource<T>>(name));
+std::optional<QString> VodServiceImpl<T, Base>::movieDatabaseOff() const {
+    try {
+        return provider(Source::tmdb)->unavailableReason();
+    } catch (...) {
+        return std::nullopt;
     }
-    return requireKey(m_providers, source);
 }
+
+namespace {
+// The failure of a call that this build cannot make: not logged, the build said so at start.
+template <typename V>
+FutureResult<V> unavailable(const QString& reason) {
+    return QtFuture::makeReadyFuture(Result<V>::failure(AppError(reason)));
+}
+} // namespace
 
 template <typename T, typename Base>
 FutureResult<PagedResultPtr<T>> VodServiceImpl<T, Base>::byCategory(const ContentId& category) {
@@ -85,6 +93,7 @@ FutureResult<QList<T>> VodServiceImpl<T, Base>::matchExternal(const QList<TmdbIt
 
 template <typename T, typename Base>
 FutureResult<QList<T>> VodServiceImpl<T, Base>::trending() {
+    if (const auto off = movieDatabaseOff()) return unavailable<QList<T>>(*off);
     return runCatchingAsync([&] {
         auto repo = repository();
         return mapFuture(provider(Source::tmdb)->findTrending(), threadContext(),
@@ -94,6 +103,7 @@ FutureResult<QList<T>> VodServiceImpl<T, Base>::trending() {
 
 template <typename T, typename Base>
 FutureResult<TmdbRelated> VodServiceImpl<T, Base>::findRelated(const ContentId& id) {
+    if (const auto off = movieDatabaseOff()) return unavailable<TmdbRelated>(*off);
     return runCatchingAsync([&] { return provider(Source::tmdb)->findRelated(id); });
 }
 
@@ -123,10 +133,8 @@ FutureResult<T> VodServiceImpl<T, Base>::updateUserData(const ContentId& id, con
     const bool playback = std::holds_alternative<PlaybackChange>(change) || std::holds_alternative<HistoryRemoval>(change);
     const bool favorite = std::holds_alternative<FavoriteChange>(change);
     return map(runCatchingAsync([&] { return repository()->update(id, change); }), threadContext(),
-               [playback, favorite](const T& item) {
+               [playback, favorite, home = m_deps.home, sync = m_deps.sync](const T& item) {
                    if (playback || favorite) {
-                       auto home = serviceLocator().get<HomeState>();
-                       auto sync = serviceLocator().get<SyncService>();
                        if (playback) {
                            home->playbackChanged().push(categoryTypeOf<T>());
                            sync->uploadPlayback();
@@ -151,13 +159,21 @@ FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source sou
         return runCatchingAsync([e = std::current_exception()]() -> T { std::rethrow_exception(e); });
     }
     auto readBack = [repo, id]() { return runCatching(repo->findById(id)); };
-    if (source == Source::local) return readBack();
+    // Without the movie database its details are the stored ones.
+    const bool tmdbOff = source != Source::local && movieDatabaseOff().has_value();
+    if (source == Source::local || (source == Source::tmdb && tmdbOff)) return readBack();
 
-    // Step one: the chosen source's details, stored.
-    FutureResult<T> fetched = runCatchingAsync([&] {
-        return mapFuture(provider(source)->findDetails(id), context,
-                         [repo, id, source](const T& item) { return repo->update(id, updateFrom(source, item)); });
-    });
+    // Step one: the chosen source's details, stored. The movie database not knowing a title is
+    // no error of the session: the line below says it at info level alone.
+    auto store = [repo, id, source](const T& item) { return repo->update(id, updateFrom(source, item)); };
+    FutureResult<T> fetched =
+        source == Source::tmdb
+            ? mapFuture(runCatchingUnlogged([&] { return provider(source)->findDetails(id); }), context,
+                        [store](const Result<T>& r) -> FutureResult<T> {
+                            if (r.isFailure()) return QtFuture::makeReadyFuture(r);
+                            return runCatchingAsync([&] { return store(r.value()); });
+                        })
+            : runCatchingAsync([&] { return mapFuture(provider(source)->findDetails(id), context, store); });
     auto logged = mapFuture(fetched, context, [id, source](const Result<T>& r) {
         if (r.isSuccess())
             appLogger().info(QStringLiteral("Successfully found vod ") + displayName(r.value()) + QStringLiteral(" from source ") +
@@ -167,12 +183,17 @@ FutureResult<T> VodServiceImpl<T, Base>::details(const ContentId& id, Source sou
                              toText(source) + QStringLiteral(": ") + r.error().toString());
         return Unit{};
     });
-    if (source == Source::tmdb) return mapFuture(logged, context, [readBack](Unit) { return readBack(); });
+    if (source == Source::tmdb || tmdbOff) return mapFuture(logged, context, [readBack](Unit) { return readBack(); });
 
-    // Step two: the movie database's details merged over them; a failed fetch is ignored, a failed
-    // write ends the operation with its (logged) error.
+    // Step two: the movie database's details merged over them; a failed fetch is ignored (said at
+    // info level), a failed write ends the operation with its (logged) error.
     return mapFuture(logged, context, [=](Unit) {
-        auto record = getOrNull(runCatching(tmdb->findDetails(id)));
+        auto record = mapFuture(runCatchingUnlogged([&] { return tmdb->findDetails(id); }), context, [id](const Result<T>& r) {
+            if (r.isFailure())
+                appLogger().info(QStringLiteral("No details of [") + toText(id) + QStringLiteral("] from source ") +
+                                 toText(Source::tmdb) + QStringLiteral(": ") + r.error().toString());
+            return r.getOrNull();
+        });
         return mapFuture(record, context, [=](const std::optional<T>& item) -> FutureResult<T> {
             if (!item) return readBack();
             return mapFuture(runCatching(repo->update(id, TmdbDetailsUpdate{*item})), context,

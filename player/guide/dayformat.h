@@ -5,12 +5,14 @@
 
 namespace vireo {
 
-// Day keys of the programme lists: the "MMMEd" skeleton (abbreviated month, day and weekday) in
-// the best pattern of a language, written for the UTC date of an instant ("Fri, Mar 1" in English,
-// "Fr., 1. März" in German). Not thread-safe; one per user.
+// Days written in the interface language: the "MMMEd" skeleton (abbreviated month, day and
+// weekday) in the best pattern of the language ("Fri, Mar 1" in English, "Fr., 1. März" in
+// German). The programme lists key their days by the UTC date of an instant; the guide writes the
+// local date, the day its clock texts are in. Not thread-safe; one per user.
 class DayFormat {
 public:
-    explicit DayFormat(const QString& languageCode);
+    enum class Zone { Utc, Local };
+    explicit DayFormat(const QString& languageCode, Zone zone = Zone::Utc);
     ~DayFormat();
     DayFormat(DayFormat&&) noexcept;
     DayFormat& operator=(DayFormat&&) noexcept;

@@ -2,8 +2,6 @@
 
 #include "player/guide/programmedetailsviewmodel.h"
 
-#include <QDateTime>
-#include <QLocale>
 #include <cmath>
 
 namespace vireo {
@@ -29,7 +27,8 @@ QVariant GuideChannelsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> GuideChannelsModel::roleNames() const { return {{Name, "name"}, {Logo, "logo"}}; }
 
 EpgGuideViewModel::EpgGuideViewModel(GuideContext context, ChannelFilter filter, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_filter(std::move(filter)), m_channels(this),
+    : QObject(parent), m_context(std::move(context)), m_filter(std::move(filter)),
+      m_dayFormat(m_context.languageCode, DayFormat::Zone::Local), m_channels(this),
       m_cells(m_context.now, this) {}
 
 QString EpgGuideViewModel::title() const { return filterDisplayName(m_filter, m_context.names).value_or(QString()); }
@@ -38,7 +37,13 @@ void EpgGuideViewModel::load() {
     if (m_started) return;
     m_started = true;
     fold(m_context.guide->buildGrid(m_filter), this,
-         [this](const AppError& error) { emit failed(error.message()); },
+         [this](const AppError& error) {
+             if (!m_context.showFailure) {
+                 emit closeRequested();
+                 return;
+             }
+             thenOn(m_context.showFailure(error), this, [this] { emit closeRequested(); });
+         },
          [this](const EpgGrid& grid) {
              m_grid = grid;
              m_layout = GuideGridLayout(m_grid);
@@ -58,10 +63,9 @@ void EpgGuideViewModel::setScrollX(double x) {
     if (x == m_scrollX && !m_dayText.isEmpty()) return;
     m_scrollX = x;
     emit scrollXChanged();
-    // The day at the left edge of the time area, in the formatting library's default locale.
+    // The day at the left edge of the time area.
     const qint64 atEdge = m_grid.start + qint64(std::llround(x / guide::kPxPerMinute * 1000.0)) * 60;
-    const QString day = QLocale(QLocale::English, QLocale::UnitedStates)
-                            .toString(QDateTime::fromMSecsSinceEpoch(atEdge), QStringLiteral("ddd dd"));
+    const QString day = m_dayFormat.format(atEdge);
     if (day != m_dayText) {
         m_dayText = day;
         emit dayTextChanged();

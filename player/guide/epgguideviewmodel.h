@@ -1,5 +1,6 @@
 #pragma once
 
+#include "player/guide/dayformat.h"
 #include "player/guide/programmedetailsviewmodel.h"
 #include "player/guide/guidecellsmodel.h"
 #include "player/guide/guidecontext.h"
@@ -28,8 +29,9 @@ private:
 };
 
 // The programme guide of one live filter: the grid loaded once, laid out on 4 px a minute, with
-// one horizontal offset shared by the ruler and every row (scrollX), which starts at the current
-// time. The cells model holds only the cells near the viewport.
+// one horizontal offset shared by the ruler and every row (scrollX), which the view brings back
+// to the current time whenever it is laid out anew. The day at the left edge is written in the
+// interface language. The cells model holds only the cells near the viewport.
 class EpgGuideViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -63,8 +65,13 @@ public:
     QAbstractListModel* channels() { return &m_channels; }
     QAbstractListModel* cells() { return &m_cells; }
 
-    // Asks for the grid (once).
+    // Asks for the grid (once). When it cannot be built, the error dialog shows the message and,
+    // once it has closed, the guide asks to be closed.
     Q_INVOKABLE void load();
+    // Back to the current time (the offset of when the grid was loaded); nothing before it is.
+    Q_INVOKABLE void scrollToNow() {
+        if (!m_loading) setScrollX(m_nowOffset);
+    }
     // The part of the grid's content that the view shows.
     Q_INVOKABLE void setViewport(double x, double y, double width, double height);
     // The details of the programme of a cell of the cells model; owned by the caller.
@@ -77,8 +84,7 @@ signals:
     void loaded();
     void scrollXChanged();
     void dayTextChanged();
-    // The grid could not be built; the view shows the message, then closes.
-    void failed(const QString& message);
+    void closeRequested();
 
 private:
     GuideContext m_context;
@@ -91,6 +97,7 @@ private:
     double m_nowOffset = 0;
     double m_scrollX = 0;
     QString m_dayText;
+    DayFormat m_dayFormat;
     GuideChannelsModel m_channels;
     GuideCellsModel m_cells;
 };

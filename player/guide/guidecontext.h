@@ -6,13 +6,14 @@
 #include "player/guide/filterdisplayname.h"
 
 #include <QDateTime>
+#include <QFuture>
 #include <functional>
 #include <memory>
 
 namespace vireo {
 
 // What the guide pages are handed at construction: where they read, the texts of the interface
-// language, the clock and where catch-up playback opens.
+// language, the clock, where catch-up playback opens and the error dialog.
 struct GuideContext {
     // The guide grid.
     std::shared_ptr<EpgService> guide;
@@ -22,6 +23,8 @@ struct GuideContext {
     QString languageCode = QStringLiteral("en");
     std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     std::function<void(const Channel&, const EpgProgram&)> openCatchUp;
+    // The error dialog; completes once it has closed.
+    std::function<QFuture<void>(const AppError&)> showFailure;
 };
 
 } // namespace vireo

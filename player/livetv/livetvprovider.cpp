@@ -1,7 +1,6 @@
 #include "player/livetv/livetvprovider.h"
 
 #include "core/epg/epgservice.h"
-#include "core/epg/recordid.h"
 #include "player/prefs/playerpreferences.h"
 #include "sources/xmltv/epgguideservice.h"
 
@@ -42,8 +41,9 @@ LiveTvScreenViewModel* LiveTvProvider::screen() {
         deps.guide.names = m_setup.texts.filters;
         deps.guide.languageCode = m_setup.languageCode;
         deps.guide.openCatchUp = m_setup.openCatchUp;
+        deps.guide.showFailure = m_setup.showFailure;
+        deps.showFailure = m_setup.showFailure;
         deps.texts = m_setup.texts;
-        deps.newGroupId = [] { return newRecordId(); };
         deps.takePickedChannel = m_setup.takePickedChannel;
         deps.home = m_registry.get<HomeState>().get();
         if (m_registry.isRegistered<WatchEpgWorker>()) deps.nowPlaying = m_registry.get<WatchEpgWorker>();

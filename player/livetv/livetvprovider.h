@@ -11,8 +11,8 @@
 namespace vireo {
 
 // What the live-TV section needs beyond the registry's services (ChannelService, EpgService,
-// EpgGuideService, HomeState, NowPlayingCache): the player, the texts, the current playlist and
-// the pages it opens.
+// EpgGuideService, HomeState, NowPlayingCache): the player, the texts, the current playlist, the
+// pages it opens and the error dialog.
 struct LiveTvSetup {
     std::shared_ptr<PlayerController> player;
     // The player's preferences; the process's own (PlayerPreferences::instance) when not given.
@@ -24,6 +24,8 @@ struct LiveTvSetup {
     std::function<FutureResult<QUrl>(const Channel&)> resolveStream;
     std::function<void(const Channel&)> openLivePlayer;
     std::function<void(const Channel&, const EpgProgram&)> openCatchUp;
+    // The error dialog; completes once it has closed.
+    std::function<QFuture<void>(const AppError&)> showFailure;
 };
 
 // The one live-TV controller of the process and the screen over it, made at the first read of

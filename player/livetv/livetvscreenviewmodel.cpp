@@ -98,7 +98,7 @@ QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {
             return;
         }
         m_deps.player->stop();
-        emit playFailed(address.error().message());
+        if (m_deps.showFailure) m_deps.showFailure(address.error());
     });
 }
 
@@ -162,11 +162,6 @@ void LiveTvScreenViewModel::addToGroup(int row, const QVariant& filter) {
     const std::optional<ChannelListItem> item = itemAt(row);
     if (!item || !filter.canConvert<ChannelFilter>()) return;
     addChannelToGroup(*m_deps.channels, *item, filter.value<ChannelFilter>());
-}
-
-void LiveTvScreenViewModel::createGroup(const QString& name) {
-    if (name.trimmed().isEmpty()) return;
-    m_deps.channels->updateGroup(CreateGroup{ChannelGroup{m_deps.newGroupId(), name}});
 }
 
 EpgGuideViewModel* LiveTvScreenViewModel::createGuide() {

@@ -21,7 +21,8 @@ namespace vireo {
 // The live-TV screen over the one LiveTvController: the drawer's filter names, the channel tiles,
 // the programme list of the playing channel, and the actions of the tiles, the header and the
 // player area. A tap plays the channel through the player; when a later tap comes first, the
-// earlier address is not played.
+// earlier address is not played; an address that cannot be resolved stops the player and shows
+// the error dialog.
 class LiveTvScreenViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -47,7 +48,8 @@ public:
         std::function<FutureResult<QUrl>(const Channel&)> resolveStream;
         GuideContext guide;
         LiveTvTexts texts;
-        std::function<QString()> newGroupId;
+        // The error dialog; completes once it has closed.
+        std::function<QFuture<void>(const AppError&)> showFailure;
         // Takes the channel picked on the home screen (and clears it there).
         std::function<std::optional<ChannelListItem>()> takePickedChannel;
         // Whose section and picked channel are followed: once the section has started, a channel
@@ -90,8 +92,6 @@ public:
     // The group picked for "addToGroup": a ChannelFilter from the filter list page; anything but a
     // group adds nothing.
     Q_INVOKABLE void addToGroup(int row, const QVariant& filter);
-    // The new-group dialog's answer: a name that is not blank makes a group, stored as entered.
-    Q_INVOKABLE void createGroup(const QString& name);
     // The guide of the selected filter, or null without one; owned by the caller.
     Q_INVOKABLE vireo::EpgGuideViewModel* createGuide();
     // The group picker's list; owned by the caller.
@@ -101,8 +101,6 @@ signals:
     void selectedFilterChanged();
     void filtersChanged();
     void currentItemChanged();
-    // The stream could not be resolved: the player was stopped; the view shows the message.
-    void playFailed(const QString& message);
 
 private:
     QFuture<void> play(const ChannelListItem& item);

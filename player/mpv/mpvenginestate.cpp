@@ -83,13 +83,14 @@ bool MpvEngineState::apply(const QString& name, const QVariant& value) {
         }
         return false;
     }
+    // A new subtitle line is news of its own: with the picture paused nothing else may follow it.
     if (name == QLatin1String("sub-text")) {
         subtitleLine1 = value.toString();
-        return false;
+        return true;
     }
     if (name == QLatin1String("secondary-sub-text")) {
         subtitleLine2 = value.toString();
-        return false;
+        return true;
     }
     return false;
 }

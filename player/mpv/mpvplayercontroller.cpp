@@ -26,8 +26,15 @@ const Logger& mpvErrorLog() {
 
 Micros fromSeconds(double seconds) { return Micros(std::llround(seconds * 1e6)); }
 
+// The engine tries its decoders in turn (the hardware ones first) and writes an error for each
+// one that does not open; a stream that no decoder takes ends with an error of its own.
+bool isDecoderProbe(const QString& prefix, const QString& text) {
+    return (prefix == QLatin1String("vd") || prefix == QLatin1String("ad")) &&
+           text.startsWith(QLatin1String("Could not open codec"));
+}
+
 bool isEngineError(const QString& prefix, const QString& level, const QString& text) {
-    if (level != QLatin1String("error")) return false;
+    if (level != QLatin1String("error") || isDecoderProbe(prefix, text)) return false;
     static const QStringList prefixes{QStringLiteral("file"), QStringLiteral("vd"), QStringLiteral("ad"),
                                       QStringLiteral("cplayer"), QStringLiteral("stream")};
     return prefixes.contains(prefix) || (prefix == QLatin1String("ffmpeg") && text.startsWith(QLatin1String("tcp:")));
@@ -299,6 +306,15 @@ PlayerCall MpvPlayerController::selectTrack(const PlayerTrack& track, bool subti
         const QString id = track.id;
         forward(m_engine->run<Unit>([subtitle, id](MpvHandle& h) {
             h.setPropertyString(subtitle ? QStringLiteral("sid") : QStringLiteral("aid"), id);
+            // After a switch the engine reads the media again from a little before where it plays;
+            // when it holds the whole file already, that read can wait for data without end and the
+            // player buffers for ever (seen with libmpv 0.35 on a loaded machine). A seek to where it
+            // plays, made with the switch, takes that read's place and does not hang. A stream that
+            // cannot seek refuses it, which changes nothing.
+            try {
+                h.command({QStringLiteral("seek"), QStringLiteral("0"), QStringLiteral("relative+exact")});
+            } catch (const std::exception&) {
+            }
             return Unit{};
         }),
                 this, promise, [this, subtitle, id](const Result<Unit>& result) {

@@ -2,27 +2,24 @@
 
 namespace vireo {
 
-StateThrottle::StateThrottle(int windowMs, std::function<void()> emitFn, QObject* parent)
-    : QObject(parent), m_emit(std::move(emitFn)) {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(windowMs);
-    m_timer.setTimerType(Qt::PreciseTimer);
-    connect(&m_timer, &QTimer::timeout, this, &StateThrottle::windowClosed);
-}
+StateThrottle::StateThrottle(int windowMs, std::function<void()> emitFn, QObject* parent, Clock& clock)
+    : QObject(parent), m_windowLength(windowMs), m_emit(std::move(emitFn)), m_clock(clock) {}
 
 void StateThrottle::report() {
-    if (m_timer.isActive()) {
+    if (m_window.isPending()) {
         m_pending = true;
         return;
     }
-    m_timer.start();
+    openWindow();
     m_emit();
 }
+
+void StateThrottle::openWindow() { m_window = m_clock.callAfter(m_windowLength, this, [this] { windowClosed(); }); }
 
 void StateThrottle::windowClosed() {
     if (!m_pending) return;
     m_pending = false;
-    m_timer.start();
+    openWindow();
     m_emit();
 }
 

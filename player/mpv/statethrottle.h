@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/reactive/clock.h"
+
 #include <QObject>
-#include <QTimer>
+#include <chrono>
 #include <functional>
 
 namespace vireo {
@@ -11,14 +13,18 @@ namespace vireo {
 class StateThrottle : public QObject {
     Q_OBJECT
 public:
-    StateThrottle(int windowMs, std::function<void()> emitFn, QObject* parent = nullptr);
+    StateThrottle(int windowMs, std::function<void()> emitFn, QObject* parent = nullptr, Clock& clock = Clock::system());
     void report();
 
 private:
     void windowClosed();
 
+    void openWindow();
+
+    std::chrono::milliseconds m_windowLength;
     std::function<void()> m_emit;
-    QTimer m_timer;
+    Clock& m_clock;
+    TimerHandle m_window;
     bool m_pending = false;
 };
 

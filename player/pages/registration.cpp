@@ -12,6 +12,7 @@ namespace {
 PlayerPageViewModel::Services pageServices(ServiceLocator& registry) {
     PlayerPageViewModel::Services services;
     services.shell = registry.get<PlayerPageShell>().get();
+    services.clock = &services.shell->clock();
     return services;
 }
 } // namespace

@@ -33,7 +33,7 @@ QString EpisodeDetailsViewModel::info() const {
     return parts.join(QStringLiteral(" - "));
 }
 
-QString EpisodeDetailsViewModel::picture() const { return episodePicture(m_episode.visual.cover, m_services.imageHost); }
+QString EpisodeDetailsViewModel::picture() const { return episodePicture(episodeImage(m_episode), m_services.imageHost); }
 
 QString EpisodeDetailsViewModel::description() const {
     const QString text = firstNonEmpty({m_episode.description.longText, m_episode.description.shortText});

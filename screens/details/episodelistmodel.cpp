@@ -32,7 +32,7 @@ QVariant EpisodeListModel::data(const QModelIndex& index, int role) const {
     switch (role) {
     case LabelRole: return m_label(e.season, e.num);
     case TitleRole: return displayName(e.name);
-    case ImageRole: return firstNonEmpty({e.visual.cover, m_seriesVisual.backdrop, m_seriesVisual.cover});
+    case ImageRole: return firstNonEmpty({episodeImage(e), m_seriesVisual.backdrop, m_seriesVisual.cover});
     case SeasonRole: return e.season;
     case HasPlaybackRole: return e.playback.has_value();
     case ProgressRole: return playbackProgress(e.playback);

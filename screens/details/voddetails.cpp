@@ -78,6 +78,8 @@ QString episodePicture(const std::optional<QString>& cover, const QString& image
     return url.toString();
 }
 
+QString episodeImage(const Episode& episode) { return firstNonEmpty({episode.visual.cover, episode.visual.backdrop}); }
+
 QUrl trailerUrl(const QString& host, const QString& key) {
     QUrl url;
     url.setScheme(QStringLiteral("https"));

@@ -44,8 +44,12 @@ std::optional<PlayChoice> playChoice(const VodItem& item);
 
 // "original" in place of "w1280" (a backdrop shown large) or "w300" (an episode picture).
 QString largeImage(const QString& address, const QString& size);
-// An episode's picture on its sheet: none when the cover is not an address; a picture of the
-// movie database's image host at full size ("original" in place of "w300"); any other as it is.
+// An episode's own picture: its cover, else its backdrop (where the provider's picture of an
+// episode is stored); the empty text when it has neither.
+QString episodeImage(const Episode& episode);
+// An episode's picture on its sheet (its episodeImage): none when that is not an address; a
+// picture of the movie database's image host at full size ("original" in place of "w300"); any
+// other as it is.
 QString episodePicture(const std::optional<QString>& cover, const QString& imageHost);
 // The header's backdrop: none without movie-database details; else the first non-empty of the
 // large backdrop and the cover.

@@ -2,6 +2,7 @@
 
 #include "core/records/channellistitem.h"
 #include "screens/details/opendetails.h"
+#include "screens/details/voddetails.h"
 #include "screens/home/homestateimpl.h"
 
 #include <QDateTime>
@@ -57,7 +58,7 @@ QHash<int, QByteArray> RowItemsModel::roleNames() const {
             {ProgressRole, "progress"}, {RatingRole, "rating"},     {NumberRole, "number"},
             {ProgrammeRole, "programme"}, {StartRole, "startText"}, {EndRole, "endText"},
             {ElapsedRole, "elapsed"},   {KeyRole, "key"},           {SeriesRole, "series"},
-            {OverviewRole, "overview"}, {TypeRole, "type"}};
+            {OverviewRole, "overview"}, {TypeRole, "type"},         {WideImageRole, "wideImage"}};
 }
 
 QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
@@ -88,7 +89,8 @@ QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
     const Vod& vod = vodOf(item);
     switch (role) {
     case TitleRole: return displayTitle(vod);
-    case ImageRole: return vod.visual.cover.value_or(vod.visual.backdrop.value_or(QString()));
+    case ImageRole: return firstNonEmpty({vod.visual.cover, vod.visual.backdrop});
+    case WideImageRole: return firstNonEmpty({vod.visual.backdrop, vod.visual.cover});
     case SubtitleRole: return resumeSubtitle(item, m_texts);
     case ProgressRole: {
         const auto playback = latestPlayback(item);

@@ -27,7 +27,10 @@ class RowItemsModel : public QAbstractListModel {
 public:
     enum Role {
         TitleRole = Qt::UserRole + 1, ImageRole, SubtitleRole, ProgressRole, RatingRole, NumberRole,
-        ProgrammeRole, StartRole, EndRole, ElapsedRole, KeyRole, SeriesRole, OverviewRole, TypeRole
+        ProgrammeRole, StartRole, EndRole, ElapsedRole, KeyRole, SeriesRole, OverviewRole, TypeRole,
+        // The picture of a landscape tile (resume, trending): the backdrop, else the cover;
+        // ImageRole is a poster's: the cover, else the backdrop.
+        WideImageRole
     };
     using Source = std::variant<std::monostate, PagedResultPtr<VodRef>, PagedResultPtr<Channel>, QList<Category>>;
 

@@ -103,12 +103,6 @@ SearchViewModel::Services SearchViewModel::Services::fromRegistry(ServiceLocator
 
 SearchViewModel::SearchViewModel(Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)), m_rows(m_services.home, m_services.rowTexts, this) {
-    m_debounce.setSingleShot(true);
-    m_debounce.setInterval(m_services.debounce);
-    connect(&m_debounce, &QTimer::timeout, this, [this] {
-        m_waiting = Request{m_query, m_distinct, m_generation};
-        if (!m_running) startNext();
-    });
     changed(); // the first pair: the empty text without the mode
 }
 
@@ -144,7 +138,10 @@ void SearchViewModel::toggleMode() {
 
 void SearchViewModel::changed() {
     ++m_generation;
-    m_debounce.start();
+    m_debounce = m_services.clock->callAfter(m_services.debounce, this, [this] {
+        m_waiting = Request{m_query, m_distinct, m_generation};
+        if (!m_running) startNext();
+    });
 }
 
 void SearchViewModel::startNext() {

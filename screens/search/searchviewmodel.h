@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/channels/channelservice.h"
+#include "core/reactive/clock.h"
 #include "core/records/channelfilter.h"
 #include "core/vod/vodservice.h"
 #include "screens/home/homerows.h"
@@ -8,7 +9,6 @@
 
 #include <QAbstractListModel>
 #include <QObject>
-#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 #include <memory>
@@ -85,6 +85,7 @@ public:
         Texts texts;
         HomeRowTexts rowTexts;
         std::chrono::milliseconds debounce{1000};
+        Clock* clock = &Clock::system();
         // The registry's services and the current texts.
         static Services fromRegistry(ServiceLocator& registry = serviceLocator());
     };
@@ -123,7 +124,7 @@ private:
     Services m_services;
     QString m_query;
     bool m_distinct = false;
-    QTimer m_debounce;
+    TimerHandle m_debounce;
     quint64 m_generation = 0;
     bool m_running = false;
     std::optional<Request> m_waiting;

@@ -5,12 +5,19 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace vireo {
 
 using namespace std::chrono;
 using days = duration<qint64, std::ratio<86400>>;
+
+QString withPasswordHidden(const QString& address) {
+    static const QRegularExpression password(QStringLiteral("([?&]password=)[^&#]*"), QRegularExpression::CaseInsensitiveOption);
+    QString shown = address;
+    return shown.replace(password, QStringLiteral("\\1••••"));
+}
 
 QString formatOffset(microseconds offset) {
     const qint64 hoursSigned = duration_cast<hours>(offset).count(); // truncated towards zero
@@ -78,8 +85,9 @@ void AddEpgSourceViewModel::save() {
 }
 
 EpgSourceViewModel::EpgSourceViewModel(QString sourceId, std::shared_ptr<EpgService> sources,
-                                       std::shared_ptr<TaskManager> tasks, QObject* parent)
-    : QObject(parent), m_sourceId(std::move(sourceId)), m_sources(std::move(sources)), m_tasks(std::move(tasks)) {
+                                       std::shared_ptr<TaskManager> tasks, QLocale locale, QObject* parent)
+    : QObject(parent), m_sourceId(std::move(sourceId)), m_sources(std::move(sources)), m_tasks(std::move(tasks)),
+      m_locale(std::move(locale)) {
     m_subscriptions += m_sources->watchSources()->subscribe(this, [this](const QList<EpgSource>& l) { onSources(l); });
     m_subscriptions += m_tasks->progress()->subscribe(this, [this](const QList<TaskState>& l) { onProgress(l); });
 }
@@ -133,9 +141,8 @@ QString EpgSourceViewModel::offsetText() const {
 QString EpgSourceViewModel::lastRefreshText() const {
     if (!m_source) return {};
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(m_source->lastRefresh).toLocalTime();
-    const QLocale locale;
-    return locale.toString(at.date(), QLocale::LongFormat) + QLatin1Char(' ') +
-           locale.toString(at.time(), QStringLiteral("HH:mm"));
+    return m_locale.toString(at.date(), QLocale::LongFormat) + QLatin1Char(' ') +
+           m_locale.toString(at.time(), QStringLiteral("HH:mm"));
 }
 
 void EpgSourceViewModel::store(EpgSource source) { m_sources->saveSource(source); }

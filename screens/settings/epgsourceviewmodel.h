@@ -5,6 +5,7 @@
 #include "core/records/playlist.h"
 #include "sources/tasks/taskmanager.h"
 
+#include <QLocale>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -22,6 +23,8 @@ class DialogHost;
 QString formatOffset(std::chrono::microseconds offset);
 // A guide address the user may store: http or https with a host.
 bool isGuideSourceUrl(const QString& text);
+// The address with the value of each password parameter of its query hidden ("••••").
+QString withPasswordHidden(const QString& address);
 // The days offered for a source's refresh interval and history.
 QList<int> guideSourceDayChoices();
 
@@ -75,6 +78,7 @@ class EpgSourceViewModel : public QObject {
     Q_PROPERTY(bool found READ found NOTIFY changed FINAL)
     Q_PROPERTY(QString name READ name NOTIFY changed FINAL)
     Q_PROPERTY(QString url READ url NOTIFY changed FINAL)
+    Q_PROPERTY(QString shownUrl READ shownUrl NOTIFY changed FINAL)
     Q_PROPERTY(int refreshIntervalDays READ refreshIntervalDays NOTIFY changed FINAL)
     Q_PROPERTY(int historyDays READ historyDays NOTIFY changed FINAL)
     Q_PROPERTY(QString offsetText READ offsetText NOTIFY changed FINAL)
@@ -82,25 +86,26 @@ class EpgSourceViewModel : public QObject {
     Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed FINAL)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
     Q_PROPERTY(QList<int> dayChoices READ dayChoices CONSTANT FINAL)
-    // Why an address was refused.
-    Q_PROPERTY(QString urlRule READ urlRule CONSTANT FINAL)
 
 public:
+    // Dates are written in locale (the interface language's).
     EpgSourceViewModel(QString sourceId, std::shared_ptr<EpgService> sources, std::shared_ptr<TaskManager> tasks,
-                       QObject* parent = nullptr);
+                       QLocale locale = QLocale(), QObject* parent = nullptr);
 
     bool found() const { return m_source.has_value(); }
     QString name() const { return m_source ? m_source->name : QString(); }
     QString url() const { return m_source ? m_source->url : QString(); }
+    // The address as the page shows it: the value of a password parameter hidden (a provider's
+    // guide address carries the account's password).
+    QString shownUrl() const { return withPasswordHidden(url()); }
     int refreshIntervalDays() const;
     int historyDays() const;
     QString offsetText() const;
-    // The date and time of the last download in local time, in the current locale.
+    // The date and time of the last download in local time, in the page's locale.
     QString lastRefreshText() const;
     QString failureReason() const { return m_failureReason; }
     bool refreshing() const { return m_refreshing; }
     static QList<int> dayChoices() { return guideSourceDayChoices(); }
-    static QString urlRule() { return QStringLiteral("The address must start with http:// or https:// and name a host"); }
 
     // Edits store a copy with one field replaced; the page follows the stored list. Empty texts
     // and addresses that isGuideSourceUrl rejects change nothing (false).
@@ -128,6 +133,7 @@ private:
     QString m_sourceId;
     std::shared_ptr<EpgService> m_sources;
     std::shared_ptr<TaskManager> m_tasks;
+    QLocale m_locale;
     std::optional<EpgSource> m_source;
     bool m_refreshing = false;
     QString m_failureReason;

@@ -1,6 +1,7 @@
 #include "screens/settings/settingsmodels.h"
 
 #include "app/dialogs/dialoghost.h"
+#include "app/l10n/apptexts.h"
 #include "app/useragent/useragent.h"
 #include "core/platform/urllauncher.h"
 #include "core/registry/servicelocator.h"
@@ -102,7 +103,9 @@ AddEpgSourceViewModel* SettingsModels::addEpgSource(QObject* page) const {
 
 EpgSourceViewModel* SettingsModels::epgSource(const QString& sourceId, QObject* page) const {
     auto& r = serviceLocator();
-    return new EpgSourceViewModel(sourceId, r.get<EpgService>(), r.get<TaskManager>(), page);
+    const AppTexts* texts = AppTexts::current();
+    return new EpgSourceViewModel(sourceId, r.get<EpgService>(), r.get<TaskManager>(),
+                                  texts ? QLocale(texts->localeName()) : QLocale(), page);
 }
 
 namespace {

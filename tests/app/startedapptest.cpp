@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 namespace vireo::test {
 
 using namespace std::chrono_literals;
@@ -23,6 +25,13 @@ QString currentTestName() {
     return QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
 }
 
+// The next frame drawn (one is asked for).
+void awaitFrame(QQuickWindow* window) {
+    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+    window->update();
+    EXPECT_TRUE(swapped.wait(20000)) << "no frame was drawn";
+}
+
 } // namespace
 
 bool AppFakes::start(const QString& mediaDir, XtreamCatalogueSize size, QString* error) {
@@ -30,9 +39,11 @@ bool AppFakes::start(const QString& mediaDir, XtreamCatalogueSize size, QString*
     xtream.setMediaDir(mediaDir);
     xtream.setLiveLoop(true, 6);
     xtream.setCatalogue(size);
+    oneStream.setMediaDir(mediaDir);
+    oneStream.setServePictures(true);
     // No newer release: the update chip stays away.
     releases.setLatestRelease(FakeReleaseServer::releaseJson(QStringLiteral("v0.0.0"), QStringLiteral("First release")));
-    if (xtream.start() == 0 || tmdb.start() == 0 || releases.start() == 0) {
+    if (xtream.start() == 0 || oneStream.start() == 0 || tmdb.start() == 0 || releases.start() == 0) {
         if (error) *error = QStringLiteral("a fake server cannot listen on 127.0.0.1");
         return false;
     }
@@ -80,6 +91,19 @@ void StartedAppTest::TearDown() {
     BuildSettings::overrideForProcess(std::nullopt);
     fakes.reset();
     qputenv("HOME", m_home);
+    if (m_languages) qputenv("LANGUAGE", *m_languages);
+}
+
+void StartedAppTest::speak(const QString& language) {
+    // The system's languages are read from the environment whenever they are asked for.
+    if (!m_languages) m_languages = qgetenv("LANGUAGE");
+    qputenv("LANGUAGE", language.toUtf8());
+}
+
+QStringList StartedAppTest::errorLines() const {
+    QStringList out;
+    for (const LogLine& line : log.lines(LogLevel::Error)) out.append(line.logger + QStringLiteral(": ") + line.text);
+    return out;
 }
 
 AppFakes& StartedAppTest::startFakes(XtreamCatalogueSize size) {
@@ -107,10 +131,12 @@ QQuickWindow* StartedAppTest::open() {
 // The card dialog draws its hidden "card" item through a rounded mask, so below it only the
 // page's own opacity counts.
 bool StartedAppTest::isShown(QQuickItem* item) {
+    // Inside a card only the fading counts (its content is drawn through the card's mask); the
+    // card's dialog itself is shown while it is open.
     bool inCard = false;
     for (QQuickItem* i = item; i && !inCard; i = i->parentItem()) inCard = i->objectName() == QLatin1String("card");
     for (QQuickItem* i = item; i; i = i->parentItem()) {
-        if (i->objectName() == QLatin1String("card")) return true;
+        if (i->objectName() == QLatin1String("card")) inCard = false;
         if ((!inCard && !i->isVisible()) || i->opacity() <= 0.01) return false;
     }
     return true;
@@ -229,18 +255,30 @@ void StartedAppTest::reveal(QQuickItem* item) {
     ASSERT_TRUE(list) << "the item lies in no list";
     auto* content = list->property("contentItem").value<QQuickItem*>();
     ASSERT_TRUE(content);
-    const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
-    list->setProperty("contentY", top - list->property("topMargin").toReal());
+    // The item's top at the list's top, as far as the list scrolls by hand: beyond either end it
+    // would spring back at the next press.
+    const auto scroll = [&] {
+        const qreal origin = list->property("originY").toReal() - list->property("topMargin").toReal();
+        const qreal top = watched->mapToItem(content, QPointF(0, 0)).y() - list->property("topMargin").toReal();
+        const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
+                          + list->property("bottomMargin").toReal() - list->height();
+        list->setProperty("contentY", std::max(origin, std::min(top, end)));
+    };
+    scroll();
     ASSERT_NO_FATAL_FAILURE(settle());
-    // Rows inserted by a reload move it: wait until it stays in one place.
+    // Rows inserted by a reload move it: wait until it stands in view from one drawn frame to the
+    // next, with nothing moving, scrolling again whenever it came to rest out of view.
     QPointF last(-1, -1);
     ASSERT_TRUE(waitUntil([&] {
         if (!watched || !isShown(watched)) return true;
         const QPointF now = watched->mapToScene(QPointF(0, 0));
-        const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height();
+        const bool inView = now.y() >= 0 && now.y() + watched->height() <= window->height();
+        const bool resting = now == last && isSettled(window);
+        if (resting && inView) return true;
+        if (resting) scroll();
         last = now;
-        if (!still) QTest::qWait(100);
-        return still;
+        awaitFrame(window);
+        return false;
     })) << "the item does not come to rest in view";
     ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down while it scrolled into view";
 }
@@ -252,10 +290,7 @@ void StartedAppTest::shoot(const QString& step) {
         return std::none_of(pictures.begin(), pictures.end(),
                             [](QObject* o) { return o->property("status").toInt() == 2; }); // Image.Loading
     });
-    // The frame drawn after the last change.
-    QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
-    window->update();
-    swapped.wait(2000);
+    awaitFrame(window); // the frame drawn after the last change
     const QString path = QStringLiteral(VIREO_SCREENSHOT_DIR "/%1/%2-%3.png")
                              .arg(currentTestName())
                              .arg(++m_step, 2, 10, QLatin1Char('0'))

@@ -2,6 +2,7 @@
 
 #include "app/window/quickwindowmanager.h"
 #include "core/buildsettings.h"
+#include "tests/fakes/onestream/fakeonestreamserver.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
 #include "tests/fakes/tmdb/faketmdbserver.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
@@ -17,19 +18,22 @@
 #include <chrono>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace vireo::test {
 
 // The local peers of the application: the Xtream server (catalogue, guide of today and live
-// streams that repeat a clip made by ffmpeg without end), the movie database and the release host.
+// streams that repeat a clip made by ffmpeg without end), a 1-Stream server playing the same clip,
+// the movie database and the release host.
 class AppFakes {
 public:
-    // Starts the three; false, with the reason in error, when one cannot start.
+    // Starts them all; false, with the reason in error, when one cannot start.
     bool start(const QString& mediaDir, XtreamCatalogueSize size, QString* error);
     // The build's settings pointing at them (no cloud).
     BuildSettings settings() const;
 
     FakeXtreamServer xtream;
+    FakeOneStreamServer oneStream;
     FakeTmdbServer tmdb;
     FakeReleaseServer releases;
 };
@@ -48,6 +52,11 @@ protected:
     AppFakes& startFakes(XtreamCatalogueSize size = {60, 12, 8, 4});
     // Starts the application and waits until its window shows; null when it cannot start.
     QQuickWindow* open();
+    // Makes a language the system's preferred one ("de", "tr") for the application that open()
+    // starts; without it the machine's languages count.
+    void speak(const QString& language);
+    // The lines logged at level error since the test began.
+    QStringList errorLines() const;
 
     // Visible up to the window and not faded out.
     static bool isShown(QQuickItem* item);
@@ -96,9 +105,11 @@ protected:
     QQuickWindow* window = nullptr;
     std::unique_ptr<AppFakes> fakes;
     QmlWarningCapture warnings;
+    LogCapture log;
 
 private:
     QByteArray m_home;
+    std::optional<QByteArray> m_languages;
     int m_step = 0;
     QList<QRegularExpression> m_allowed;
 };

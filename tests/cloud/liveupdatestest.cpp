@@ -27,11 +27,21 @@ private:
     static FutureResult<SyncUser> none() { return QtFuture::makeReadyFuture(Failure<SyncUser>(AppError("unused"))); }
 };
 
+// Counts the timers asked for: each sync message asks for one.
+class CountingClock : public TestClock {
+public:
+    TimerHandle callAfter(std::chrono::milliseconds delay, QObject* context, std::function<void()> action) override {
+        ++asked;
+        return TestClock::callAfter(delay, context, std::move(action));
+    }
+    int asked = 0;
+};
+
 class StompLiveUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(server.start(), 0); }
     std::unique_ptr<WebSocketUtils> make(std::optional<QUrl> base = std::nullopt) {
-        WebSocketUtils::Setup setup;
+        WebSocketUtils::Deps setup;
         setup.api = SyncApi{base.value_or(server.baseUrl())};
         setup.syncService = [this] { return sync; };
         setup.deviceId = [] { return Success(QStringLiteral("d1")); };
@@ -39,8 +49,13 @@ protected:
         return std::make_unique<WebSocketUtils>(setup);
     }
     FakeSyncServer server;
+    // The client waits 5 s before it connects again.
+    void passTheReconnectDelay() {
+        ASSERT_TRUE(waitUntil([&] { return clock.pendingTimers() == 1; })) << "a reconnect is scheduled";
+        clock.advance(5000ms);
+    }
     std::shared_ptr<CountingSync> sync = std::make_shared<CountingSync>();
-    TestClock clock;
+    CountingClock clock;
 };
 
 TEST_F(StompLiveUpdateTest, ASignInSubscribesTheUsersDeviceTopicAndMessagesDebounceToOneSync) {
@@ -62,9 +77,10 @@ TEST_F(StompLiveUpdateTest, ASignInSubscribesTheUsersDeviceTopicAndMessagesDebou
     EXPECT_EQ(subscribed[0][0].toByteArray(), "/topic/onSync/abc/d1");
     const auto connect = server.framesReceived().first();
     EXPECT_EQ(connect.header("heart-beat"), "20000,20000");
-    for (int i = 0; i < 10; ++i) server.publish("/topic/onSync/abc/d1", i % 2 ? QByteArray("{}") : QByteArray());
     ASSERT_TRUE(waitUntil([&] { return log.contains("Subscribing on path /topic/onSync/abc/d1"); }));
-    QTest::qWait(300); // let the ten frames arrive
+    const int asked = clock.asked;
+    for (int i = 0; i < 10; ++i) server.publish("/topic/onSync/abc/d1", i % 2 ? QByteArray("{}") : QByteArray());
+    ASSERT_TRUE(waitUntil([&] { return clock.asked == asked + 10; })) << "the ten messages arrived";
     clock.advance(999ms);
     EXPECT_EQ(sync->syncs, 1) << "not before a quiet second";
     clock.advance(1ms);
@@ -75,7 +91,8 @@ TEST_F(StompLiveUpdateTest, ASignInSubscribesTheUsersDeviceTopicAndMessagesDebou
     // The server drops the socket: after the 5 s delay the topic is subscribed once again.
     subscribed.clear();
     server.dropConnections();
-    ASSERT_TRUE(test::waitUntil([&] { return !subscribed.isEmpty(); }, std::chrono::milliseconds(30000)));
+    passTheReconnectDelay();
+    ASSERT_TRUE(test::waitUntil([&] { return !subscribed.isEmpty(); }));
     EXPECT_EQ(server.subscriptions().size(), 1);
     EXPECT_EQ(server.stompConnections(), 2);
 
@@ -114,13 +131,40 @@ TEST_F(StompLiveUpdateTest, AccountChangesReachTheLiveUpdatesTwoSecondsAfterTheL
     clock.advance(1000ms);
     changes.push(std::nullopt); // signed out again within 2 s
     QCoreApplication::processEvents();
+    LogCapture log;
     clock.advance(2000ms);
-    QTest::qWait(200);
-    EXPECT_TRUE(server.requests("/sync/liveUpdate").isEmpty()) << "only the sign-out was passed on";
+    EXPECT_TRUE(log.contains("onUserNotLogged")) << "the sign-out was passed on";
     changes.push(Account{"abc", std::nullopt, "Google"});
     QCoreApplication::processEvents();
     clock.advance(2000ms);
-    ASSERT_TRUE(waitUntil([&] { return server.requests("/sync/liveUpdate").size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Live update status enable : true"); }));
+    EXPECT_EQ(server.requests("/sync/liveUpdate").size(), 1) << "only the sign-out and this sign-in were passed on";
+}
+
+// A refused subscription (an ERROR frame) and a refused connection are both told as
+// "Websocket error"; the client connects again after its delay and subscribes once more.
+TEST_F(StompLiveUpdateTest, RefusalsAreLoggedAsWebsocketErrorsAndTheTopicIsSubscribedAgain) {
+    LogCapture log;
+    auto live = make();
+    QSignalSpy subscribed(&server, &FakeSyncServer::subscribed);
+    server.answerWithError("SUBSCRIBE", "Not allowed");
+    ASSERT_TRUE(waitFor(live->onUserLogged("abc")));
+    clock.advance(1000ms); // the sync of the sign-in
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Websocket done"); }));
+    EXPECT_TRUE(log.contains("Websocket error: ERROR from the server: Not allowed"));
+    EXPECT_TRUE(subscribed.isEmpty());
+    passTheReconnectDelay();
+    ASSERT_TRUE(waitUntil([&] { return !subscribed.isEmpty(); }));
+
+    log.clear();
+    server.stopListening();
+    server.dropConnections();
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Websocket done"); }));
+    log.clear();
+    passTheReconnectDelay();
+    ASSERT_TRUE(waitUntil([&] { return log.contains("Websocket done"); })) << "the attempt on the closed port ended";
+    EXPECT_TRUE(log.contains("Websocket error: ")) << "the refused connection is told";
+    live->onUserNotLogged();
 }
 
 } // namespace

@@ -108,7 +108,7 @@ TEST_F(SignInScreenModelTest, ClosingCancelsAWaitingAppleSignInAndDropsLateAnswe
     vm->close();
     EXPECT_TRUE(cancelled);
     auth->answer(0, Failure<Account>(AppError(kCancelledError)));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // runs the continuation that the answer posted
     EXPECT_EQ(failed.size(), 0) << "the screen is gone";
 
     // The companion site opens from both links; an unconfigured build starts nothing.

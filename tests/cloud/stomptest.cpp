@@ -4,8 +4,6 @@
 #include "tests/testsupport.h"
 
 #include <QSignalSpy>
-#include <QTest>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace vireo {
@@ -59,15 +57,26 @@ protected:
     StompConfig config() {
         StompConfig c;
         c.url = server.websocketUrl();
-        c.reconnectDelay = 300ms;
+        c.reconnectDelay = 5000ms;
+        c.clock = &clock;
         c.onConnect = [this](const StompFrame&) { ++connects; };
+        c.onWebSocketError = [this](const QString& error) { errors << error; };
         c.onWebSocketDone = [this] { ++dones; };
         return c;
     }
+    // The client waits for its reconnect delay: let it pass.
+    void passTheReconnectDelay() {
+        ASSERT_TRUE(test::waitUntil([&] { return clock.pendingTimers() == 1; })) << "a reconnect is scheduled";
+        clock.advance(4999ms);
+        EXPECT_EQ(clock.pendingTimers(), 1) << "not before the delay";
+        clock.advance(1ms);
+    }
 
     test::FakeSyncServer server;
+    TestClock clock;
     int connects = 0;
     int dones = 0;
+    QStringList errors;
 };
 
 TEST_F(StompClientTest, SubscribesByIdAndRoutesMessagesToTheirSubscription) {
@@ -77,7 +86,7 @@ TEST_F(StompClientTest, SubscribesByIdAndRoutesMessagesToTheirSubscription) {
     StompClient client(c);
     client.activate();
     ASSERT_TRUE(test::waitUntil([&] { return connects == 1; }));
-    const StompFrame connect = server.framesReceived().first();
+    const test::WireFrame connect = server.framesReceived().first();
     EXPECT_EQ(connect.command, "CONNECT");
     EXPECT_EQ(connect.header("accept-version"), "1.2");
     EXPECT_EQ(connect.header("heart-beat"), "5000,5000");
@@ -110,15 +119,18 @@ TEST_F(StompClientTest, ReconnectsAfterTheServerDropsTheSocketUntilDeactivated) 
     client.activate();
     ASSERT_TRUE(test::waitUntil([&] { return connects == 1; }));
     server.dropConnections();
+    ASSERT_TRUE(test::waitUntil([&] { return dones == 1; }));
+    passTheReconnectDelay();
     ASSERT_TRUE(test::waitUntil([&] { return connects == 2; })) << "a new STOMP connection after the delay";
-    EXPECT_EQ(dones, 1);
     EXPECT_EQ(server.stompConnections(), 2);
 
-    client.deactivate();
-    ASSERT_TRUE(test::waitUntil([&] { return server.openSockets() == 0; }));
-    QTest::qWait(600); // twice the reconnect delay: nothing comes back
-    EXPECT_EQ(server.stompConnections(), 2);
+    server.dropConnections();
+    ASSERT_TRUE(test::waitUntil([&] { return clock.pendingTimers() == 1; }));
+    client.deactivate(); // while it waits to reconnect
+    EXPECT_EQ(clock.pendingTimers(), 0) << "no reconnect is left waiting";
+    clock.advance(60s);
     EXPECT_FALSE(client.isActive());
+    EXPECT_EQ(server.stompConnections(), 2);
 }
 
 TEST_F(StompClientTest, SendsHeartBeatsAndDropsAConnectionWhoseBeatsStop) {
@@ -128,21 +140,59 @@ TEST_F(StompClientTest, SendsHeartBeatsAndDropsAConnectionWhoseBeatsStop) {
     c.heartbeatIncoming = 100ms;
     StompClient client(c);
     client.activate();
-    ASSERT_TRUE(test::waitUntil([&] { return server.heartBeatsReceived() >= 2; }));
-    ASSERT_TRUE(test::waitUntil([&] { return connects >= 2; })) << "the silent connection was given up and made anew";
+    ASSERT_TRUE(test::waitUntil([&] { return connects == 1; }));
+    clock.advance(100ms);
+    ASSERT_TRUE(test::waitUntil([&] { return server.heartBeatsReceived() == 1; })) << "a beat after 100 ms";
+    clock.advance(99ms);
+    EXPECT_TRUE(client.isConnected()) << "silent for less than twice the server's interval";
+    clock.advance(1ms);
+    ASSERT_TRUE(test::waitUntil([&] { return dones == 1; })) << "the silent connection was given up";
+    EXPECT_EQ(server.heartBeatsReceived(), 1);
+    passTheReconnectDelay();
+    ASSERT_TRUE(test::waitUntil([&] { return connects == 2; })) << "and made anew";
 }
 
-TEST_F(StompClientTest, KeepsRetryingWhileTheServerIsDown) {
-    StompConfig c = config();
-    QTcpServer probe;
-    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
-    c.url = QUrl(QStringLiteral("ws://127.0.0.1:%1/websocket").arg(probe.serverPort()));
-    probe.close(); // nothing listens on that port
-    StompClient client(c);
+// An ERROR ends the connection (STOMP 1.2), even from a server that leaves the socket open: the
+// client tells it as an error, closes and connects again after its delay.
+TEST_F(StompClientTest, AnErrorFrameEndsTheConnectionAndTheClientConnectsAgain) {
+    for (const QByteArray refused : {QByteArray("CONNECT"), QByteArray("SUBSCRIBE")}) {
+        SCOPED_TRACE(refused.toStdString());
+        connects = dones = 0;
+        errors.clear();
+        server.answerWithError(refused, "Access denied");
+        StompConfig c = config();
+        StompClient* self = nullptr;
+        c.onConnect = [&](const StompFrame&) {
+            ++connects;
+            self->subscribe("/topic/a", [](const StompFrame&) {});
+        };
+        StompClient client(c);
+        self = &client;
+        client.activate();
+        ASSERT_TRUE(test::waitUntil([&] { return dones == 1; })) << "the client closed the socket";
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_EQ(errors[0], "ERROR from the server: Access denied (refused: " + refused + ")");
+        EXPECT_FALSE(client.isConnected());
+        passTheReconnectDelay();
+        ASSERT_TRUE(test::waitUntil([&] { return server.subscriptions().size() == 1; })) << "subscribed on the new connection";
+        client.deactivate();
+        ASSERT_TRUE(test::waitUntil([&] { return server.openSockets() == 0; }));
+    }
+}
+
+TEST_F(StompClientTest, ARefusedConnectionIsAnErrorAndIsRetriedWhileActive) {
+    server.stopListening(); // nothing listens on that port any more
+    StompClient client(config());
     client.activate();
-    ASSERT_TRUE(test::waitUntil([&] { return dones >= 2; })) << "a second attempt after the delay";
+    ASSERT_TRUE(test::waitUntil([&] { return dones == 1; }));
+    ASSERT_EQ(errors.size(), 1) << "the refusal is told before the socket's end";
+    EXPECT_FALSE(errors[0].isEmpty());
+    passTheReconnectDelay();
+    ASSERT_TRUE(test::waitUntil([&] { return dones == 2; })) << "a second attempt after the delay";
+    EXPECT_EQ(errors.size(), 2);
     EXPECT_EQ(connects, 0);
     client.deactivate();
+    EXPECT_EQ(clock.pendingTimers(), 0);
 }
 
 } // namespace

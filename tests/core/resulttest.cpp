@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace vireo;
 
 TEST(AppError, MessageTakenByKindOfThrownValue) {
@@ -217,8 +219,14 @@ TEST(FutureResult, ContextContinuationsRunFromTheEventLoopEvenForAFinishedSource
     EXPECT_EQ(calls, 1);
 
     // Answered on a worker and posted, then the context goes before the event loop runs.
-    auto late = map(runCatching(QtConcurrent::run([] { return 2; })), context.get(), [&](int v) { ++calls; return v; });
-    QThread::msleep(50);
+    QPromise<int> answer;
+    answer.start();
+    auto late = map(runCatching(answer.future()), context.get(), [&](int v) { ++calls; return v; });
+    std::thread worker([&] {
+        answer.addResult(2);
+        answer.finish();
+    });
+    worker.join(); // the answer's continuation has run on the worker and posted its call here
     context.reset();
     ASSERT_TRUE(test::waitFor(late));
     EXPECT_TRUE(late.isCanceled());

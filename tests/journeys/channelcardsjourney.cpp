@@ -87,6 +87,10 @@ TEST_F(ChannelCards, EveryTapOfAHomeOrSearchCardPlaysAndMarksItsChannel) {
         // The search's channels are listed under its title alone, with no list of their own.
         ASSERT_NO_FATAL_FAILURE(tapCard(card, false, QStringLiteral("search-card-%1").arg(round)));
     }
+    // Six streams played and nothing went wrong but what the machine lacks (a sound device).
+    QStringList errors = errorLines();
+    errors.removeIf([](const QString& line) { return line.contains(QLatin1String("Could not open/initialize audio device")); });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 } // namespace

@@ -17,11 +17,7 @@ void Journey::addXtreamPlaylist(bool shots) {
     ASSERT_TRUE(waitFor("playlistSourceChooser")) << "the welcome button opened no wizard";
     ASSERT_NO_FATAL_FAILURE(click("chooseXtream"));
     ASSERT_TRUE(waitFor("providerCredentialsForm"));
-    ASSERT_NO_FATAL_FAILURE(fill("playlistNameInput", "Fake TV"));
-    ASSERT_NO_FATAL_FAILURE(fill("hostInput", "127.0.0.1"));
-    ASSERT_NO_FATAL_FAILURE(fill("portInput", QString::number(fakes->xtream.port())));
-    ASSERT_NO_FATAL_FAILURE(fill("usernameInput", fakes->xtream.user()));
-    ASSERT_NO_FATAL_FAILURE(fill("passwordInput", fakes->xtream.password()));
+    ASSERT_NO_FATAL_FAILURE(fillAccountForm("Fake TV", fakes->xtream.port(), fakes->xtream.user(), fakes->xtream.password()));
     if (shots) ASSERT_NO_FATAL_FAILURE(shoot("wizard-xtream-form"));
     ASSERT_NO_FATAL_FAILURE(click("wizardAction"));
     ASSERT_TRUE(waitFor("playlistLoadPage")) << "the account check did not pass";
@@ -31,7 +27,39 @@ void Journey::addXtreamPlaylist(bool shots) {
     ASSERT_TRUE(waitFor("refreshBanner", 10s)) << "no refresh banner during the import";
     if (shots) ASSERT_NO_FATAL_FAILURE(shoot("importing"));
     ASSERT_TRUE(waitGone("refreshBanner", 90s)) << "the import does not end";
-    ASSERT_TRUE(waitFor("channelCard", 30s)) << "the home shows no channel row";
+    // The channel rows come last: on a long home they lie further down, where the rows are
+    // scrolled to, a window at a time.
+    QQuickItem* rows = waitFor("homeRows", 30s);
+    ASSERT_TRUE(rows) << "the home shows no rows";
+    ASSERT_TRUE(waitUntil([&] {
+        if (find("channelCard")) return true;
+        if (!rows->property("atYEnd").toBool())
+            rows->setProperty("contentY", rows->property("contentY").toReal() + rows->height() / 2);
+        return false;
+    }, 30s)) << "the home shows no channel row";
+}
+
+void Journey::fillAccountForm(const QString& name, quint16 port, const QString& user, const QString& password) {
+    ASSERT_TRUE(waitFor("providerCredentialsForm")) << "no account form shows";
+    ASSERT_NO_FATAL_FAILURE(fill("playlistNameInput", name));
+    ASSERT_NO_FATAL_FAILURE(fill("hostInput", "127.0.0.1"));
+    ASSERT_NO_FATAL_FAILURE(fill("portInput", QString::number(port)));
+    ASSERT_NO_FATAL_FAILURE(fill("usernameInput", user));
+    ASSERT_NO_FATAL_FAILURE(fill("passwordInput", password));
+}
+
+void Journey::expectLoadSwitchesOn() {
+    ASSERT_NO_FATAL_FAILURE(settle());
+    for (const char* name : {"loadLive", "loadMovies", "loadSeries"}) {
+        QQuickItem* toggle = find(QString::fromLatin1(name));
+        ASSERT_TRUE(toggle) << "the load page shows no " << name;
+        EXPECT_TRUE(toggle->property("checked").toBool()) << name << " starts off";
+        auto* indicator = toggle->property("indicator").value<QQuickItem*>();
+        ASSERT_TRUE(indicator);
+        // An "on" knob sits at the indicator's right end.
+        const QColor knob = shownColour(window, indicator, {indicator->width() - indicator->height() / 2, indicator->height() / 2});
+        EXPECT_GT(knob.hsvSaturation(), 100) << name << "'s knob is drawn in " << knob.name().toStdString();
+    }
 }
 
 void Journey::openLiveTv() {

@@ -19,13 +19,21 @@ protected:
 
     void SetUp() override {
         StartedAppTest::SetUp();
-        startFakes();
+        startFakes(catalogue());
     }
+    // The size of the fake provider's catalogue.
+    virtual XtreamCatalogueSize catalogue() const { return {60, 12, 8, 4}; }
 
     // The newcomer's road to a filled home: the welcome block's button, the wizard's Xtream form
     // filled key by key with the fake provider's account, its load page, then the import under
     // the refresh banner until the home rows show. With shots, a screenshot at each step.
     void addXtreamPlaylist(bool shots = false);
+    // Fills the wizard's shown account form (Xtream or 1-Stream) key by key for a local server.
+    void fillAccountForm(const QString& name, quint16 port, const QString& user, const QString& password);
+
+    // The wizard's load page shows its three content switches on, each knob in a colour of its
+    // own (not grey on the grey page).
+    void expectLoadSwitchesOn();
 
     // Opens the live-TV section and waits until its list shows channels.
     void openLiveTv();

@@ -16,7 +16,6 @@
 #include <QQuickWindow>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTest>
 #include <SQLiteCpp/Database.h>
 #include <gtest/gtest.h>
 
@@ -99,14 +98,15 @@ TEST(MigrationSplashTest, ShowsTheProgressOfTheLegacyMigrationThenTheApplication
     }, 60s));
     QPointer<QQuickItem> bar = findItem(splash, QStringLiteral("migrationProgress"));
     ASSERT_TRUE(bar);
+    // The worker stops in its channels commit: the values it sent before reach the splash, and the
+    // bar's animation ends on the last of them.
+    ASSERT_TRUE(test::waitUntil([&] { return pause.reached(); }, 60s));
+    QCoreApplication::processEvents();
     double shown = 0;
-    // The bar settles on the last value that arrived (the animation takes 200 ms).
     ASSERT_TRUE(test::waitUntil([&] {
-        if (!bar) return true;
-        const double before = bar->property("value").toDouble();
-        QTest::qWait(300);
-        shown = bar ? bar->property("value").toDouble() : 1.0;
-        return shown == before;
+        if (!bar || !splash) return true;
+        shown = bar->property("value").toDouble();
+        return shown == splash->property("progress").toDouble();
     }, 20s));
     EXPECT_GT(shown, 0.0);
     EXPECT_LT(shown, 1.0);

@@ -11,8 +11,8 @@ TEST(MpvEngineState, SubtitleTextJoinsTheTwoLines) {
     } cases[] = {{"Hello", "", "Hello"}, {"", "", ""}, {"", "World", "\nWorld"}, {"A\nB", "C", "A\nB\nC"}};
     for (const auto& c : cases) {
         MpvEngineState s;
-        s.apply("sub-text", c.first);
-        s.apply("secondary-sub-text", c.second);
+        EXPECT_TRUE(s.apply("sub-text", c.first)) << "a new line leads to a state";
+        EXPECT_TRUE(s.apply("secondary-sub-text", c.second));
         EXPECT_EQ(s.subtitleText(), c.text);
     }
 }

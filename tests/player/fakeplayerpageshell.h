@@ -11,7 +11,8 @@
 
 namespace vireo::test {
 
-// The application's side of the player pages, for tests: records the error dialogs.
+// The application's side of the player pages, for tests: records the error dialogs and times the
+// pages by the test's clock when given one.
 class FakePlayerPageShell final : public PlayerPageShell {
 public:
     // Without preferences of the caller, the shell's own.
@@ -21,8 +22,10 @@ public:
     PlayerController* player() override { return m_player; }
     PlayerPreferences& preferences() override { return m_callerPreferences ? *m_callerPreferences : m_preferences; }
     void showFailure(const AppError& error) override { failures.append(error.message()); }
+    Clock& clock() override { return timers ? *timers : Clock::system(); }
 
     QStringList failures;
+    Clock* timers = nullptr;
 
 private:
     PlayerController* m_player;

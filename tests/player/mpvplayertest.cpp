@@ -81,8 +81,13 @@ TEST_F(MpvPlayer, TracksAreNamedAndSwitch) {
     EXPECT_EQ(active(s.audioTracks)->id, "auto");
     EXPECT_EQ(active(s.subtitleTracks)->id, "auto");
 
+    // After a switch the clip plays on: the engine once read the held file again after a switch and
+    // waited for data without end (the clip is fully read long before the first switch).
+    ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.position > 0us; }));
+    const Micros switchedAt = player->state().position;
     ASSERT_TRUE(await(player->setAudioTrack(s.audioTracks[3])));
     EXPECT_EQ(property(*player, "aid"), "2");
+    ASSERT_TRUE(until([&](const auto& s) { return s.position >= switchedAt + 500ms; }));
     ASSERT_TRUE(await(player->setSubtitleTrack(s.subtitleTracks[2])));
     EXPECT_EQ(property(*player, "sid"), "1");
     ASSERT_TRUE(until([](const auto& s) { return s.subtitleText == "Hello"; }));

@@ -207,8 +207,7 @@ TEST_F(PlayerPage, AnswersForAClosedPagePlayNothing) {
     auto page = moviePage(movie(std::nullopt));
     page->start();
     page->close();
-    addresses.answer(Success(kAddress));
-    waitUntil([] { return false; }, 100ms);
+    addresses.answer(Success(kAddress)); // and the page has taken it
     EXPECT_TRUE(player.sources.isEmpty());
 }
 

@@ -68,6 +68,7 @@ protected:
         serviceLocator().reset();
         registerServiceEntries(serviceLocator(), ServicesContext{std::make_shared<PreferencesStore>(dir.filePath("app.ini")), {}}, false);
         shell = std::make_shared<FakePlayerPageShell>(player.get(), prefs.get());
+        shell->timers = &clock; // the controls hide when the test lets the time pass
         serviceLocator().registerInstance<PlayerPageShell>(shell);
         // The pages open by their routes on a navigator over the test's StackView.
         registerPlayerPages(navigator, serviceLocator());
@@ -176,6 +177,7 @@ protected:
 
     AppTexts texts{QStringList{QStringLiteral("en")}};
     QTemporaryDir dir;
+    TestClock clock;
     std::unique_ptr<PreferencesStore> store;
     std::unique_ptr<PlayerPreferences> prefs;
     std::unique_ptr<MpvPlayerController> player;
@@ -203,15 +205,15 @@ TEST_F(PlayerPageWindow, LivePlayerPageHidesItsControlsTakesKeysAndLeavesTheChan
     ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.position > 300ms; }));
     moveMouse({400, 300});
     ASSERT_TRUE(waitUntil([&] { return overlay->showControls(); })) << "a mouse movement shows the controls";
-    QElapsedTimer sinceMove;
-    sinceMove.start();
     EXPECT_EQ(textOf("title"), "One");
     EXPECT_EQ(textOf("secondLine"), "Morning News");
     EXPECT_EQ(findItem(window.get(), "nextEpisodeButton"), nullptr);
-    waitUntil([] { return false; }, 600ms); // the controls fade in over 500 ms
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the controls fade in";
     EXPECT_TRUE(saveScreenshot(window.get(), screenshot("live-player-page")));
-    ASSERT_TRUE(waitUntil([&] { return !overlay->showControls(); }, 8s));
-    EXPECT_GE(sinceMove.elapsed(), 1900) << "hidden two seconds after the last movement";
+    clock.advance(1999ms);
+    EXPECT_TRUE(overlay->showControls());
+    clock.advance(1ms);
+    EXPECT_FALSE(overlay->showControls()) << "hidden two seconds after the last movement";
     const auto hover = findAll(window.get(), "overlayHover");
     ASSERT_EQ(hover.size(), 1);
     EXPECT_EQ(hover[0]->property("cursorShape").toInt(), int(Qt::BlankCursor)) << "the cursor hides with the controls";
@@ -252,7 +254,7 @@ TEST_F(PlayerPageWindow, CatchUpPlayerPagePlaysTheProgrammeAndStopsOnClose) {
     moveMouse({300, 200});
     ASSERT_TRUE(waitUntil([&] { return overlay->showControls(); }));
     EXPECT_EQ(textOf("title"), "One -  Morning News");
-    waitUntil([] { return false; }, 600ms); // the controls fade in over 500 ms
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the controls fade in";
     EXPECT_TRUE(saveScreenshot(window.get(), screenshot("catch-up-player-page")));
 
     press("closeButton");
@@ -281,7 +283,7 @@ TEST_F(PlayerPageWindow, VodPlayerPageResumesSeeksByThePreferenceStepsAndStoresT
     EXPECT_TRUE(saveScreenshot(window.get(), screenshot("movie-overlay-hidden")));
     moveMouse({480, 270});
     ASSERT_TRUE(waitUntil([&] { return overlay->showControls(); }));
-    waitUntil([] { return false; }, 600ms);
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the controls fade in";
     EXPECT_EQ(textOf("title"), displayName(movie.name));
     EXPECT_TRUE(saveScreenshot(window.get(), screenshot("movie-overlay-shown")));
 
@@ -320,7 +322,7 @@ TEST_F(PlayerPageWindow, VodPlayerPageTrackMenusListAndSwitchTheStreamsTracks) {
     EXPECT_EQ(overlay->audioTracks()->label(2), "English");
     EXPECT_EQ(overlay->audioTracks()->label(3), "German");
     EXPECT_EQ(item("audioButtonTrack0Check")->opacity(), 1.0) << "auto is active after the open";
-    waitUntil([] { return false; }, 400ms);
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the menu opens";
     EXPECT_TRUE(saveScreenshot(window.get(), screenshot("track-menu-open")));
     click(window.get(), german);
     ASSERT_TRUE(until([](const auto& s) { return s.audioTracks.size() == 4 && s.audioTracks[3].isActive; }));

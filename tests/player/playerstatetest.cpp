@@ -3,8 +3,6 @@
 #include "player/mpv/statethrottle.h"
 #include "tests/testsupport.h"
 
-#include <QElapsedTimer>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace vireo;
@@ -59,25 +57,26 @@ TEST(MpvPlayerController, SeekCommandHasFourDecimals) {
 TEST(StateThrottle, AtMostOneStatePerWindowAndTheLastIsNeverLost) {
     int emitted = 0;
     int value = 0, lastSent = -1;
+    TestClock clock;
     StateThrottle throttle(250, [&] {
         ++emitted;
         lastSent = value;
-    });
-    QTimer reporter;
-    reporter.setInterval(10);
-    QObject::connect(&reporter, &QTimer::timeout, [&] {
+    }, nullptr, clock);
+    // A report every 10 ms for a second: the first at once, then one as each window closes.
+    throttle.report();
+    EXPECT_EQ(emitted, 1);
+    for (int i = 0; i < 100; ++i) {
+        clock.advance(10ms);
         ++value;
         throttle.report();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    reporter.start();
-    test::waitUntil([&] { return clock.elapsed() >= 1000; }, 2s);
-    reporter.stop();
-    const int duringRun = emitted;
-    EXPECT_GE(duringRun, 3);
-    EXPECT_LE(duringRun, 1000 / 250 + 1);
-    // The window that is open when the reports stop still sends the final value.
-    EXPECT_TRUE(test::waitUntil([&] { return lastSent == value; }, 1s));
-    EXPECT_LE(emitted, duringRun + 1);
+        if (clock.nowMs() == 240) EXPECT_EQ(emitted, 1) << "nothing inside the first window";
+    }
+    EXPECT_EQ(emitted, 1000 / 250 + 1);
+    EXPECT_NE(lastSent, value);
+    // The window that is open when the reports stop still sends the final value, and then nothing.
+    clock.advance(250ms);
+    EXPECT_EQ(lastSent, value);
+    EXPECT_EQ(emitted, 1000 / 250 + 2);
+    clock.advance(1s);
+    EXPECT_EQ(emitted, 1000 / 250 + 2);
 }

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Vireo.Ui
 
 // Over the whole application: follows the pointer and shows one pop-up menu at a time where it
-// is, opening towards the side of the window with more room. A press beside the menu closes it.
+// is, opening towards the side of the window with more room. A press beside the menu or Escape
+// closes it.
 Item {
     id: root
     objectName: "contextMenu"
@@ -25,12 +26,13 @@ Item {
         card.open();
     }
 
-    // Follows the pointer as a handler of the item the menu lies over, not of this layer: hover
+    // Follows the pointer as a handler of the window's content item, not of this layer: hover
     // goes to the topmost item that takes it and no further, so a whole-window layer above the
     // pages taking it would leave every hover effect below it dead. An enclosing item is
-    // offered the hover after the items inside it and takes it from none of them.
+    // offered the hover after the items inside it and takes it from none of them; the content
+    // item encloses the pages and the card dialogs over them alike.
     HoverHandler {
-        parent: root.parent
+        parent: root.Window.contentItem ? root.Window.contentItem : root.parent
         onPointChanged: root.pointer = root.mapFromItem(null, point.scenePosition)
     }
     Popup {
@@ -41,6 +43,8 @@ Item {
         x: Math.max(0, Math.min(root.width - width, root.towardsLeft ? root.anchor.x - width : root.anchor.x))
         y: Math.max(0, Math.min(root.height - height, root.upwards ? root.anchor.y - height : root.anchor.y))
         modal: false
+        // Takes the keyboard focus, so that Escape closes it.
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         background: Rectangle {
             radius: 8

@@ -22,8 +22,18 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // Takes the keyboard focus, so that Escape dismisses it.
+    focus: true
     width: Math.min(560, parent ? parent.width * 0.8 : 560)
     font.capitalization: Font.MixedCase
+
+    // A surface of its own: the style's raised background draws through an effect layer that not
+    // every renderer shows, which left the dialog see-through.
+    Material.background: Theme.surface
+    background: Rectangle {
+        color: Theme.surface
+        radius: 4
+    }
 
     Overlay.modal: Barrier {
         label: alert.barrierLabel // qmllint disable unqualified

@@ -4,16 +4,23 @@ import Qt5Compat.GraphicalEffects
 import Vireo.Ui
 
 // The card dialog: the application blurred behind a 4:3 card with rounded corners, kept a tenth
-// of the window's height away from the top and the bottom. The content may declare
-// `signal done(var result)` to close it with a result; a press beside the card dismisses it.
+// of the window's height away from the top and the bottom. The content is made with
+// contentProperties and may declare `signal done(var result)` to close it with a result; a press
+// beside the card or Escape dismisses it.
 Popup {
     id: popup
     objectName: "cardDialog"
     property int requestId: 0
     property string barrierLabel
     property Component content
+    property var contentProperties: ({})
     property Item blurSource
     property var outcome: undefined
+    // A page lies over the card: it steps aside (closed, its content kept) and opens again when
+    // the page has gone. A card already closing for good goes on closing.
+    property bool covered: false
+    property bool aside: false
+    property bool leaving: false
     signal finished(int requestId, var result)
 
     readonly property real insetY: height / 10
@@ -27,6 +34,7 @@ Popup {
     height: parent ? parent.height : 0
     padding: 0
     modal: true
+    focus: true
     closePolicy: Popup.CloseOnEscape
     background: Item {}
 
@@ -95,11 +103,16 @@ Popup {
         MouseArea {
             anchors.fill: parent
         }
-        Loader {
-            id: loader
+        Item {
+            id: holder
             anchors.fill: parent
-            sourceComponent: popup.content
         }
+    }
+    property Item shown: null
+    Component.onCompleted: {
+        shown = content ? content.createObject(holder, contentProperties || {}) : null;
+        if (shown)
+            shown.anchors.fill = holder;
     }
     // The mask is drawn only into its texture: a hidden item would give an empty one.
     Rectangle {
@@ -119,13 +132,36 @@ Popup {
     }
 
     Connections {
-        target: loader.item
+        target: popup.shown
         ignoreUnknownSignals: true
         function onDone(value) {
             popup.outcome = value;
-            popup.close();
+            if (popup.aside) {
+                popup.leaving = true;
+                popup.finished(popup.requestId, popup.outcome);
+            } else {
+                popup.close();
+            }
         }
     }
 
-    onClosed: finished(requestId, outcome)
+    onCoveredChanged: {
+        if (leaving)
+            return;
+        if (covered) {
+            aside = true;
+            close();
+        } else if (aside) {
+            aside = false;
+            open();
+        }
+    }
+    onAboutToHide: {
+        if (!aside)
+            leaving = true;
+    }
+    onClosed: {
+        if (!aside)
+            finished(requestId, outcome);
+    }
 }

@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vireo.Ui
 
 // A platform dialog around a view's content. The content may declare `signal done(var result)`
-// to close the dialog with a result.
+// to close the dialog with a result; Escape dismisses it. The dialog takes the keyboard focus, so
+// the content's field marked `focus: true` is ready for typing.
 Dialog {
     id: dialog
     objectName: "contentDialog"
@@ -16,6 +18,15 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    focus: true
+
+    // A surface of its own: the style's raised background draws through an effect layer that not
+    // every renderer shows, which left the dialog see-through.
+    Material.background: Theme.surface
+    background: Rectangle {
+        color: Theme.surface
+        radius: 4
+    }
 
     Overlay.modal: Barrier {
         label: dialog.barrierLabel // qmllint disable unqualified
@@ -23,6 +34,7 @@ Dialog {
 
     Loader {
         id: loader
+        focus: true
         sourceComponent: dialog.content
     }
 

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.App.L10n
+import Vireo.App.Account
 import Vireo.App.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home
@@ -155,7 +156,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.HomePage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            onSignInRequested: shell.openSettingPage("/register")
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
     Component {
@@ -163,7 +165,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.MoviesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            onSignInRequested: shell.openSettingPage("/register")
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
     Component {
@@ -171,7 +174,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.SeriesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            onSignInRequested: shell.openSettingPage("/register")
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
     // qmllint enable unqualified
@@ -179,7 +183,12 @@ Page {
         id: liveTvBody
         LiveTvSection {
             viewModel: LiveTv.screen
+            // The group reaches the filters once it is stored.
+            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup) // qmllint disable unqualified
         }
+    }
+    NewGroupAction {
+        id: newGroupAction
     }
     Component {
         id: searchBody
@@ -210,6 +219,8 @@ Page {
     }
 
     readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
+    // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
+    readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
     readonly property RefreshReminder reminder: HomeModels.reminder(shell)
     Connections {
         target: shell.reminder

@@ -61,6 +61,7 @@ Item {
     DialogLayer {
         anchors.fill: parent
         blurSource: navigator
+        navigator: navigator
     }
 
     ContextMenu {

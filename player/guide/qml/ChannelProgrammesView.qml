@@ -1,15 +1,30 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
+import Vireo.App.Dialogs
 import Vireo.Player.Guide
 
-// The programmes of one channel, one day at a time.
+// The programmes of one channel, one day at a time; a programme's sheet opens on a card.
 Page {
     id: view
     objectName: "channelProgrammesView"
     required property ChannelProgrammesViewModel viewModel
+    // noProgramFound, live, catchup, watch, catchupNotAvailable
     required property var texts
-    signal programmeOpened(ProgrammeDetailsViewModel details)
+
+    function openProgramme(index) {
+        const details = view.viewModel.details(index);
+        if (details)
+            DialogHost.showCardDialog(sheetCard, null, { viewModel: details, texts: view.texts });
+    }
+    Component {
+        id: sheetCard
+        ProgrammeDetailsSheet {
+            id: sheet
+            signal done(var result)
+            onCloseRequested: sheet.done(null)
+        }
+    }
 
     background: Rectangle { color: Theme.background }
     header: ToolBar {
@@ -47,7 +62,7 @@ Page {
         delegate: ProgrammeCard {
             width: ListView.view.width
             texts: view.texts // qmllint disable unqualified
-            onOpened: (index) => view.programmeOpened(view.viewModel.details(index))
+            onOpened: (index) => view.openProgramme(index) // qmllint disable unqualified
         }
         ScrollBar.vertical: ScrollBar {}
     }

@@ -6,7 +6,8 @@ import Vireo.Ui
 import Vireo.Player.Guide
 
 // The programme guide of one live filter: the ruler and one row per channel on one time scale,
-// all scrolled together; only the cells near the view exist.
+// all scrolled together (by the rows or by the ruler); only the cells near the view exist. Each
+// time the page is laid out anew (loaded, resized, shown again) it goes back to the current time.
 Page {
     id: page
     objectName: "epgGuideView"
@@ -47,8 +48,12 @@ Page {
 
     Connections {
         target: page.viewModel
-        function onLoaded() { page.viewModel.scrollX = page.viewModel.nowOffset }
+        function onLoaded() { page.viewModel.scrollToNow() }
+        function onCloseRequested() { page.closeRequested() }
     }
+    onWidthChanged: viewModel.scrollToNow()
+    onHeightChanged: viewModel.scrollToNow()
+    StackView.onActivated: viewModel.scrollToNow()
 
     ColumnLayout {
         anchors.fill: parent

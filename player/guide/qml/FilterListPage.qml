@@ -14,6 +14,8 @@ Page {
     Component.onCompleted: viewModel.load()
     background: Rectangle { color: Theme.background }
     header: ToolBar {
+        // As tall as the bars with buttons of the other cards.
+        implicitHeight: 48
         background: Rectangle { color: Theme.surface }
         Label {
             anchors.centerIn: parent
@@ -34,6 +36,12 @@ Page {
             width: ListView.view.width
             text: modelData
             onClicked: page.picked(page.viewModel.filterAt(index)) // qmllint disable unqualified
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Theme.outline
+            }
         }
     }
 }

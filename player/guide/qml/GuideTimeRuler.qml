@@ -3,7 +3,9 @@ import QtQuick.Controls
 import Vireo.Ui
 import Vireo.Player.Guide
 
-// The 30-minute slots of the guide over the day at its left edge; scrolls with the rows.
+// The 30-minute slots of the guide beside the day at its left edge; scrolls with the rows and
+// drags them along. A label whose line reaches the day's box moves right to stay whole; one whose
+// line has passed under it is left out.
 Item {
     id: ruler
     required property EpgGuideViewModel viewModel
@@ -16,12 +18,19 @@ Item {
         width: 100
         height: parent.height
         color: Theme.surface
+        // A long day shrinks to fit the box rather than being cut.
         Label {
             objectName: "guideDay"
-            anchors.centerIn: parent
+            anchors.fill: parent
+            leftPadding: 4
+            rightPadding: 4
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
             text: ruler.viewModel.dayText
             font.bold: true
             font.pixelSize: 12
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
         }
     }
 
@@ -32,11 +41,15 @@ Item {
         anchors.right: parent.right
         height: parent.height
         orientation: ListView.Horizontal
-        interactive: false
+        boundsBehavior: Flickable.StopAtBounds
         model: ruler.viewModel.rulerSlots
         contentX: ruler.viewModel.scrollX
+        onContentXChanged: if (contentX !== ruler.viewModel.scrollX) ruler.viewModel.scrollX = contentX
         delegate: Item {
+            id: slot
             required property var modelData
+            // How far the line lies right of the left edge of the slots.
+            readonly property real fromEdge: x - (ListView.view ? ListView.view.contentX : 0)
             width: modelData.width
             height: ListView.view.height
             Rectangle {
@@ -45,9 +58,10 @@ Item {
                 color: Theme.outline
             }
             Label {
-                x: -width / 2
+                x: Math.max(-width / 2, -slot.fromEdge)
+                visible: slot.fromEdge >= 0
                 anchors.verticalCenter: parent.verticalCenter
-                text: parent.modelData.label
+                text: slot.modelData.label
                 font.pixelSize: 12
             }
         }

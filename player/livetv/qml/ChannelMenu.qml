@@ -1,27 +1,44 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import Vireo.Player.LiveTv
 
-// The context menu of a channel tile, with the entries that fit the channel.
+// The context menu of a channel tile, with the entries that fit the channel. It is as wide as its
+// longest entry needs, up to a limit beyond which an entry takes a second line.
 Menu {
     id: menu
     objectName: "channelMenu"
     required property LiveTvScreenViewModel viewModel
     property int row: -1
+    readonly property real widest: 360
     signal addToGroupRequested(int row)
 
     function openFor(r, tile) {
-        row = r
-        entries.model = viewModel.menuEntries(r)
-        popup(tile, tile.width / 3, tile.height / 2)
+        row = r;
+        entries.model = viewModel.menuEntries(r);
+        let needed = 0;
+        for (let i = 0; i < count; ++i)
+            needed = Math.max(needed, itemAt(i).implicitWidth);
+        width = Math.min(needed + leftPadding + rightPadding, widest);
+        popup(tile, tile.width / 3, tile.height / 2);
     }
 
     Instantiator {
         id: entries
         delegate: MenuItem {
+            id: entry
             required property var modelData
             objectName: "channelMenu_" + modelData.action
             text: modelData.text
+            contentItem: Label {
+                text: entry.text
+                font: entry.font
+                color: entry.Material.foreground
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
             onTriggered: modelData.action === "addToGroup" ? menu.addToGroupRequested(menu.row)
                                                           : menu.viewModel.runMenuEntry(menu.row, modelData.action)
         }

@@ -2,17 +2,20 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.App.Dialogs
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
 import Vireo.Player.View
 
 // The channels of the selected filter on the left; the playing channel and its programmes on the
-// right. The drawer lists the filters; the header opens the guide and makes groups.
+// right. The drawer lists the filters; the header opens the guide and asks for a new group (the
+// frame shows the shared new-group dialog). The guide and the group picker open on cards.
 Page {
     id: screen
     objectName: "liveTvScreen"
     required property LiveTvScreenViewModel viewModel
     readonly property var texts: viewModel.texts
+    signal newGroupRequested()
 
     background: Rectangle { color: Theme.background }
 
@@ -22,11 +25,6 @@ Page {
         viewModel: screen.viewModel
         height: screen.height * 0.8
         onAboutToShow: y = screen.mapToItem(null, 0, 0).y
-    }
-
-    Connections {
-        target: screen.viewModel
-        function onPlayFailed(message) { failure.show(message) }
     }
 
     RowLayout {
@@ -63,7 +61,7 @@ Page {
                         ToolTip.text: screen.texts.guide
                         onClicked: {
                             const guide = screen.viewModel.createGuide()
-                            if (guide) guideDialog.openGuide(guide)
+                            if (guide) DialogHost.showCardDialog(guideCard, null, { guide: guide, texts: screen.texts })
                         }
                     }
                     ToolButton {
@@ -71,7 +69,7 @@ Page {
                         text: "+"
                         ToolTip.visible: hovered
                         ToolTip.text: screen.texts.addGroup
-                        onClicked: newGroup.open()
+                        onClicked: screen.newGroupRequested()
                     }
                 }
             }
@@ -133,7 +131,6 @@ Page {
                 texts: screen.texts
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                onProgrammeOpened: (details) => guideDialog.openDetails(details)
             }
             Item {
                 visible: !screen.viewModel.hasCurrentItem
@@ -145,134 +142,42 @@ Page {
     ChannelMenu {
         id: tileMenu
         viewModel: screen.viewModel
-        onAddToGroupRequested: (row) => groupPicker.openFor(row)
+        onAddToGroupRequested: (row) => DialogHost.showCardDialog(groupPickerCard, filter => {
+            if (filter !== null && filter !== undefined)
+                screen.viewModel.addToGroup(row, filter)
+        }, { viewModel: screen.viewModel.createGroupPicker(), heading: screen.texts.selectGroup })
     }
 
-    // The guide and the programme sheets open in a card with a navigator of its own.
-    Popup {
-        id: guideDialog
-        Overlay.modal: Barrier {}
-        objectName: "liveTvGuideDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: parent.width * 0.9
-        height: parent.height * 0.9
-        modal: true
-        padding: 0
-        background: Rectangle { color: Theme.surface; radius: 12 }
-        onClosed: stack.clear()
-
-        function openGuide(guide) {
-            const page = stack.push(guideComponent, { viewModel: guide })
-            page.closeRequested.connect(guideDialog.close)
-            page.programmeOpened.connect(guideDialog.openDetails)
-            guide.failed.connect(message => {
-                failure.closesGuide = true
-                failure.show(message)
-            })
-            open()
-        }
-        function openDetails(details) {
-            const sheet = stack.push(detailsComponent, { viewModel: details, texts: screen.texts })
-            sheet.closeRequested.connect(() => stack.depth > 1 ? stack.pop() : guideDialog.close())
-            open()
-        }
-
+    // The guide's card holds a navigator of its own: the programme sheets open inside it.
+    Component {
+        id: guideCard
         StackView {
-            id: stack
+            id: guideStack
             objectName: "liveTvGuideStack"
-            anchors.fill: parent
-            clip: true
-        }
-        Component {
-            id: guideComponent
-            EpgGuideView {}
-        }
-        Component {
-            id: detailsComponent
-            ProgrammeDetailsSheet {}
-        }
-    }
-
-    Popup {
-        id: groupPicker
-        Overlay.modal: Barrier {}
-        objectName: "liveTvGroupPicker"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 420
-        height: Math.min(parent.height * 0.8, 560)
-        modal: true
-        padding: 0
-        property int row: -1
-        property Item page: null
-        function openFor(r) {
-            row = r
-            page = pickerComponent.createObject(pickerHolder, {
-                viewModel: screen.viewModel.createGroupPicker(),
-                heading: screen.texts.selectGroup
-            })
-            page.picked.connect(filter => {
-                screen.viewModel.addToGroup(groupPicker.row, filter)
-                groupPicker.close()
-            })
-            open()
-        }
-        onClosed: {
-            if (page) page.destroy()
-            page = null
-        }
-        Item {
-            id: pickerHolder
-            anchors.fill: parent
-        }
-        Component {
-            id: pickerComponent
-            FilterListPage {
-                anchors.fill: parent
+            required property EpgGuideViewModel guide
+            required property var texts
+            signal done(var result)
+            initialItem: EpgGuideView {
+                id: guidePage
+                viewModel: guideStack.guide
+                onCloseRequested: guideStack.done(null)
+                onProgrammeOpened: (details) => Pages.pushPage(guidePage, sheetPage, { viewModel: details, texts: guideStack.texts })
+            }
+            Component {
+                id: sheetPage
+                ProgrammeDetailsSheet {
+                    onCloseRequested: StackView.view.pop()
+                }
             }
         }
     }
 
-    Dialog {
-        id: newGroup
-        Overlay.modal: Barrier {}
-        objectName: "liveTvNewGroupDialog"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 380
-        modal: true
-        title: screen.texts.addGroup
-        standardButtons: Dialog.Ok | Dialog.Cancel
-        onOpened: { groupName.text = ""; groupName.forceActiveFocus() }
-        onAccepted: screen.viewModel.createGroup(groupName.text)
-        TextField {
-            id: groupName
-            objectName: "liveTvNewGroupName"
-            width: parent.width
-            onAccepted: newGroup.accept()
-        }
-    }
-
-    Dialog {
-        id: failure
-        Overlay.modal: Barrier {}
-        objectName: "liveTvFailure"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: 420
-        modal: true
-        standardButtons: Dialog.Ok
-        property bool closesGuide: false
-        function show(message) {
-            failureText.text = message
-            open()
-        }
-        onClosed: if (closesGuide) { closesGuide = false; guideDialog.close() }
-        Label {
-            id: failureText
-            width: parent.width
-            wrapMode: Text.Wrap
+    Component {
+        id: groupPickerCard
+        FilterListPage {
+            id: picker
+            signal done(var result)
+            onPicked: (filter) => picker.done(filter)
         }
     }
 }

@@ -17,14 +17,10 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
-        // Back to the page below on its navigator (in the side panel, the settings menu).
-        ToolButton {
-            objectName: "backButton"
-            visible: page.StackView.index > 0
+        BackButton {
+            page: page
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u2190"
-            onClicked: page.StackView.view.pop()
         }
         Label {
             anchors.centerIn: parent

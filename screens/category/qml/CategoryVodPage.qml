@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
 import Vireo.Screens.Category
+import Vireo.Screens.Menus
+import Vireo.Screens.Tiles
 
 // All movies or series of one category: its name over a grid of posters, 5 columns with 24 px
 // between the cells; the grid reads only the items of the cells it shows.
@@ -16,7 +18,11 @@ Page {
         color: Theme.background
     }
 
-    header: ToolBar {
+    // Laid out by anchors, not as the page's header: a page over this card hides it, and a hidden
+    // header would hand its room to the grid, which would scroll to fit.
+    ToolBar {
+        id: titleBar
+        width: parent.width
         objectName: "categoryVodTitleBar"
         background: Rectangle {
             color: Theme.surface
@@ -41,7 +47,10 @@ Page {
         readonly property int gap: 24
 
         anchors.fill: parent
-        anchors.margins: 12 - gap / 2
+        anchors.topMargin: titleBar.height + 12 - gap / 2
+        anchors.leftMargin: 12 - gap / 2
+        anchors.rightMargin: 12 - gap / 2
+        anchors.bottomMargin: 12 - gap / 2
         clip: true
         model: page.viewModel.items
         cellWidth: Math.floor(width / columns)
@@ -51,68 +60,28 @@ Page {
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}
 
-        // Light on purpose: a row of new tiles comes into view every few frames while scrolling.
+        // The poster tiles of the home rows; a tile's page opens on top of this card, which
+        // waits under it with its place in the grid.
         delegate: Item {
             id: cell
             required property int index
             required property string title
             required property string image
+            required property string key
             width: grid.cellWidth // qmllint disable unqualified
             height: grid.cellHeight // qmllint disable unqualified
 
-            Rectangle {
+            VodTile {
                 id: tile
                 objectName: "categoryVodTile" + cell.index
-                anchors.fill: parent
-                anchors.margins: 12 // half the gap between cells
-                radius: 5
-                color: Theme.surface
-                clip: true
-
-                Text {
-                    anchors.fill: parent
-                    anchors.margins: 8
-                    text: cell.title
-                    color: Theme.onSurface
-                    font.pixelSize: 14
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 4
-                    elide: Text.ElideRight
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
-                }
-                Image {
-                    anchors.fill: parent
-                    asynchronous: true
-                    fillMode: Image.PreserveAspectCrop
-                    sourceSize.width: width
-                    sourceSize.height: height
-                    source: cell.image
-                    visible: status === Image.Ready
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 5
-                    color: Theme.playerBackground
-                    visible: opacity > 0
-                    opacity: hover.hovered ? 0.5 : 0
-                    Behavior on opacity {
-                        NumberAnimation {
-                            duration: 100
-                        }
-                    }
-                }
-                HoverHandler {
-                    id: hover
-                    cursorShape: Qt.PointingHandCursor
-                }
-                TapHandler {
-                    // The details page opens on the navigator, below the dialogs: this card closes.
-                    onTapped: {
-                        page.viewModel.open(cell.index); // qmllint disable unqualified
-                        page.done(null); // qmllint disable unqualified
-                    }
-                }
+                x: 12 // half the gap between cells
+                y: 12
+                height: cell.height - 24
+                index: cell.index
+                title: cell.title
+                image: cell.image
+                onClicked: page.viewModel.open(cell.index) // qmllint disable unqualified
+                onMenuRequested: Menus.showVodContextMenu(tile, page.viewModel.type, cell.key) // qmllint disable unqualified
             }
         }
     }

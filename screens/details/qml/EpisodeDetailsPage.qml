@@ -6,8 +6,7 @@ import Vireo.Screens.Image
 import Vireo.Screens.Details
 
 // The sheet of one episode on a card: its picture, name, code and length, its description and
-// the ways to play it. Dialogs lie above every page, so playing closes the sheet (the player
-// would open under it).
+// the ways to play it. The player opens over the sheet, which is there again when it closes.
 Rectangle {
     id: sheet
     required property EpisodeDetailsViewModel viewModel
@@ -111,10 +110,7 @@ Rectangle {
                         text: modelData.label
                         icon.source: Qt.resolvedUrl("icons/" + modelData.icon + ".svg")
                         font.capitalization: Font.MixedCase
-                        onClicked: {
-                            sheet.viewModel.run(action.index); // qmllint disable unqualified
-                            sheet.done(null); // qmllint disable unqualified
-                        }
+                        onClicked: sheet.viewModel.run(action.index) // qmllint disable unqualified
                     }
                 }
             }

@@ -69,15 +69,19 @@ Column {
         width: tile.width
         spacing: 4
         Label { width: parent.width; text: tile.label; elide: Text.ElideRight }
+        // The name and room for a second line: every tile's "Details" lies at the same height.
         Label {
+            id: name
+            objectName: "episodeName" + tile.index
             width: parent.width
-            height: 2 * fontMetrics.height
-            text: tile.title + "\n"
+            height: Math.ceil(2 * fontMetrics.lineSpacing)
+            text: tile.title
             font.bold: true
             wrapMode: Text.Wrap
             maximumLineCount: 2
             elide: Text.ElideRight
-            FontMetrics { id: fontMetrics; font.bold: true }
+            verticalAlignment: Text.AlignTop
+            FontMetrics { id: fontMetrics; font: name.font }
         }
         Label { width: parent.width; text: tile.detailsText; color: Theme.accent; elide: Text.ElideRight }
         TapHandler { onTapped: tile.openDetails() }

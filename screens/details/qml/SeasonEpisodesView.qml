@@ -11,6 +11,10 @@ Item {
     required property VodDetailsViewModel viewModel
     // The first episode the list shows, -1 until the list has shown one.
     property int firstVisible: -1
+    // The season last chosen in the selector (its index), shown until the list is moved by hand:
+    // the list may not reach far enough to start at the season's first episode. -1: none.
+    property int chosenSeason: -1
+    readonly property int shownSeason: chosenSeason >= 0 ? chosenSeason : viewModel.seasonIndexOf(firstVisible)
     property bool started: false
     signal episodeDetails(int index)
     objectName: "seasonEpisodes"
@@ -34,13 +38,22 @@ Item {
         visible: view.firstVisible >= 0
         model: view.viewModel.seasons
         textRole: "label"
-        currentIndex: view.viewModel.seasonIndexOf(view.firstVisible)
+        currentIndex: view.shownSeason
         font.bold: true
         flat: true
+        delegate: ItemDelegate {
+            required property int index
+            required property var modelData
+            objectName: "seasonOption" + index
+            width: seasonSelector.width // qmllint disable unqualified
+            text: modelData.label
+            highlighted: seasonSelector.highlightedIndex === index // qmllint disable unqualified
+        }
         onActivated: index => {
             view.showSeason(view.viewModel.seasons[index].season);
-            // Choosing set the index by hand: follow the scrolling again.
-            currentIndex = Qt.binding(() => view.viewModel.seasonIndexOf(view.firstVisible));
+            view.chosenSeason = index;
+            // Choosing set the index by hand: follow the view again.
+            currentIndex = Qt.binding(() => view.shownSeason);
         }
     }
 
@@ -69,6 +82,7 @@ Item {
         // when the layout runs.
         onContentWidthChanged: view.start()
         onContentXChanged: view.reportVisible()
+        onMovementStarted: view.chosenSeason = -1
         onWidthChanged: view.start()
         onHeightChanged: view.start()
     }

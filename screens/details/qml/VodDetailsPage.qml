@@ -100,23 +100,15 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.preferredHeight: description.height
                         Layout.alignment: Qt.AlignBottom
-                        Label {
+                        ExpandableText {
                             id: description
                             objectName: "detailsDescription"
                             width: parent.width
-                            text: page.viewModel.description
-                            wrapMode: Text.Wrap
+                            fullText: page.viewModel.description
+                            label: page.viewModel.texts["seeMore"]
+                            labelColor: Theme.accent
                             horizontalAlignment: Text.AlignJustify
-                            maximumLineCount: 5
-                            elide: Text.ElideRight
-                        }
-                        Label {
-                            objectName: "detailsSeeMore"
-                            anchors { right: parent.right; bottom: parent.bottom }
-                            visible: description.truncated
-                            text: "\u2026 " + page.viewModel.texts["seeMore"]
-                            color: Theme.accent
-                            background: Rectangle { color: Theme.background }
+                            lines: 5
                         }
                         TapHandler { onTapped: DialogHost.showCardDialog(descriptionDialog) }
                     }
@@ -146,16 +138,20 @@ Rectangle {
                 }
             }
 
-            // Other sources and the trailer, sharing the row's width.
+            // Other sources and the trailer, sharing the row's width. The heights below follow
+            // what is there, not what is visible: a page under another one is not visible, and a
+            // block taking no room meanwhile would scroll the page back when it shows again.
             Item {
+                id: actionRow
+                readonly property bool present: page.viewModel.otherSourcesCount > 0 || page.viewModel.hasTrailer
                 width: column.width
-                height: actions.visible ? 24 + 92 : 0
+                height: present ? 24 + 92 : 0
                 RowLayout {
                     id: actions
                     x: 12; y: 24 + 16
                     width: parent.width - 24
                     height: 60
-                    visible: page.viewModel.otherSourcesCount > 0 || page.viewModel.hasTrailer
+                    visible: actionRow.present
                     spacing: 24
                     ActionButton {
                         objectName: "otherSourcesAction"
@@ -176,7 +172,7 @@ Rectangle {
 
             Item {
                 width: column.width
-                height: seasons.visible ? seasons.height + 48 : 0
+                height: seasons.height > 0 ? seasons.height + 48 : 0
                 SeasonEpisodesView {
                     id: seasons
                     y: 24

@@ -24,6 +24,8 @@ QtObject {
         id: loader
         property Component inner
         signal done(var result)
+        // Passes the dialog's focus on to the field of the content.
+        focus: true
         sourceComponent: inner
         onLoaded: {
             const values = dialogs.pending.shift() || {};

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.App.L10n
 
-// A one-line text input: "Cancel" closes with nothing, "Submit" with the field's text.
+// A one-line text input: "Cancel" closes with nothing, "Submit" or Enter with the field's text.
+// The field has the keyboard focus when the dialog opens.
 ColumnLayout {
     id: content
     objectName: "inputDialog"
@@ -27,6 +28,7 @@ ColumnLayout {
         text: content.initialText
         echoMode: content.masked ? TextInput.Password : TextInput.Normal
         focus: true
+        onAccepted: content.done(text)
     }
     RowLayout {
         Layout.alignment: Qt.AlignRight

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Screens.Tiles
 import Vireo.App.L10n
 import Vireo.Screens.Image
 

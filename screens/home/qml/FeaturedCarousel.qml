@@ -15,6 +15,7 @@ Item {
 
     ListView {
         id: pages
+        objectName: "featuredPages"
         anchors.fill: parent
         orientation: ListView.Horizontal
         snapMode: ListView.SnapOneItem
@@ -74,14 +75,18 @@ Item {
             delegate: Rectangle {
                 id: dot
                 required property int index
-                objectName: "carouselDot"
+                objectName: "carouselDot" + index
                 width: 8
                 height: 8
                 radius: 4
                 color: Theme.onSurface
                 opacity: pages.currentIndex === index ? 1 : 0.35 // qmllint disable unqualified
-                TapHandler {
-                    onTapped: pages.currentIndex = dot.index // qmllint disable unqualified
+                // Takes the press, so the page's header under it opens nothing.
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -4
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: pages.currentIndex = dot.index // qmllint disable unqualified
                 }
             }
         }

@@ -12,6 +12,8 @@ Item {
     // Opens the add-playlist wizard / the sign-in screen; given by the home frame.
     signal addPlaylistRequested
     signal signInRequested
+    // Somebody is signed in: the welcome block offers no sign-in.
+    property bool signedIn: false
 
     readonly property HomeRowsModel rows: HomeModels.rows(page, section)
     readonly property real contentWidth: Math.min(width, (HomeState.windowSize.height > 0 ? HomeState.windowSize.height - 56 : height) * 16 / 9)
@@ -21,6 +23,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 560)
         visible: HomeState.playlistsKnown && !HomeState.hasPlaylists
+        signedIn: section.signedIn
         onAddPlaylistRequested: section.addPlaylistRequested()
         onSignInRequested: section.signInRequested()
     }

@@ -69,8 +69,9 @@ Page {
         property string tileInitial
         property string tileName
         property string tileSubtitle
-        width: 140
-        height: 120 + 8 + 24 + 4 + 20 + 24
+        // As wide as its texts need, within bounds; a longer name takes a second line.
+        width: Math.max(140, Math.min(240, Math.max(nameLabel.implicitWidth, subtitleLabel.implicitWidth)))
+        bottomPadding: 24
         contentItem: ColumnLayout {
             spacing: 0
             Rectangle {
@@ -88,13 +89,18 @@ Page {
                 }
             }
             Label {
+                id: nameLabel
+                objectName: "pickerTileName"
                 Layout.topMargin: 8
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 text: tile.tileName
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
             }
             Label {
+                id: subtitleLabel
                 Layout.topMargin: 4
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
@@ -102,9 +108,6 @@ Page {
                 color: Theme.mutedText
                 font.pixelSize: 12
                 elide: Text.ElideRight
-            }
-            Item {
-                Layout.fillHeight: true
             }
         }
         HoverHandler {

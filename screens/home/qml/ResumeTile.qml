@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Screens.Tiles
 import Vireo.Screens.Image
 
 // A landscape tile of a played item: its picture with the progress bar, the title and the
@@ -10,7 +11,7 @@ AbstractButton {
     id: tile
     required property int index
     required property string title
-    required property string image
+    required property string wideImage
     required property string subtitle
     required property real progress
     signal menuRequested
@@ -39,7 +40,7 @@ AbstractButton {
             }
             RemoteImage {
                 anchors.fill: parent
-                address: tile.image
+                address: tile.wideImage
             }
             HoverVeil {
                 anchors.fill: parent

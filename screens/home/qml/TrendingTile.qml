@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Screens.Tiles
 import Vireo.Screens.Image
 
 // One entry of the trending grid: picture (16:9), its place in the list, title and rating.
@@ -9,7 +10,7 @@ AbstractButton {
     id: tile
     required property int index
     required property string title
-    required property string image
+    required property string wideImage
     required property string rating
     required property int number
     signal menuRequested
@@ -30,7 +31,7 @@ AbstractButton {
             clip: true
             RemoteImage {
                 anchors.fill: parent
-                address: tile.image
+                address: tile.wideImage
             }
             HoverVeil {
                 anchors.fill: parent

@@ -6,5 +6,11 @@ import Vireo.Player.Guide
 ChannelProgrammesView {
     objectName: "channelProgrammesCard"
     signal done(var result)
-    texts: ({ noProgramFound: AppLocalizations.noProgramFound })
+    texts: ({
+        noProgramFound: AppLocalizations.noProgramFound,
+        live: AppLocalizations.live,
+        catchup: AppLocalizations.catchup,
+        watch: AppLocalizations.watch,
+        catchupNotAvailable: AppLocalizations.catchupNotAvailable
+    })
 }

@@ -43,12 +43,10 @@ QtObject {
         menu.load();
     }
 
-    // The group picker on a card; onPicked gets the filter pressed (nothing when dismissed).
+    // The group picker on a card; onPicked gets the filter pressed, or null when it was
+    // dismissed (the caller goes on either way: the channel's card closes).
     function showGroupPicker(onPicked) {
-        DialogHost.showCardDialog(groupPicker, result => {
-            if (result !== null && result !== undefined)
-                onPicked(result);
-        });
+        DialogHost.showCardDialog(groupPicker, result => onPicked(result === undefined ? null : result));
     }
 
     // The programme list of a channel (a ChannelListItem) on a card.

@@ -17,7 +17,15 @@ Item {
     property real topInset: 84
     readonly property real contentWidth: Math.min(width, (HomeState.windowSize.height > 0 ? HomeState.windowSize.height - 56 : height) * 16 / 9)
 
-    Component.onCompleted: field.text = SearchViewModel.query
+    Component.onCompleted: {
+        field.text = SearchViewModel.query;
+        field.forceActiveFocus();
+    }
+    // Whenever the section shows, its field is ready for typing.
+    onVisibleChanged: {
+        if (visible)
+            field.forceActiveFocus();
+    }
 
     // A press beside the field takes the keyboard focus from it. The handler sees every press
     // on the screen, the field's own too.

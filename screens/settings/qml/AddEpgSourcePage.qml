@@ -17,6 +17,9 @@ Page {
     header: ToolBar {
         RowLayout {
             anchors.fill: parent
+            BackButton {
+                page: page
+            }
             Label {
                 Layout.leftMargin: 16
                 Layout.fillWidth: true

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Vireo.App.L10n
 import Vireo.Ui
 
 // A colour picker: a saturation-and-value area, beside it a hue slider, an opacity slider and
@@ -70,7 +71,7 @@ RowLayout {
         spacing: 4
 
         Label {
-            text: "Hue"
+            text: AppLocalizations.colorHue
             font.pixelSize: 12
         }
         Slider {
@@ -100,7 +101,7 @@ RowLayout {
             }
         }
         Label {
-            text: "Opacity"
+            text: AppLocalizations.colorOpacity
             font.pixelSize: 12
         }
         RowLayout {

@@ -14,10 +14,16 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
+        BackButton {
+            page: page
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         ComboBox {
             objectName: "categoryChooser"
             anchors.centerIn: parent
-            width: Math.min(parent.width - 32, 360)
+            // Clear of the back button.
+            width: Math.min(parent.width - 112, 360)
             model: page.viewModel.categoryNames
             currentIndex: page.viewModel.selectedCategory
             onActivated: index => page.viewModel.selectCategory(index)

@@ -26,6 +26,11 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
+        BackButton {
+            page: page
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: AppLocalizations.credits

@@ -24,6 +24,11 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
+        BackButton {
+            page: page
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             objectName: "epgSourceTitle"
             anchors.centerIn: parent
@@ -122,13 +127,13 @@ Page {
                 }
                 SettingsTile {
                     objectName: "sourceUrlRow"
-                    title: "Url: " + page.viewModel.url
+                    title: "Url: " + page.viewModel.shownUrl
                     titleLines: 2
                     titleOpacity: 0.75
                     tappable: true
                     onTapped: Dialogs.showInputDialog("Url", page.viewModel.url, false, text => {
                         if (text !== null && text.length > 0 && !page.viewModel.setUrl(text))
-                            Dialogs.showFailureDialog(page.viewModel.urlRule);
+                            Dialogs.showFailureDialog(AppLocalizations.guideUrlRule);
                     })
                 }
             }
@@ -164,18 +169,25 @@ Page {
                 }
                 footer: Component {
                     Column {
+                        id: footerColumn
                         leftPadding: 12
+                        rightPadding: 12
                         topPadding: 6
                         spacing: 4
+                        // Long dates and reasons wrap within the panel.
                         Label {
                             objectName: "lastRefreshText"
+                            width: footerColumn.width - 24
                             text: "Last refresh date: " + page.viewModel.lastRefreshText // qmllint disable unqualified
+                            wrapMode: Text.Wrap
                             opacity: 0.7
                         }
                         Label {
                             objectName: "refreshFailedText"
+                            width: footerColumn.width - 24
                             visible: page.viewModel.failureReason.length > 0 // qmllint disable unqualified
                             text: "Refresh failed: " + page.viewModel.failureReason // qmllint disable unqualified
+                            wrapMode: Text.Wrap
                             color: Theme.destructive
                         }
                     }

@@ -14,6 +14,11 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
+        BackButton {
+            page: page
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         TabBar {
             id: segments
             objectName: "historySegments"

@@ -17,6 +17,11 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
+        BackButton {
+            page: page
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             anchors.centerIn: parent
             text: AppLocalizations.playerSettings

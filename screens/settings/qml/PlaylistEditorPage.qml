@@ -30,6 +30,11 @@ Page {
         color: Theme.background
     }
     header: ToolBar {
+        BackButton {
+            page: page
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+        }
         Label {
             objectName: "playlistEditorTitle"
             anchors.centerIn: parent

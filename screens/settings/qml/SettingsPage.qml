@@ -21,7 +21,7 @@ Page {
     }
     function openLegal(opened: bool) {
         if (!opened)
-            DialogHost.showErrorDialog("This build has no address for the legal pages");
+            DialogHost.showErrorDialog(AppLocalizations.legalPagesMissing);
     }
 
     background: Rectangle {

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Vireo.Ui
 import Vireo.App.L10n
 import Vireo.App.Dialogs
 import Vireo.Screens.Wizard
@@ -70,6 +72,8 @@ WizardPage {
         anchors.top: parent.top
         anchors.topMargin: 24
         spacing: 12
+        // The "on" switches in the accent colour: the application's own accent is its text colour.
+        Material.accent: Theme.accent
         Label {
             Layout.fillWidth: true
             text: AppLocalizations.playlistReadyToLoad

@@ -24,6 +24,7 @@ Page {
         }
         RowLayout {
             anchors.fill: parent
+            anchors.rightMargin: 8
             ToolButton {
                 objectName: "wizardBack"
                 visible: !page.closable && page.StackView.index > 0

@@ -34,7 +34,8 @@ TEST_F(AccountPageInTheApp, AccountPageOpensFromTheSettingsMenuAndItsSignInSaysT
     click("signInButton");
     QQuickItem* invitation = waitFor("invitation");
     ASSERT_TRUE(invitation);
-    EXPECT_EQ(invitation->property("text").toString(), QStringLiteral("Cloud sign-in is not configured in this build"));
+    // In the interface language (German, the start's fallback here).
+    EXPECT_EQ(invitation->property("text").toString(), QStringLiteral("Die Cloud-Anmeldung ist in dieser Version nicht eingerichtet"));
     for (const char* name : {"appleButton", "googleButton", "submitButton"})
         EXPECT_FALSE(waitFor(QString::fromLatin1(name))->isEnabled()) << name;
     shoot("SignIn-card-not-configured");
@@ -49,7 +50,7 @@ TEST_F(AccountPageInTheApp, AccountPageOpensFromTheSettingsMenuAndItsSignInSaysT
     flick->setProperty("contentY", std::max(0.0, flick->property("contentHeight").toReal() - flick->height()));
     click("submitButton");
     ASSERT_TRUE(find("signInScreen")) << "the card closed";
-    QTest::qWait(1500);
+    QCoreApplication::processEvents(); // a disabled button takes no press: nothing starts, now or later
     EXPECT_FALSE(find("busyCard"));
     EXPECT_FALSE(find("alertText"));
 }

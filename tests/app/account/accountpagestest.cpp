@@ -93,7 +93,7 @@ protected:
             device.deviceId = [] { return Success(QStringLiteral("d1")); };
             device.deviceName = [] { return Success(QStringLiteral("desk")); };
             device.platformName = [] { return Success(QStringLiteral("Linux")); };
-            return std::make_shared<SyncServiceImpl>(SyncContext{SyncApi{sync.baseUrl()}, auth, device, std::nullopt});
+            return std::make_shared<SyncServiceImpl>(SyncDeps{SyncApi{sync.baseUrl()}, auth, device, std::nullopt});
         });
 
         AppRoot::Setup setup;
@@ -178,7 +178,7 @@ protected:
     }
     // Lets fades end and saves what the window shows.
     void shoot(const QString& name) {
-        QTest::qWait(400);
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), shotPath(name))) << name.toStdString();
     }
     // The page on top of the side panel's navigator once its transition has ended.
@@ -408,7 +408,7 @@ TEST_F(UnconfiguredAccountPageWindow, SignInScreenOfABuildWithoutCloudSettingsSa
     shoot(QStringLiteral("SignIn-not-configured"));
     press(QStringLiteral("submitButton"));
     press(QStringLiteral("appleButton"));
-    QTest::qWait(1500);
+    QCoreApplication::processEvents(); // a disabled button takes no press: nothing starts, now or later
     EXPECT_EQ(openDialogs(), 0) << "nothing was sent";
     EXPECT_TRUE(browser->opened.isEmpty());
     EXPECT_EQ(sync.openSockets(), 0);

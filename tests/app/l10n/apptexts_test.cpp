@@ -156,7 +156,7 @@ TEST(AppTextsTest, TextsEqualToEnglishAreSharedWords) {
         EXPECT_EQ(same, words) << code.toStdString();
         texts = meta->propertyCount() - meta->propertyOffset() - 1;
     }
-    EXPECT_EQ(texts, 120);
+    EXPECT_EQ(texts, 127);
 }
 
 } // namespace

@@ -144,8 +144,15 @@ TEST(AppLocalizationsTexts, EnglishFixedTexts) {
         {&AppLocalizations::saveYourHistory, u"Save your history, watchlist & groups and synchronize it with all your devices"},
         {&AppLocalizations::cloudHeading, u"Cloud synchronisation"},
         {&AppLocalizations::userIdCopied, u"User ID copied"},
+        {&AppLocalizations::cloudNotConfigured, u"Cloud sign-in is not configured in this build"},
+        {&AppLocalizations::legalPagesMissing, u"This build has no address for the legal pages"},
+        {&AppLocalizations::colorHue, u"Hue"},
+        {&AppLocalizations::colorOpacity, u"Opacity"},
+        {&AppLocalizations::guideUrlRule, u"The address must start with http:// or https:// and name a host"},
+        {&AppLocalizations::googleNotConfigured, u"Google sign-in is not configured in this build"},
+        {&AppLocalizations::appleNotConfigured, u"Apple sign-in is not configured in this build"},
     };
-    static_assert(std::size(cases) == 120);
+    static_assert(std::size(cases) == 127);
     const auto en = language(u"en");
     for (const GetterCase& c : cases)
         EXPECT_EQ((en.get()->*c.get)(), QString::fromUtf16(c.text));

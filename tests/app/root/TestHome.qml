@@ -77,11 +77,13 @@ Page {
         id: cardContent
         Rectangle {
             objectName: "cardContent"
+            property string label: "Card content"
             color: Theme.outline
             signal done(var result)
             Label {
+                objectName: "cardLabel"
                 anchors.centerIn: parent
-                text: "Card content"
+                text: parent.label
             }
         }
     }
@@ -103,7 +105,7 @@ Page {
         return Pages.pushPage(context, pushedPage);
     }
 
-    function openCard() {
-        DialogHost.showCardDialog(cardContent, result => home.cardResult = result);
+    function openCard(properties) {
+        DialogHost.showCardDialog(cardContent, result => home.cardResult = result, properties || {});
     }
 }

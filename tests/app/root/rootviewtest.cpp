@@ -9,6 +9,7 @@
 #include "tests/viewsupport.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -31,6 +32,7 @@ using test::click;
 using test::findAll;
 using test::createMainAppWindow;
 using test::findItem;
+using test::waitUntilSettled;
 
 class RootView : public ::testing::Test {
 protected:
@@ -148,7 +150,7 @@ TEST_F(RootView, ShowsTheHomePageInTheDarkThemeWithTheUpdateChip) {
     ASSERT_TRUE(chipLabel);
     EXPECT_EQ(chipLabel->property("text").toString(), QStringLiteral("Update available"));
 
-    QTest::qWait(50); // let the chip's frame reach the screen
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the chip comes in";
     const QImage shot = window->grabWindow();
     shot.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview.png"));
     // A corner of the page is the theme's background.
@@ -171,7 +173,7 @@ TEST_F(RootView, TheChipOpensTheUpdateDialogAndLaterDismissesIt) {
               QStringLiteral("New Version: 2.5.0"));
     EXPECT_EQ(later->property("text").toString(), QStringLiteral("Later"));
     EXPECT_EQ(findItem(window.get(), QStringLiteral("updateNow"))->property("text").toString(), QStringLiteral("Update Now"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the dialog's enter transition ends";
     window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-update.png"));
     click(window.get(), later);
     ASSERT_TRUE(test::waitUntil([&] { return !dialog->property("visible").toBool(); }));
@@ -226,7 +228,7 @@ TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
     EXPECT_EQ(buttons, 1);
     EXPECT_EQ(ok->property("text").toString(), QStringLiteral("Ok"));
 
-    QTest::qWait(300); // the dialog's enter transition
+    ASSERT_TRUE(waitUntilSettled(window.get())) << "the dialog's enter transition ends";
     window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-error.png"));
     click(window.get(), ok);
     ASSERT_TRUE(test::waitFor(closed));
@@ -235,7 +237,7 @@ TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
 }
 
 TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
-    QMetaObject::invokeMethod(home, "openCard");
+    QMetaObject::invokeMethod(home, "openCard", Q_ARG(QVariant, QVariant()));
     QQuickItem* card = nullptr;
     ASSERT_TRUE(test::waitUntil([&] {
         card = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardContent")).value(0));
@@ -255,6 +257,85 @@ TEST_F(RootView, TheCardIsFourToThreeBetweenATenthOfTheHeightAtTopAndBottom) {
     // The content closes the dialog with its result.
     QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("picked"))));
     ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("picked"); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
+}
+
+// A page pushed on the application's navigator over an open card lies above it: the card steps
+// aside, still open with its content, and is back once the page has gone.
+TEST_F(RootView, APagePushedOverACardLiesAboveItUntilItCloses) {
+    QVariantMap properties{{QStringLiteral("label"), QStringLiteral("Given label")}};
+    QMetaObject::invokeMethod(home, "openCard", Q_ARG(QVariant, properties));
+    QObject* popup = nullptr;
+    QQuickItem* label = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+        popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+        label = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardLabel")).value(0));
+        return popup && label && popup->property("opened").toBool();
+    }));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("Given label")); // made with the given properties
+
+    ASSERT_TRUE(root->navigator()->pushNamed(QStringLiteral("/")));
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 2 && !popup->property("visible").toBool(); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 1) << "stepped aside, not closed";
+    EXPECT_EQ(home->property("cardResult").toString(), QStringLiteral("none"));
+
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && popup->property("opened").toBool(); }));
+    EXPECT_EQ(findAll(window.get(), QStringLiteral("cardLabel")).value(0), label) << "the same content";
+    QQuickItem* card = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("cardContent")).value(0));
+    ASSERT_TRUE(card);
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("after"))));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("after"); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
+}
+
+TEST_F(RootView, APagePushedOverACardLiesOverItUntilItGoes) {
+    QMetaObject::invokeMethod(home, "openCard");
+    QPointer<QQuickItem> card;
+    ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
+    QObject* popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(popup);
+    ASSERT_TRUE(test::waitUntil([&] { return popup->property("opacity").toDouble() == 1.0; }));
+
+    // A page pushed from under the card: the card steps aside, still open, its content kept.
+    QVariant pushed;
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_EQ(depth(), 2);
+    ASSERT_TRUE(test::waitUntil([&] { return !popup->property("visible").toBool(); })) << "the card stays over the page";
+    EXPECT_EQ(root->dialogs()->openCount(), 1);
+    EXPECT_EQ(home->property("cardResult").toString(), QStringLiteral("none"));
+    // Escape is the page's, not the card's: the card comes back below.
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+
+    // The page gone, the same card is back.
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1 && popup->property("opened").toBool(); })) << "the card did not come back";
+    EXPECT_TRUE(card) << "the card's content was built again";
+    EXPECT_EQ(findItem(window.get(), QStringLiteral("cardContent")), card.data());
+
+    // Closed by its content while a page lies over it: its result is given, and it does not
+    // come back when the page goes.
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_TRUE(test::waitUntil([&] { return !popup->property("visible").toBool(); }));
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("picked"))));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("picked"); }));
+    EXPECT_EQ(root->dialogs()->openCount(), 0);
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
+
+    // A page pushed while a card fades out after its close: the card still closes for good.
+    QMetaObject::invokeMethod(home, "openCard");
+    ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
+    popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
+    ASSERT_TRUE(test::waitUntil([&] { return popup->property("opened").toBool(); }));
+    QMetaObject::invokeMethod(card, "done", Q_ARG(QVariant, QVariant(QStringLiteral("again"))));
+    QMetaObject::invokeMethod(home, "pushFrom", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, QVariant::fromValue<QObject*>(home)));
+    ASSERT_TRUE(test::waitUntil([&] { return home->property("cardResult").toString() == QStringLiteral("again"); }))
+        << "the card closed under the page gave no result";
+    root->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }));
+    EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
     EXPECT_EQ(root->dialogs()->openCount(), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "tests/viewsupport.h"
 
 #include <QDir>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
@@ -21,9 +22,23 @@
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <gtest/gtest.h>
+#include <xcb/xcb.h>
 
 namespace vireo {
 namespace {
+
+// The window's size as the X server holds it, asked on Qt's own connection: every request Qt
+// made before (a resize among them) has been carried out by the time the answer comes.
+QSize serverSize(QWindow* window) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) return window->size(); // elsewhere the platform resizes at once
+    xcb_connection_t* connection = x11->connection();
+    xcb_get_geometry_reply_t* reply =
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, xcb_window_t(window->winId())), nullptr);
+    const QSize size = reply ? QSize(reply->width, reply->height) : QSize();
+    free(reply);
+    return size;
+}
 
 class AppWindowTest : public ::testing::Test {
 protected:
@@ -70,9 +85,12 @@ TEST_F(AppWindowTest, OpensTitledAndRefusesToShrinkBelowTheMinimum) {
     EXPECT_GE(window->height(), 720);
 
     window->resize(800, 500);
-    QCoreApplication::processEvents();
-    ASSERT_TRUE(test::waitUntil([&] { return window->width() >= 1280 && window->height() >= 720; }));
-    test::waitUntil([] { return false; }, std::chrono::milliseconds(300)); // let the size settle
+    // The display has carried out the shrink and whatever the window did about it, and the window
+    // knows its size.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const QSize shown = serverSize(window);
+        return shown.width() >= 1280 && shown.height() >= 720 && window->size() == shown;
+    })) << "the window stays shrunk";
     EXPECT_GE(window->width(), 1280);
     EXPECT_GE(window->height(), 720);
 

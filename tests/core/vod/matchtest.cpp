@@ -154,11 +154,17 @@ TEST_F(MatchTest, providerUpdateOfASeriesClearsTheTitleKeepsTheTrailerAndStoresE
     Series provider = s;
     provider.youtubeTrailer = QStringLiteral("provider-trailer");
     provider.episodes = {episode(s.identifier, 11, 1, 1), episode(s.identifier, 12, 1, 2)};
+    // The provider's picture of an episode comes as its backdrop; a still of the movie database
+    // as its cover wins.
+    provider.episodes[0].visual.backdrop = QStringLiteral("http://provider.test/e11.jpg");
+    provider.episodes[1].visual = Visual{QStringLiteral("http://provider.test/e12.jpg"), QStringLiteral("https://images.test/e12.jpg"), {}};
     const Series read = await(seriesRepo.update(s.identifier, VodUpdate(ProviderVodUpdate{provider})));
     EXPECT_EQ(read.name.title, QStringLiteral("Show")); // tmdb_name cleared: the cleaned name again
     EXPECT_EQ(read.youtubeTrailer, QStringLiteral("stored-trailer"));
     ASSERT_EQ(read.episodes.size(), 2);
     EXPECT_EQ(read.episodes[1].name.title, QStringLiteral("S1E2"));
+    EXPECT_EQ(read.episodes[0].visual.cover, QStringLiteral("http://provider.test/e11.jpg"));
+    EXPECT_EQ(read.episodes[1].visual.cover, QStringLiteral("https://images.test/e12.jpg"));
     EXPECT_FALSE(realm().find<RealmSeriesDetails>(QStringLiteral("XC_a#1"))->tmdb_name);
 }
 

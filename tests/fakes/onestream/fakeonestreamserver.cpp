@@ -1,5 +1,7 @@
 #include "tests/fakes/onestream/fakeonestreamserver.h"
 
+#include "tests/fakes/xtream/fakemediafiles.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHostAddress>
@@ -159,7 +161,7 @@ QByteArray FakeOneStreamServer::channelsJson() const {
             {"stream_id", QStringLiteral("ch%1").arg(i + 1)},
             {"categories", QJsonArray{categoryId(QStringLiteral("live"), i % std::max(1, m_size.categories))}},
             {"name", QStringLiteral("Channel %1").arg(i + 1)},
-            {"stream_icon", QStringLiteral("http://img.example/ch%1.png").arg(i + 1)},
+            {"stream_icon", picture(QStringLiteral("ch%1.png").arg(i + 1))},
             {"epg_channel_id", QStringLiteral("Channel.%1").arg(i + 1)},
             {"tv_archive_duration", 3},
             {"created_at", iso(1704067200000LL + i * 60000LL)},
@@ -175,7 +177,7 @@ QByteArray FakeOneStreamServer::moviesJson() const {
             {"stream_id", QStringLiteral("mv%1").arg(i + 1)},
             {"categories", QJsonArray{categoryId(QStringLiteral("vod"), i % std::max(1, m_size.categories))}},
             {"name", QStringLiteral("Movie %1 (2020)").arg(i + 1)},
-            {"stream_icon", QStringLiteral("http://img.example/mv%1.jpg").arg(i + 1)},
+            {"stream_icon", picture(QStringLiteral("mv%1.jpg").arg(i + 1))},
             {"added", iso(1704067200000LL + i * 1000LL)},
             {"links", QJsonObject{{"m3u8", "x"}, {"mp4", "y"}}},
             {"rating", 7.5}});
@@ -189,8 +191,8 @@ QByteArray FakeOneStreamServer::seriesJson() const {
             {"series_id", QStringLiteral("se%1").arg(i + 1)},
             {"categories", QJsonArray{categoryId(QStringLiteral("series"), i % std::max(1, m_size.categories))}},
             {"name", QStringLiteral("Series %1").arg(i + 1)},
-            {"backdrop_path", QJsonArray{QStringLiteral("http://img.example/se%1-back.jpg").arg(i + 1)}},
-            {"cover", QStringLiteral("http://img.example/se%1.jpg").arg(i + 1)},
+            {"backdrop_path", QJsonArray{picture(QStringLiteral("se%1-back.jpg").arg(i + 1))}},
+            {"cover", picture(QStringLiteral("se%1.jpg").arg(i + 1))},
             {"plot", QStringLiteral("Plot of series %1").arg(i + 1)},
             {"added", iso(1704067200000LL)},
             {"episode_run_time", 45},
@@ -200,8 +202,8 @@ QByteArray FakeOneStreamServer::seriesJson() const {
 }
 
 QByteArray FakeOneStreamServer::movieDetailsJson(const QString& id) const {
-    QJsonObject info{{"backdrop_path", QJsonArray{"", QStringLiteral("http://img.example/%1-back.jpg").arg(id)}},
-                     {"movie_image", QStringLiteral("http://img.example/%1.jpg").arg(id)},
+    QJsonObject info{{"backdrop_path", QJsonArray{"", picture(QStringLiteral("%1-back.jpg").arg(id))}},
+                     {"movie_image", picture(QStringLiteral("%1.jpg").arg(id))},
                      {"plot", QStringLiteral("Plot of %1").arg(id)},
                      {"release_date", "2020-05-01"},
                      {"duration_secs", 5400},
@@ -218,8 +220,8 @@ QByteArray FakeOneStreamServer::movieDetailsJson(const QString& id) const {
 
 QByteArray FakeOneStreamServer::seriesDetailsJson(const QString& id) const {
     QJsonObject info{{"name", QStringLiteral("Series %1").arg(id)},
-                     {"backdrop_path", QJsonArray{QStringLiteral("http://img.example/%1-back.jpg").arg(id)}},
-                     {"cover", QStringLiteral("http://img.example/%1.jpg").arg(id)},
+                     {"backdrop_path", QJsonArray{picture(QStringLiteral("%1-back.jpg").arg(id))}},
+                     {"cover", picture(QStringLiteral("%1.jpg").arg(id))},
                      {"plot", QStringLiteral("Plot of %1").arg(id)},
                      {"last_modified", iso(1704067200000LL)},
                      {"episode_run_time", 30},
@@ -254,6 +256,10 @@ bool FakeOneStreamServer::handleRequest(const QHttpServerRequest& request, QTcpS
     return true;
 }
 
+QString FakeOneStreamServer::picture(const QString& file) const {
+    return (m_servePictures ? baseUrl().toString() + QStringLiteral("/images/") : QStringLiteral("http://img.example/")) + file;
+}
+
 FakeOneStreamServer::Answer FakeOneStreamServer::route(const SeenRequest& r, QTcpSocket* socket, bool& streamed) {
     {
         QMutexLocker lock(&m_mutex);
@@ -278,6 +284,12 @@ FakeOneStreamServer::Answer FakeOneStreamServer::route(const SeenRequest& r, QTc
             return {};
         }
         return {200, "stream " + r.path.toUtf8(), "text/plain"};
+    }
+    if (m_servePictures && r.path.startsWith(QLatin1String("/images/"))) {
+        // Logos and backdrops wide, posters upright.
+        const QString name = r.path.mid(8).section(u'.', 0, 0);
+        const bool wide = name.startsWith(QLatin1String("ch")) || name.endsWith(QLatin1String("-back"));
+        return {200, fakeArtworkPng(name, wide ? QSize(640, 360) : QSize(300, 450)), "image/png"};
     }
     if (!r.path.startsWith(kApi + u'/')) return {404, R"({"error":"Not found"})"};
 

@@ -55,6 +55,9 @@ public:
     void setGuideFile(const QString& path) { m_guideFile = path; }
     // Folder with "clip.ts"/"clip.mp4" served by the link routes (else a short text body).
     void setMediaDir(const QString& dir) { m_mediaDir = dir; }
+    // The catalogue's pictures are named under this server's "/images/", which draws them;
+    // otherwise under "http://img.example", which answers nowhere.
+    void setServePictures(bool on) { m_servePictures = on; }
 
     QList<SeenRequest> requests() const;
     QList<SeenRequest> requests(const QString& path) const;
@@ -78,6 +81,8 @@ private:
     // 0 when the token is good, else the status to answer (401 unknown or expired, 403 refused).
     int checkToken(const QString& token) const;
     Answer route(const SeenRequest& r, QTcpSocket* socket, bool& streamed);
+    // The address of a catalogue picture ("ch1.png", "mv1-back.jpg").
+    QString picture(const QString& file) const;
 
     QString m_user = QStringLiteral("user");
     QString m_password = QStringLiteral("pass");
@@ -90,6 +95,7 @@ private:
     QHash<QString, Answer> m_answers;
     QString m_guideFile;
     QString m_mediaDir;
+    bool m_servePictures = false;
     quint16 m_port = 0;
     mutable QMutex m_mutex;
     QList<SeenRequest> m_requests;

@@ -6,18 +6,117 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <QTcpServer>
 #include <QWebSocket>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 namespace vireo::test {
 
 struct FakeSyncServer::Session {
     std::unique_ptr<QWebSocket> socket;
-    StompFrameReader reader;
+    QByteArray pending; // bytes of a frame not yet complete
     bool connected = false;
     QList<Subscription> subscriptions;
 };
 
 namespace {
+
+// STOMP 1.2 framing, plain: headers escaped but in CONNECT and CONNECTED, every frame with a
+// content-length, end-of-lines between frames read as heart-beats.
+bool headersEscaped(const QByteArray& command) { return command != "CONNECT" && command != "CONNECTED"; }
+
+// The four header escapes: the byte and what stands for it on the wire after a backslash.
+constexpr std::pair<char, char> kEscapes[] = {{'\\', '\\'}, {'\n', 'n'}, {'\r', 'r'}, {':', 'c'}};
+
+QByteArray escaped(const QByteArray& text) {
+    QByteArray out;
+    for (char c : text) {
+        const auto* e = std::find_if(std::begin(kEscapes), std::end(kEscapes), [c](const auto& p) { return p.first == c; });
+        if (e != std::end(kEscapes)) out += '\\';
+        out += e == std::end(kEscapes) ? c : e->second;
+    }
+    return out;
+}
+
+QByteArray unescaped(const QByteArray& text) {
+    QByteArray out;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        const char code = i + 1 < text.size() ? text[++i] : '\0';
+        const auto* e = std::find_if(std::begin(kEscapes), std::end(kEscapes), [code](const auto& p) { return p.second == code; });
+        if (e == std::end(kEscapes)) throw std::runtime_error("bad escape in a header");
+        out += e->first;
+    }
+    return out;
+}
+
+QByteArray frameBytes(const WireFrame& frame) {
+    const bool escape = headersEscaped(frame.command);
+    QByteArray out = frame.command + '\n';
+    for (const auto& [name, value] : frame.headers)
+        out += (escape ? escaped(name) : name) + ':' + (escape ? escaped(value) : value) + '\n';
+    out += "content-length:" + QByteArray::number(frame.body.size()) + "\n\n";
+    return out + frame.body + '\0';
+}
+
+// Takes the complete frames off the front of buffer; throws std::runtime_error on a malformed one.
+QList<WireFrame> takeFrames(QByteArray& buffer) {
+    QList<WireFrame> frames;
+    for (;;) {
+        qsizetype start = 0;
+        while (start < buffer.size() && (buffer[start] == '\n' || buffer[start] == '\r')) ++start;
+        buffer.remove(0, start);
+        // The head ends at the first empty line.
+        qsizetype headEnd = -1, bodyStart = -1;
+        for (qsizetype lf = buffer.indexOf('\n'); lf >= 0; lf = buffer.indexOf('\n', lf + 1)) {
+            const qsizetype next = lf + 1;
+            if (next < buffer.size() && buffer[next] == '\n') {
+                headEnd = lf;
+                bodyStart = next + 1;
+                break;
+            }
+            if (next + 1 < buffer.size() && buffer[next] == '\r' && buffer[next + 1] == '\n') {
+                headEnd = lf;
+                bodyStart = next + 2;
+                break;
+            }
+        }
+        if (headEnd < 0) return frames;
+        QList<QByteArray> lines = buffer.left(headEnd).split('\n');
+        for (QByteArray& l : lines)
+            if (l.endsWith('\r')) l.chop(1);
+        WireFrame frame;
+        frame.command = lines.takeFirst();
+        if (frame.command.isEmpty()) throw std::runtime_error("no command");
+        const bool escape = headersEscaped(frame.command);
+        for (const QByteArray& l : lines) {
+            const qsizetype colon = l.indexOf(':');
+            if (colon < 1) throw std::runtime_error("a header without a name");
+            frame.headers.append({escape ? unescaped(l.left(colon)) : l.left(colon), escape ? unescaped(l.mid(colon + 1)) : l.mid(colon + 1)});
+        }
+        qsizetype end;
+        if (const auto length = frame.header("content-length")) {
+            bool ok = false;
+            const qsizetype n = length->toLongLong(&ok);
+            if (!ok || n < 0) throw std::runtime_error("a bad content-length");
+            if (buffer.size() <= bodyStart + n) return frames;
+            if (buffer[bodyStart + n] != '\0') throw std::runtime_error("no NUL after the body");
+            end = bodyStart + n;
+        } else {
+            end = buffer.indexOf('\0', bodyStart);
+            if (end < 0) return frames;
+        }
+        frame.body = buffer.mid(bodyStart, end - bodyStart);
+        buffer.remove(0, end + 1);
+        frames.append(frame);
+    }
+}
+
 QByteArray methodName(QHttpServerRequest::Method method) {
     switch (method) {
     case QHttpServerRequest::Method::Get: return "GET";
@@ -30,6 +129,11 @@ QByteArray methodName(QHttpServerRequest::Method method) {
     }
 }
 } // namespace
+
+std::optional<QByteArray> WireFrame::header(const QByteArray& name) const {
+    const auto it = std::find_if(headers.begin(), headers.end(), [&](const auto& h) { return h.first == name; });
+    return it == headers.end() ? std::nullopt : std::optional<QByteArray>(it->second);
+}
 
 QByteArray SyncRequest::header(const QByteArray& name) const { return headerValue(headers, name); }
 
@@ -124,10 +228,11 @@ void FakeSyncServer::acceptSockets() {
         }
         auto onBytes = [this, raw](const QByteArray& bytes) {
             if (bytes == "\n" || bytes == "\r\n") ++m_heartBeats;
-            QList<StompFrame> frames;
+            raw->pending += bytes;
+            QList<WireFrame> frames;
             try {
-                frames = raw->reader.feed(bytes);
-            } catch (...) {
+                frames = takeFrames(raw->pending);
+            } catch (const std::runtime_error&) {
                 raw->socket->close();
                 return;
             }
@@ -150,13 +255,20 @@ void FakeSyncServer::acceptSockets() {
     }
 }
 
-void FakeSyncServer::onFrame(Session* session, const StompFrame& frame) {
+void FakeSyncServer::onFrame(Session* session, const WireFrame& frame) {
     m_frames.append(frame);
-    auto send = [session](const StompFrame& f) { session->socket->sendTextMessage(QString::fromUtf8(f.encode())); };
-    if (frame.command == "CONNECT" || frame.command == "STOMP") {
+    auto send = [session](const WireFrame& f) { session->socket->sendTextMessage(QString::fromUtf8(frameBytes(f))); };
+    const QByteArray command = frame.command == "STOMP" ? QByteArray("CONNECT") : frame.command;
+    for (qsizetype i = 0; i < m_errors.size(); ++i) {
+        if (m_errors[i].first != command) continue;
+        send(WireFrame{"ERROR", {{"message", m_errors[i].second}, {"content-type", "text/plain"}}, "refused: " + command});
+        m_errors.removeAt(i);
+        return;
+    }
+    if (command == "CONNECT") {
         session->connected = true;
         ++m_stompConnections;
-        send(StompFrame{"CONNECTED", {{"version", "1.2"}, {"heart-beat", m_heartBeat}}, {}});
+        send(WireFrame{"CONNECTED", {{"version", "1.2"}, {"heart-beat", m_heartBeat}}, {}});
         emit stompConnected();
     } else if (frame.command == "SUBSCRIBE") {
         const Subscription s{frame.header("id").value_or(QByteArray()), frame.header("destination").value_or(QByteArray())};
@@ -177,13 +289,13 @@ int FakeSyncServer::publish(const QByteArray& destination, const QByteArray& bod
     for (const auto& s : m_sessions) {
         for (const auto& sub : s->subscriptions) {
             if (sub.destination != destination) continue;
-            StompFrame message{"MESSAGE",
+            WireFrame message{"MESSAGE",
                                {{"subscription", sub.id},
                                 {"message-id", QByteArray::number(m_nextMessageId++)},
                                 {"destination", destination},
                                 {"content-type", "application/json"}},
                                body};
-            s->socket->sendTextMessage(QString::fromUtf8(message.encode()));
+            s->socket->sendTextMessage(QString::fromUtf8(frameBytes(message)));
             ++count;
         }
     }
@@ -192,6 +304,10 @@ int FakeSyncServer::publish(const QByteArray& destination, const QByteArray& bod
 
 void FakeSyncServer::dropConnections() {
     for (const auto& s : m_sessions) s->socket->close(QWebSocketProtocol::CloseCodeGoingAway);
+}
+
+void FakeSyncServer::stopListening() {
+    for (QTcpServer* server : servers()) server->close();
 }
 
 } // namespace vireo::test

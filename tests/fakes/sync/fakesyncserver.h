@@ -1,13 +1,12 @@
 #pragma once
 
-#include "cloud/stomp/stompframe.h"
-
 #include <QAbstractHttpServer>
 #include <QHash>
 #include <QList>
 #include <QUrl>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 class QWebSocket;
 
@@ -25,6 +24,15 @@ struct SyncRequest {
     QString target() const { return rawQuery.isEmpty() ? path : path + u'?' + QString::fromUtf8(rawQuery); }
 };
 
+// One STOMP frame as the fake server reads and writes it. The fake frames STOMP with code of its
+// own, so that it meets the client only on the wire.
+struct WireFrame {
+    QByteArray command;
+    QList<QPair<QByteArray, QByteArray>> headers; // in order
+    QByteArray body;
+    std::optional<QByteArray> header(const QByteArray& name) const; // the first of that name
+};
+
 struct SyncAnswer {
     int status = 200;
     QByteArray body;
@@ -34,8 +42,8 @@ struct SyncAnswer {
 
 // A local sync server: every path under /sync/ answers the current document (a request may be
 // answered otherwise by setAnswer), /sync/liveUpdate the live-update word, and /websocket speaks
-// STOMP 1.2 (CONNECT, SUBSCRIBE, UNSUBSCRIBE, DISCONNECT; MESSAGE through publish()). Listens
-// on 127.0.0.1 only; lives on the thread that made it.
+// STOMP 1.2 (CONNECT, SUBSCRIBE, UNSUBSCRIBE, DISCONNECT; MESSAGE through publish(), ERROR
+// through answerWithError()). Listens on 127.0.0.1 only; lives on the thread that made it.
 class FakeSyncServer : public QAbstractHttpServer {
     Q_OBJECT
 public:
@@ -66,12 +74,17 @@ public:
     };
     int stompConnections() const { return m_stompConnections; }
     QList<Subscription> subscriptions() const; // of every open session
-    QList<StompFrame> framesReceived() const { return m_frames; }
+    QList<WireFrame> framesReceived() const { return m_frames; }
     int heartBeatsReceived() const { return m_heartBeats; }
     // MESSAGE to every subscription of the destination; answers how many got it.
     int publish(const QByteArray& destination, const QByteArray& body);
     // Closes every WebSocket from the server side.
     void dropConnections();
+    // The next frame of that command (CONNECT or SUBSCRIBE) is answered by an ERROR with that
+    // message, and the socket is left open, as a broker that is slow to close it does.
+    void answerWithError(const QByteArray& command, const QByteArray& message) { m_errors.append({command, message}); }
+    // Stops listening: new connections are refused (those open stay).
+    void stopListening();
     int openSockets() const { return int(m_sessions.size()); }
 
 signals:
@@ -88,7 +101,7 @@ protected:
 private:
     struct Session;
     void acceptSockets();
-    void onFrame(Session* session, const StompFrame& frame);
+    void onFrame(Session* session, const WireFrame& frame);
 
     quint16 m_port = 0;
     QByteArray m_document;
@@ -100,7 +113,8 @@ private:
     std::vector<std::unique_ptr<Session>> m_sessions;
     int m_stompConnections = 0;
     int m_heartBeats = 0;
-    QList<StompFrame> m_frames;
+    QList<WireFrame> m_frames;
+    QList<QPair<QByteArray, QByteArray>> m_errors; // command, message
     quint64 m_nextMessageId = 0;
 };
 

@@ -1,7 +1,11 @@
 #include "tests/fakes/xtream/fakemediafiles.h"
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
@@ -53,6 +57,22 @@ bool writeFakeMediaFiles(const QString& dir, int seconds, QString* error) {
                    error))
         return false;
     return true;
+}
+
+QByteArray fakeArtworkPng(const QString& name, QSize size) {
+    const uint hash = qHash(name);
+    QImage image(size, QImage::Format_RGB32);
+    const QColor base = QColor::fromHsv(int(hash % 360), 140, 200);
+    image.fill(base);
+    const QRgb band = base.darker(160).rgb();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            if ((x + y) % 96 < 24) image.setPixel(x, y, band);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace vireo::test

@@ -65,10 +65,12 @@ QString FakeXtreamCatalogue::channelName(int i) {
 
 QString FakeXtreamCatalogue::movieName(int i) {
     if (i % 5 == 1) return QStringLiteral("Amélie %1 (2001)").arg(i + 1);
+    if (i % 5 == 3) return QStringLiteral("İstanbul Hatırası %1 (2015)").arg(i + 1);
     return QStringLiteral("Movie %1 (%2)").arg(i + 1).arg(1990 + i % 30);
 }
 
 QString FakeXtreamCatalogue::seriesName(int i) {
+    if (i % 6 == 4) return QStringLiteral("Die Straße der Träume %1").arg(i + 1);
     return QStringLiteral("Series %1").arg(i + 1);
 }
 

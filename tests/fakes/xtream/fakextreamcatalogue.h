@@ -32,6 +32,8 @@ public:
     static int movieId(int i) { return 100001 + i; }
     static int seriesId(int i) { return 200001 + i; }
     static QString channelName(int i);
+    // Titles in Turkish (every fifth movie from the fourth) and German (every sixth series from
+    // the fifth) beside the plain ones.
     static QString movieName(int i);
     static QString seriesName(int i);
     // Series whose details carry "episodes": [] (every fourth one, starting with the fourth).

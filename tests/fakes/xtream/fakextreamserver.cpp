@@ -1,20 +1,20 @@
 #include "tests/fakes/xtream/fakextreamserver.h"
 
 #include "tests/fakes/xmltv/httpanswer.h"
-
-#include <QBuffer>
-#include <QImage>
+#include "tests/fakes/xtream/fakemediafiles.h"
 
 #include <QFile>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrlQuery>
 #include <chrono>
+#include <utility>
 
 namespace vireo::test {
 
@@ -62,20 +62,42 @@ void writeRaw(QTcpSocket* socket, int status, const QByteArray& type, const QByt
 const QRegularExpression kStreamPath(QStringLiteral("^/(live|movie|series)/([^/]*)/([^/]*)/(\\d+)\\.(\\w+)$"));
 const QRegularExpression kTimeshiftPath(QStringLiteral("^/timeshift/([^/]*)/([^/]*)/(\\d+)/([^/]+)/(\\d+)\\.(\\w+)$"));
 
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One name or value of a form query: '+' is a blank, %XX the byte XX, anything else itself.
+QString formDecoded(const QByteArray& text) {
+    QByteArray bytes;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') {
+            bytes += ' ';
+        } else if (text[i] == '%' && i + 2 < text.size() && hexDigit(text[i + 1]) >= 0 && hexDigit(text[i + 2]) >= 0) {
+            bytes += char(hexDigit(text[i + 1]) * 16 + hexDigit(text[i + 2]));
+            i += 2;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return QString::fromUtf8(bytes);
+}
 } // namespace
 
 QList<QPair<QString, QString>> decodeFormQuery(const QByteArray& query) {
     QList<QPair<QString, QString>> out;
-    if (query.isEmpty()) return out;
-    for (const QByteArray& part : query.split('&')) {
-        if (part.isEmpty()) continue;
-        const qsizetype eq = part.indexOf('=');
-        QByteArray name = eq < 0 ? part : part.left(eq);
-        QByteArray value = eq < 0 ? QByteArray() : part.mid(eq + 1);
-        name.replace('+', ' ');
-        value.replace('+', ' ');
-        out.append({QString::fromUtf8(QByteArray::fromPercentEncoding(name)),
-                    QString::fromUtf8(QByteArray::fromPercentEncoding(value))});
+    qsizetype from = 0;
+    while (from < query.size()) {
+        qsizetype to = query.indexOf('&', from);
+        if (to < 0) to = query.size();
+        const QByteArray pair = query.mid(from, to - from);
+        from = to + 1;
+        if (pair.isEmpty()) continue;
+        const qsizetype eq = pair.indexOf('=');
+        if (eq < 0) out.append({formDecoded(pair), QString()});
+        else out.append({formDecoded(pair.left(eq)), formDecoded(pair.mid(eq + 1))});
     }
     return out;
 }
@@ -107,6 +129,11 @@ quint16 FakeXtreamServer::start(quint16 port) {
     m_catalogue.setBaseUrl(baseUrl().toString());
     m_cache.clear();
     return m_port;
+}
+
+void FakeXtreamServer::releaseHeld() {
+    const auto held = std::exchange(m_held, {});
+    for (const auto& writeRest : held) writeRest();
 }
 
 QUrl FakeXtreamServer::baseUrl() const {
@@ -205,13 +232,16 @@ bool FakeXtreamServer::handleRequest(const QHttpServerRequest& request, QTcpSock
             streamHttpEndless(socket, answer.status, answer.contentType, answer.body, answer.repeated);
             return true;
         }
-        if (answer.restAfterMs <= 0) {
+        if (!answer.holdRest) {
             writeRaw(socket, answer.status, answer.contentType, answer.body);
             return true;
         }
         const qsizetype half = answer.body.size() / 2;
         writeRaw(socket, answer.status, answer.contentType, answer.body, {}, half);
-        QTimer::singleShot(answer.restAfterMs, socket, [socket, rest = answer.body.mid(half)] { socket->write(rest); });
+        socket->flush();
+        m_held.append([target = QPointer<QTcpSocket>(socket), rest = answer.body.mid(half)] {
+            if (target) target->write(rest);
+        });
         return true;
     }
     if (r.path == QLatin1String("/xmltv.php")) {
@@ -239,23 +269,11 @@ QByteArray FakeXtreamServer::artwork(const QString& name) {
     QMutexLocker lock(&m_mutex);
     if (const auto it = m_artwork.constFind(name); it != m_artwork.constEnd()) return *it;
     lock.unlock();
-    // Posters upright, backdrops and logos wide; each in a colour of its own, in two tones so
-    // that a cropped or squeezed picture shows.
+    // Posters upright, backdrops and logos wide.
     const bool wide = name.startsWith(QLatin1String("channel")) || name.contains(QLatin1String("backdrop")) ||
                       name.startsWith(QLatin1String("episode"));
     const QSize size = name.startsWith(QLatin1String("channel")) ? QSize(160, 90) : wide ? QSize(640, 360) : QSize(300, 450);
-    const uint hash = qHash(name);
-    QImage image(size, QImage::Format_RGB32);
-    const QColor base = QColor::fromHsv(int(hash % 360), 140, 200);
-    image.fill(base);
-    const QRgb band = base.darker(160).rgb();
-    for (int y = 0; y < size.height(); ++y)
-        for (int x = 0; x < size.width(); ++x)
-            if ((x + y) % 96 < 24) image.setPixel(x, y, band);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = fakeArtworkPng(name, size);
     lock.relock();
     m_artwork.insert(name, png);
     return png;

@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <QUrl>
+#include <functional>
 
 namespace vireo::test {
 
@@ -33,8 +34,8 @@ struct FakeResponse {
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
-    // When above 0: the first half of the body is sent at once, the rest this much later.
-    int restAfterMs = 0;
+    // The first half of the body is sent at once, the rest when releaseHeld() is called.
+    bool holdRest = false;
     // When not empty: after the body, this is sent again and again without end, with no length
     // (what a server address gives that points at a live stream).
     QByteArray repeated;
@@ -79,6 +80,10 @@ public:
     // ("movie-3") answers 404 instead.
     void setBrokenArtwork(const QStringList& names) { m_brokenArtwork = names; }
 
+    // The answers whose first half has been written and whose rest waits (holdRest).
+    int heldAnswers() const { return int(m_held.size()); }
+    void releaseHeld();
+
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QString& action) const; // player_api.php only
     void clearRequests();
@@ -101,6 +106,7 @@ private:
     QString m_password = QStringLiteral("pass");
     QHash<QString, FakeResponse> m_overrides;
     QHash<QString, QByteArray> m_cache;
+    QList<std::function<void()>> m_held; // each writes the rest of an answer
     QHash<QString, QByteArray> m_artwork;
     QStringList m_brokenArtwork;
     QByteArray m_jsonType = "application/json";

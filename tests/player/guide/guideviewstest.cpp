@@ -1,3 +1,4 @@
+#include "player/guide/dayformat.h"
 #include "player/guide/epgguideviewmodel.h"
 #include "player/guide/filterdisplayname.h"
 #include "player/guide/guidecellsmodel.h"
@@ -7,7 +8,9 @@
 #include "tests/testsupport.h"
 
 #include <QDateTime>
+#include <QPromise>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace vireo;
@@ -147,13 +150,34 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     EXPECT_EQ(vm.rulerSlotsList().size(), 20);
     EXPECT_EQ(vm.channels()->rowCount(), 3);
 
+    // The day is written as the programme lists write theirs, for the local date at the left edge.
+    const auto dayOf = [](const QString& code, qint64 at) {
+        const QDate local = QDateTime::fromMSecsSinceEpoch(at).date();
+        return DayFormat(code).format(QDateTime(local, QTime(12, 0), Qt::UTC).toMSecsSinceEpoch());
+    };
     EXPECT_EQ(vm.dayText(), ""); // until the first scroll
-    vm.setScrollX(vm.nowOffset());
-    const QString today = QLocale(QLocale::English).toString(QDateTime::fromMSecsSinceEpoch(utc(20, 25)), "ddd dd");
+    vm.scrollToNow();
+    EXPECT_EQ(vm.scrollX(), 520.0);
+    const QString today = dayOf("en", utc(20, 25));
     EXPECT_EQ(vm.dayText(), today);
     vm.setScrollX(vm.contentWidth() - 1); // the last slot ends the next day in every zone of ±5 h
-    const QString later = QLocale(QLocale::English).toString(QDateTime::fromMSecsSinceEpoch(g.end - kMin), "ddd dd");
+    const QString later = dayOf("en", g.end - kMin);
     EXPECT_EQ(vm.dayText(), later);
+    vm.scrollToNow();
+    EXPECT_EQ(vm.scrollX(), 520.0);
+    EXPECT_EQ(vm.dayText(), today);
+
+    // The day is written in the interface language, in local time.
+    for (const char* code : {"de", "fr"}) {
+        GuideContext localised = context;
+        localised.languageCode = QString::fromLatin1(code);
+        EpgGuideViewModel other(localised, ChannelGroup{"g", "Sport"});
+        QSignalSpy otherLoaded(&other, &EpgGuideViewModel::loaded);
+        other.load();
+        ASSERT_TRUE(test::arrived(otherLoaded));
+        other.scrollToNow();
+        EXPECT_EQ(other.dayText(), dayOf(localised.languageCode, utc(20, 25))) << code;
+    }
 
     vm.setViewport(0, 0, 800, 200);
     ASSERT_GT(vm.cells()->rowCount(), 0);
@@ -162,12 +186,24 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     EXPECT_EQ(details->channelName(), "Ch 0");
     EXPECT_EQ(vm.details(100000), nullptr);
 
+    // A grid that cannot be built: the error dialog, and once it has closed the guide asks to close.
     service->answer = Failure<EpgGrid>(AppError("The guide store is locked"));
+    QStringList shown;
+    QPromise<void> dialog;
+    dialog.start();
+    context.showFailure = [&](const AppError& e) {
+        shown.append(e.message());
+        return dialog.future();
+    };
     EpgGuideViewModel failing(context, SpecialChannelList{Kind::favorites});
-    QSignalSpy failed(&failing, &EpgGuideViewModel::failed);
+    QSignalSpy closing(&failing, &EpgGuideViewModel::closeRequested);
     failing.load();
-    ASSERT_TRUE(test::arrived(failed));
-    EXPECT_EQ(failed[0][0].toString(), "The guide store is locked");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 10000));
+    EXPECT_EQ(shown, QStringList{"The guide store is locked"});
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(closing.isEmpty()) << "the guide waits for the dialog";
+    dialog.finish();
+    ASSERT_TRUE(test::arrived(closing));
     EXPECT_EQ(failing.title(), "My list");
 }
 

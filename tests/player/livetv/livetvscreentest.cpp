@@ -59,9 +59,9 @@ protected:
         d.currentPlaylist = [this] { return playlist; };
         d.now = [] { return qint64(1709290000000); };
         controller = std::make_unique<LiveTvController>(d);
-        QTest::qWaitFor([&] { return channels->filterAnswers.size() == 1; }, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return channels->filterAnswers.size() == 1; }, 10000));
         channels->filterAnswers[0].answer(Success(QList<ChannelFilter>{group}));
-        QTest::qWaitFor([&] { return channels->channelAnswers.size() == 1; }, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return channels->channelAnswers.size() == 1; }, 10000));
 
         LiveTvScreenViewModel::Deps s;
         s.controller = controller.get();
@@ -75,7 +75,10 @@ protected:
         };
         s.guide.channelProgrammes = d.channelProgrammes;
         s.guide.now = d.now;
-        s.newGroupId = [] { return QStringLiteral("g0000001"); };
+        s.showFailure = [this](const AppError& e) {
+            failures.append(e.message());
+            return QtFuture::makeReadyFuture();
+        };
         s.home = home.get();
         s.takePickedChannel = [this] {
             std::optional<ChannelListItem> picked = home->pendingLiveChannel();
@@ -86,7 +89,7 @@ protected:
     }
     void listChannels(QList<Channel> list) {
         channels->channelAnswers[0].answer(Success(std::move(list)));
-        QTest::qWaitFor([&] { return screen->channels()->rowCount() > 0; }, 10000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen->channels()->rowCount() > 0; }, 10000));
     }
     static void resolve(const std::shared_ptr<QPromise<Result<QUrl>>>& p, Result<QUrl> r) {
         p->addResult(std::move(r));
@@ -101,6 +104,7 @@ protected:
     std::unique_ptr<LiveTvController> controller;
     std::unique_ptr<LiveTvScreenViewModel> screen;
     QList<std::pair<QString, std::shared_ptr<QPromise<Result<QUrl>>>>> resolves;
+    QStringList failures;
 };
 
 QStringList actions(const QVariantList& entries) {
@@ -112,7 +116,7 @@ QStringList actions(const QVariantList& entries) {
 } // namespace
 
 TEST_F(LiveTvScreenTest, TapPlaysOnlyTheLatestTappedChannel) {
-    listChannels({channel(1), channel(2)});
+    ASSERT_NO_FATAL_FAILURE(listChannels({channel(1), channel(2)}));
     EXPECT_EQ(screen->title(), "Sport");
     screen->playItem(0);
     screen->playItem(1);
@@ -120,7 +124,7 @@ TEST_F(LiveTvScreenTest, TapPlaysOnlyTheLatestTappedChannel) {
     // Channel 1's address arrives after channel 2's: it is not played under channel 2's mark.
     resolve(resolves[1].second, Success(QUrl("http://tv/2.ts")));
     resolve(resolves[0].second, Success(QUrl("http://tv/1.ts")));
-    QTest::qWaitFor([&] { return !player->calls.isEmpty(); }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !player->calls.isEmpty(); }, 10000));
     QCoreApplication::processEvents();
     EXPECT_EQ(player->calls, QStringList{"play 0 http://tv/2.ts"});
     const QModelIndex second = screen->channels()->index(1);
@@ -129,12 +133,11 @@ TEST_F(LiveTvScreenTest, TapPlaysOnlyTheLatestTappedChannel) {
     EXPECT_EQ(second.data(ChannelListModel::ProgrammeTitle).toString(), "No program found");
     EXPECT_EQ(second.data(ChannelListModel::StartText).toString(), "00:00");
 
-    // A failed address stops the player and reports the message.
-    QSignalSpy failed(screen.get(), &LiveTvScreenViewModel::playFailed);
+    // A failed address stops the player and shows the error dialog with the message.
     screen->playItem(0);
     resolve(resolves[2].second, Failure<QUrl>(AppError("Cannot find playlist with id XC_a")));
-    ASSERT_TRUE(test::arrived(failed));
-    EXPECT_EQ(failed[0][0].toString(), "Cannot find playlist with id XC_a");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !failures.isEmpty(); }, 10000));
+    EXPECT_EQ(failures, QStringList{"Cannot find playlist with id XC_a"});
     EXPECT_EQ(player->calls.last(), "stop");
 }
 
@@ -143,7 +146,7 @@ TEST_F(LiveTvScreenTest, ContextMenuOffersWhatFitsAndRunsIt) {
     favourite.favorite = FavoriteData{true, 5};
     watched.playback = Playback{5, {}, {}};
     watched.favorite = FavoriteData{false, 5};
-    listChannels({plain, favourite, watched});
+    ASSERT_NO_FATAL_FAILURE(listChannels({plain, favourite, watched}));
     const struct { int row; QStringList entries; } cases[] = {
         {0, {"removeFromGroup", "addToGroup", "addToMyList", "hide"}},
         {1, {"removeFromGroup", "addToGroup", "removeFromMyList", "hide"}},
@@ -171,28 +174,23 @@ TEST_F(LiveTvScreenTest, ContextMenuOffersWhatFitsAndRunsIt) {
     screen->addToGroup(1, QVariant::fromValue(ChannelFilter(ChannelGroup{"g2", "Kids"})));
     ASSERT_EQ(channels->groups.size(), 2);
     EXPECT_EQ(channels->groups[1], GroupChange(AddToGroup{"g2", favourite.id}));
-
-    // New groups: blank names make none, spaces around a name stay.
-    for (const QString& name : {QString(), QString("   "), QString(" Films ")}) screen->createGroup(name);
-    ASSERT_EQ(channels->groups.size(), 3);
-    EXPECT_EQ(channels->groups[2], GroupChange(CreateGroup{ChannelGroup{"g0000001", " Films "}}));
 }
 
 TEST_F(LiveTvScreenTest, GuideNeedsASelectedFilter) {
-    listChannels({channel(1)});
+    ASSERT_NO_FATAL_FAILURE(listChannels({channel(1)}));
     std::unique_ptr<EpgGuideViewModel> guide(screen->createGuide());
     ASSERT_NE(guide, nullptr);
     EXPECT_EQ(guide->title(), "Sport");
     controller->refresh(); // no playlist: the selection clears
     channels->filterAnswers.last().answer(Success(QList<ChannelFilter>{}));
-    QTest::qWaitFor([&] { return !screen->hasSelectedFilter(); }, 10000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->hasSelectedFilter(); }, 10000));
     EXPECT_EQ(screen->createGuide(), nullptr);
     EXPECT_FALSE(screen->hasCurrentItem());
     EXPECT_EQ(screen->title(), "");
 }
 
 TEST_F(LiveTvScreenTest, AChannelPickedOnTheHomePlaysEveryTimeTheSectionComesToShow) {
-    listChannels({channel(1), channel(2), channel(3)});
+    ASSERT_NO_FATAL_FAILURE(listChannels({channel(1), channel(2), channel(3)}));
     screen->startSection(); // the section's first showing, with nothing picked
     EXPECT_TRUE(resolves.isEmpty());
     for (qint64 id : {2, 3, 2}) {
@@ -223,7 +221,7 @@ TEST_F(LiveTvScreenTest, AChannelPickedOnTheHomePlaysEveryTimeTheSectionComesToS
 TEST_F(LiveTvScreenTest, AReloadChangesOnlyTheRowsThatChangedAndKeepsTheRest) {
     QList<Channel> list;
     for (qint64 id = 1; id <= 30; ++id) list.append(channel(id));
-    listChannels(list);
+    ASSERT_NO_FATAL_FAILURE(listChannels(list));
     playlist = PlaylistInfo{};
     playlist->id = "XC_a";
     QAbstractItemModel* model = screen->channels();

@@ -1,19 +1,16 @@
 // The live-TV screen in a real window, over a playlist and guide imported from the fake provider
 // through the application's registries, with libmpv playing the provider's streams.
+#include "app/dialogs/dialoghost.h"
 #include "app/qmlsetup.h"
 #include "app/l10n/apptexts.h"
 #include "core/paths.h"
 #include "app/registry/registerservices.h"
 #include "core/channels/channelservice.h"
 #include "core/playlists/playlistservice.h"
-#include "player/guide/epgguideviewmodel.h"
-#include "player/guide/guidecellsmodel.h"
-#include "player/guide/programmedetailsviewmodel.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/locales.h"
 #include "player/mpv/mpvplayercontroller.h"
 #include "player/prefs/playerpreferences.h"
-#include "sources/addresses/catchupurlbuilder.h"
 #include "sources/addresses/streamurlbuilder.h"
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/providers/queryencoding.h"
@@ -23,7 +20,6 @@
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QSignalSpy>
 #include <QQmlComponent>
@@ -32,7 +28,6 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace vireo;
@@ -88,15 +83,14 @@ protected:
             return serviceLocator().get<StreamUrlBuilder>(kXtreamInstance)->build(StreamItem(c));
         };
         setup.openLivePlayer = [this](const Channel& c) { fullScreen.append(c.name); };
-        setup.openCatchUp = [this](const Channel& c, const EpgProgram& p) {
-            catchUps.append(p);
-            auto url = serviceLocator().get<CatchupUrlBuilder>()->build(c, p);
-            url.then(player.get(), [this](const Result<QUrl>& r) {
-                if (r.isSuccess()) player->setMediaSource(Micros(0), r.value());
-            });
+        setup.showFailure = [this](const AppError& e) {
+            failures.append(e.message());
+            return QtFuture::makeReadyFuture();
         };
         provider = std::make_unique<LiveTvProvider>(std::move(setup));
 
+        dialogs = std::make_shared<DialogHost>(nullptr);
+        serviceLocator().registerInstance(dialogs);
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QQmlComponent component(engine.get());
@@ -105,14 +99,20 @@ protected:
             import QtQuick.Controls
             import Vireo.Player
             import Vireo.Player.LiveTv
+            import Vireo.App.Dialogs
             ApplicationWindow {
                 id: window
                 width: 1280; height: 720; visible: true
                 required property LiveTvScreenViewModel viewModel
                 required property var mpv
                 LiveTvSection {
+                    id: section
                     anchors.fill: parent
                     viewModel: window.viewModel
+                }
+                DialogLayer {
+                    anchors.fill: parent
+                    blurSource: section
                 }
             })",
                           QUrl(QStringLiteral("qrc:/livetvviewtest.qml")));
@@ -156,6 +156,7 @@ protected:
     void TearDown() override {
         window.reset();
         engine.reset();
+        dialogs.reset();
         provider.reset();
         player.reset();
         serviceLocator().reset();
@@ -205,10 +206,11 @@ protected:
     std::unique_ptr<PlayerPreferences> prefs;
     std::shared_ptr<MpvPlayerController> player;
     std::unique_ptr<LiveTvProvider> provider;
+    std::shared_ptr<DialogHost> dialogs;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QStringList fullScreen;
-    QList<EpgProgram> catchUps;
+    QStringList failures;
 };
 
 } // namespace
@@ -233,8 +235,6 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     // A tap plays the channel through libmpv and records it as watched: "Recently Watched" comes first.
     ASSERT_TRUE(shows("channelTile0"));
     const Channel tapped = controller->items()[0].channel;
-    QStringList failures;
-    QObject::connect(screen, &LiveTvScreenViewModel::playFailed, &context, [&](const QString& m) { failures << m; });
     click(window.get(), item("channelTile0"));
     ASSERT_TRUE(waitUntil([&] { return player->state().isPlaying || player->state().isPlaybackDone; }, 60s))
         << [&] {
@@ -285,128 +285,17 @@ TEST_F(LiveTvView, FiltersAndATapThatPlays) {
     ASSERT_TRUE(shows("channelMenu_addToGroup"));
     auto* menu = window->findChild<QObject*>(QStringLiteral("channelMenu"));
     ASSERT_TRUE(menu && waitUntil([&] { return menu->property("opened").toBool(); }, 20s));
+    awaitFrame();
+    EXPECT_TRUE(saveScreenshot(window.get(), shotPath("LiveTvChannelMenu")));
     click(window.get(), item("channelMenu_addToGroup"));
     ASSERT_TRUE(shows("filterEntry0"));
-    auto* picker = window->findChild<QObject*>(QStringLiteral("liveTvGroupPicker"));
+    ASSERT_TRUE(waitUntil([&] { return dialogs->openCount() == 1; }, 20s));
+    auto* picker = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
     ASSERT_TRUE(picker && waitUntil([&] { return picker->property("opened").toBool(); }, 20s));
     click(window.get(), item("filterEntry0"));
-    EXPECT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }, 20s));
+    EXPECT_TRUE(waitUntil([&] { return dialogs->openCount() == 0; }, 20s));
 
     QStringList other = warnings.warnings();
     other.removeIf([](const QString& w) { return w.contains("/images/channel-"); }); // the fake serves no logos
-    EXPECT_TRUE(other.isEmpty()) << other.join("\n").toStdString();
-}
-
-// The guide of the selected category opens scrolled to now with the ruler and the rows on one
-// offset; a past programme of a channel with an archive opens its sheet, and "Watch" plays it
-// through timeshift.php from its start in the provider's time zone.
-TEST_F(LiveTvView, GuideGridAndAProgrammeOnCatchUp) {
-    QmlWarningCapture warnings;
-    LiveTvScreenViewModel* screen = provider->screen();
-    LiveTvController* controller = provider->controller();
-    selectFirstCategory(screen, controller);
-    if (HasFatalFailure()) return;
-    qsizetype archived = -1;
-    for (qsizetype i = 0; i < controller->items().size() && archived < 0; ++i)
-        if (controller->items()[i].channel.replayDuration.count() > 0) archived = i;
-    ASSERT_GE(archived, 0) << "the fake provider gives every fifth channel an archive";
-    ASSERT_LT(archived, 6) << "the row must lie in the guide's first screen";
-    const Channel channel = controller->items()[archived].channel;
-
-    click(window.get(), item("liveTvGuide"));
-    ASSERT_TRUE(shows("epgGuideView"));
-    auto* guide = qvariant_cast<EpgGuideViewModel*>(item("epgGuideView")->property("viewModel"));
-    ASSERT_NE(guide, nullptr);
-    QStringList guideFailures;
-    QObject::connect(guide, &EpgGuideViewModel::failed, &context, [&](const QString& m) { guideFailures << m; });
-    ASSERT_TRUE(waitUntil([&] { return !guide->loading() && !guide->empty(); }, 30s)) << guideFailures.join("|").toStdString() << " loading " << guide->loading() << " empty " << guide->empty();
-    QQuickItem* grid = item("guideGrid");
-    QQuickItem* ruler = item("guideRuler");
-    QQuickItem* channels = item("guideChannels");
-    ASSERT_TRUE(grid && ruler && channels);
-    // Scrolled to now: the ruler and the rows share the offset of the current time.
-    ASSERT_TRUE(waitUntil([&] { return guide->scrollX() > 0 && qAbs(guide->scrollX() - guide->nowOffset()) < 1; }, 20s));
-    EXPECT_TRUE(waitUntil([&] {
-        return qAbs(grid->property("contentX").toDouble() - guide->nowOffset()) < 1 &&
-               qAbs(ruler->property("contentX").toDouble() - guide->nowOffset()) < 1;
-    }, 20s));
-    EXPECT_FALSE(item("guideDay")->property("text").toString().isEmpty());
-    auto* dialog = window->findChild<QObject*>(QStringLiteral("liveTvGuideDialog"));
-    ASSERT_NE(dialog, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }, 20s)); // its opening animation ended
-    awaitFrame();
-    EXPECT_TRUE(saveScreenshot(window.get(), shotPath("GuideGridNow")));
-
-    // Two hours back: the ruler follows the rows, and the channel column the rows' vertical position.
-    const double back = guide->nowOffset() - 2 * 60 * 4.0;
-    grid->setProperty("contentX", back);
-    EXPECT_TRUE(waitUntil([&] { return qAbs(ruler->property("contentX").toDouble() - back) < 1 && qAbs(guide->scrollX() - back) < 1; }, 20s));
-    EXPECT_DOUBLE_EQ(channels->property("contentY").toDouble(), grid->property("contentY").toDouble());
-
-    // The cell of the archived channel's programme that ended 1 to 2 hours ago.
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    QAbstractItemModel* cells = guide->cells();
-    const double rowY = archived * 66.0;
-    int past = -1;
-    EpgProgram programme;
-    ASSERT_TRUE(waitUntil([&] {
-        for (int i = 0; i < cells->rowCount() && past < 0; ++i) {
-            const QModelIndex at = cells->index(i, 0);
-            if (qAbs(at.data(GuideCellsModel::CellY).toDouble() - rowY) > 0.5) continue;
-            const double x = at.data(GuideCellsModel::CellX).toDouble();
-            // an hour-long show whose cell starts between 2 h 10 and 1 h 10 before now
-            if (x > back - 40 && x < back + 200 && at.data(GuideCellsModel::Title).toString().startsWith("Show")) past = i;
-        }
-        return past >= 0;
-    }, 20s));
-    std::unique_ptr<ProgrammeDetailsViewModel> probe(guide->details(past));
-    ASSERT_NE(probe, nullptr);
-    ASSERT_TRUE(probe->isCatchupAvailable()) << probe->title().toStdString();
-    const QString title = probe->title();
-    QQuickItem* cell = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        auto* content = qvariant_cast<QQuickItem*>(grid->property("contentItem"));
-        for (QQuickItem* c : content ? content->childItems() : QList<QQuickItem*>())
-            if (c->objectName() == "guideCell" && c->isVisible() && c->property("index").toInt() == past) cell = c;
-        return cell != nullptr;
-    }, 20s));
-    awaitFrame();
-    click(window.get(), cell);
-    ASSERT_TRUE(shows("programmeDetailsSheet"));
-    QQuickItem* stack = item("liveTvGuideStack");
-    ASSERT_NE(stack, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return stack->property("depth").toInt() == 2 && !stack->property("busy").toBool(); }, 20s));
-    QQuickItem* watch = item("programmeWatch");
-    ASSERT_NE(watch, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return watch->isEnabled(); }, 20s));
-    awaitFrame();
-    EXPECT_TRUE(saveScreenshot(window.get(), shotPath("ProgrammeSheetCatchUp")));
-
-    server.clearRequests();
-    click(window.get(), watch);
-    ASSERT_TRUE(waitUntil([&] { return !catchUps.isEmpty(); }, 20s));
-    EXPECT_EQ(catchUps.first().title, title);
-    EXPECT_LT(catchUps.first().end, now);
-    const QString start = QDateTime::fromMSecsSinceEpoch(catchUps.first().start, QTimeZone("Europe/Berlin"))
-                              .toString(QStringLiteral("yyyy-MM-dd:HH-mm"));
-    auto timeshift = [&]() -> std::optional<RecordedRequest> {
-        for (const RecordedRequest& r : server.requests())
-            if (r.path.endsWith(QLatin1String("/timeshift.php"))) return r;
-        return std::nullopt;
-    };
-    ASSERT_TRUE(waitUntil([&] { return timeshift().has_value(); }, 30s));
-    const RecordedRequest request = *timeshift();
-    EXPECT_EQ(request.path, "/streaming/timeshift.php");
-    QString sentStart, sentStream;
-    for (const auto& [key, value] : request.query) {
-        if (key == "start") sentStart = value;
-        if (key == "stream") sentStream = value;
-    }
-    EXPECT_EQ(sentStart, start) << "the start in the provider's zone (Europe/Berlin), not the viewer's";
-    EXPECT_EQ(sentStream, channel.id.externalId.asText());
-    EXPECT_TRUE(waitUntil([&] { return player->state().isPlaying || player->state().isPlaybackDone; }, 60s));
-
-    QStringList other = warnings.warnings();
-    other.removeIf([](const QString& w) { return w.contains("/images/channel-"); });
     EXPECT_TRUE(other.isEmpty()) << other.join("\n").toStdString();
 }

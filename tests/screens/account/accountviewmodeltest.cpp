@@ -64,7 +64,6 @@ TEST_F(AccountPageModelTest, LoadsTheSwitchAndTheDevicesOnce) {
     // A failing document hides the devices; a failing claim lookup shows the switch off.
     server.setAnswer("GET", "/sync/user", SyncAnswer{502, "down", "text/plain"});
     auto again = make();
-    QTest::qWait(300);
     ASSERT_TRUE(waitFor(again->load()));
     EXPECT_TRUE(again->devices().isEmpty());
 }

@@ -106,7 +106,7 @@ protected:
         xtream.setMediaDir(media);
         auto& r = serviceLocator();
         r.registerInstance<StreamUrlBuilder>(std::make_shared<XtreamStreamUrlBuilder>(playlists), kXtreamInstance);
-        r.registerInstance<CategoryService>(std::make_shared<CategoryServiceImpl>());
+        r.registerInstance<CategoryService>(categoryService());
     }
     // Pushes the page onto the application's navigator, which owns it from then on. Wired, the page
     // is made and opened as every tile of the application does, its player the application's.
@@ -159,7 +159,7 @@ protected:
         QCoreApplication::processEvents();
     }
     void shoot(const QString& name) {
-        QTest::qWait(400); // pictures decoded, transitions ended
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/screenshots/") + name + QStringLiteral(".png")));
     }
 
@@ -290,7 +290,15 @@ TEST_F(DetailsPageWindow, SeriesDetailsShowSeasonsAndEpisodesAndTheEpisodeSheet)
     QQuickItem* fourth = item(QStringLiteral("episodeTile3"));
     EXPECT_TRUE(atStart(fourth)) << fourth->mapToItem(list, QPointF(0, 0)).x();
     EXPECT_TRUE(item(QStringLiteral("episodeProgress3"))->isVisible());
+    // A name that fits shows whole.
+    EXPECT_FALSE(item(QStringLiteral("episodeName3"))->property("truncated").toBool());
     shoot(QStringLiteral("details-series-episodes"));
+
+    // Season 3 begins beyond where the list can start (it ends first): the selector still says
+    // what was chosen, until the list is moved by hand.
+    QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 2));
+    EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("episodeTile8")) != nullptr; }));
+    EXPECT_EQ(selector->property("currentText").toString(), QStringLiteral("Season 3"));
 
     // Choosing season 1 makes its first episode the first one shown.
     QMetaObject::invokeMethod(selector, "activated", Q_ARG(int, 0));
@@ -321,6 +329,12 @@ TEST_F(DetailsPageWindow, SeriesDetailsShowSeasonsAndEpisodesAndTheEpisodeSheet)
               QStringLiteral("Season 2 Episode 1"));
     EXPECT_EQ(findAll(window.get(), QStringLiteral("episodeSheetInfo")).value(0)->property("text").toString(),
               QStringLiteral("S2E1 - 45 minutes"));
+    // The provider's picture of the episode.
+    QObject* still = findAll(window.get(), QStringLiteral("episodeSheetPicture")).value(0);
+    ASSERT_TRUE(still);
+    EXPECT_TRUE(still->property("address").toString().endsWith(QStringLiteral("/images/episode-%1.jpg").arg(watched.identifier.externalId.asText())))
+        << still->property("address").toString().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return still->property("ready").toBool(); }));
     shoot(QStringLiteral("details-series-episode-sheet"));
     // The actions are at the foot of the sheet.
     QObject* sheet = findAll(window.get(), QStringLiteral("episodeSheetScroller")).value(0);

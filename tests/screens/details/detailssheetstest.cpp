@@ -1,15 +1,20 @@
-// The episode sheet, the other-sources list and the season order of the details page, and a
-// provider answer overtaken by a change of the item.
+// The episode sheet, the other-sources list and the season order of the details page, a
+// provider answer overtaken by a change of the item, and the description cut for "See more".
+#include "screens/details/expandabletext.h"
 #include "tests/screens/details/detailsfixture.h"
+
+#include <QTextLayout>
 
 namespace vireo::test {
 namespace {
 
-Episode sheetEpisode(std::optional<std::chrono::milliseconds> duration, std::optional<QString> cover, bool watched) {
+Episode sheetEpisode(std::optional<std::chrono::milliseconds> duration, std::optional<QString> cover, bool watched,
+                     std::optional<QString> backdrop) {
     Episode e = episode(ContentId{QStringLiteral("XC_1"), IntExternalId{9}}, 91, 2, 5);
     e.name.title = QStringLiteral("The Fifth");
     e.duration = duration;
     e.visual.cover = cover;
+    e.visual.backdrop = backdrop;
     if (watched) e.playback = Playback{10, 40min, 12min};
     return e;
 }
@@ -21,6 +26,8 @@ TEST_F(DetailsTest, EpisodeSheetTextsPictureAndActions) {
         bool watched;
         QString info, picture;
         QStringList actions;
+        // Where the provider's own picture of an episode is stored.
+        std::optional<QString> backdrop = std::nullopt;
     };
     const QString tmdbCover = QStringLiteral("https://images.test/t/p/w300/still.jpg");
     const QString otherCover = QStringLiteral("http://provider.test/w300/still.jpg");
@@ -31,10 +38,13 @@ TEST_F(DetailsTest, EpisodeSheetTextsPictureAndActions) {
          {QStringLiteral("Resume watching"), QStringLiteral("Resume from beginning")}},
         {std::nullopt, QStringLiteral("http://bad host/x.jpg"), false, QStringLiteral("S2E5"), QString(), {QStringLiteral("Watch")}},
         {std::nullopt, std::nullopt, false, QStringLiteral("S2E5"), QString(), {QStringLiteral("Watch")}},
+        {std::nullopt, std::nullopt, false, QStringLiteral("S2E5"), otherCover, {QStringLiteral("Watch")}, otherCover},
+        {std::nullopt, tmdbCover, false, QStringLiteral("S2E5"), QStringLiteral("https://images.test/t/p/original/still.jpg"),
+         {QStringLiteral("Watch")}, otherCover},
     };
     for (const Case& c : cases) {
         Series show = series(9, QStringLiteral("Show"), 0, QStringLiteral("XC_1"));
-        const Episode e = sheetEpisode(c.duration, c.cover, c.watched);
+        const Episode e = sheetEpisode(c.duration, c.cover, c.watched, c.backdrop);
         show.episodes = {e};
         EpisodeDetailsViewModel sheet({services().openPlayer, QStringLiteral("images.test"), EpisodeDetailsViewModel::Texts::of(english)},
                                       e, show);
@@ -86,7 +96,7 @@ TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
     Movie c = movie(9, QStringLiteral("Movie C"), 0, QStringLiteral("XC_4")); // a category not stored
     c.description.longText = QString();
     c.description.shortText = QStringLiteral("A tagline");
-    OtherSourcesViewModel list({a, b, c}, std::make_shared<CategoryServiceImpl>(), QStringLiteral("Other sources"),
+    OtherSourcesViewModel list({a, b, c}, categoryService(), QStringLiteral("Other sources"),
                                QStringLiteral("No description"));
     auto text = [&](int row, int role) { return list.data(list.index(row), role).toString(); };
     EXPECT_EQ(list.rowCount(), 3);
@@ -94,12 +104,12 @@ TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
     EXPECT_EQ(text(1, OtherSourcesViewModel::DescriptionRole), QStringLiteral("No description"));
     EXPECT_EQ(text(2, OtherSourcesViewModel::DescriptionRole), QString()); // an empty overview is present
     EXPECT_EQ(text(0, OtherSourcesViewModel::NameRole), QStringLiteral("Movie A"));
-    // A lookup that has finished before the list listens to it is there at once, without a change.
-    const bool atOnce = text(0, OtherSourcesViewModel::CategoryRole) == QStringLiteral("Drama");
-    if (!atOnce) EXPECT_EQ(text(0, OtherSourcesViewModel::CategoryRole), QString()); // while loading
+    // The lookup's answer comes from the event loop, even when it has finished already: the row
+    // is empty until then and changes once.
+    EXPECT_EQ(text(0, OtherSourcesViewModel::CategoryRole), QString());
     QSignalSpy changed(&list, &OtherSourcesViewModel::dataChanged);
     ASSERT_TRUE(waitUntil([&] { return text(0, OtherSourcesViewModel::CategoryRole) == QStringLiteral("Drama"); }));
-    EXPECT_EQ(changed.size(), atOnce ? 0 : 1);
+    EXPECT_EQ(changed.size(), 1);
     EXPECT_EQ(text(1, OtherSourcesViewModel::CategoryRole), QString());
     EXPECT_EQ(text(2, OtherSourcesViewModel::CategoryRole), QString());
 }
@@ -107,6 +117,7 @@ TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
 // Movies whose provider answers are held back until the test lets them through.
 class HeldProviderMovies : public MovieServiceImpl {
 public:
+    using MovieServiceImpl::MovieServiceImpl;
     FutureResult<Movie> details(const ContentId& id, Source source) override {
         FutureResult<Movie> answer = MovieServiceImpl::details(id, source);
         if (source == Source::local) return answer;
@@ -128,7 +139,7 @@ TEST_F(DetailsTest, AProviderAnswerOvertakenByMyListIsDropped) {
     Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
     await(movies.saveAll({stored}));
     tmdb.setDetails(Kind::movie, 500, Json{{"id", 500}, {"title", "The First Movie"}});
-    auto held = std::make_shared<HeldProviderMovies>();
+    auto held = std::make_shared<HeldProviderMovies>(vodDeps<MovieServiceImpl, Movie, XtreamMovieDataSource>());
     VodDetailsViewModel::Services s = services();
     s.movies = held;
     VodDetailsViewModel& page = open(stored, s);
@@ -142,6 +153,59 @@ TEST_F(DetailsTest, AProviderAnswerOvertakenByMyListIsDropped) {
     EXPECT_EQ(page.myListLabel(), QStringLiteral("Remove from my list"));
     // What the provider gave is shown through the fresh read of the stored item.
     EXPECT_EQ(page.title(), QStringLiteral("The First Movie"));
+}
+
+// The lines a text takes within a width, wrapped and measured as the views do.
+int linesOf(const QString& text, const QFont& font, qreal width) {
+    QTextLayout layout(QString(text).replace(QLatin1Char('\n'), QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setUseDesignMetrics(true);
+    layout.setTextOption(option);
+    int lines = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine(), ++lines) line.setLineWidth(width);
+    layout.endLayout();
+    return lines;
+}
+
+TEST(ExpandableTextTest, CutWhereTheLabelStillEndsTheLastLine) {
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    const QString tail = QStringLiteral("\u2026 See more");
+    const QString longText = QStringLiteral("A long journey across the mountains, told in three parts, with the friends met on "
+                                            "the way and the ones lost; the first movie of the series.");
+    ASSERT_GT(linesOf(longText, font, 300), 2);
+
+    // Whole when it fits, line breaks and all.
+    for (const QString& fits : {QStringLiteral("A short text."), QStringLiteral("One line\nand another")}) {
+        const ExpandableCut whole = cutExpandable(fits, tail, font, 300, 2);
+        EXPECT_FALSE(whole.cut) << fits.toStdString();
+        EXPECT_EQ(whole.head, fits);
+    }
+
+    // Cut: the head, the delimiter and the label take the lines and no more, and the next word
+    // would not have fitted.
+    const ExpandableCut cut = cutExpandable(longText, tail, font, 300, 2);
+    ASSERT_TRUE(cut.cut);
+    ASSERT_TRUE(longText.startsWith(cut.head)) << cut.head.toStdString();
+    EXPECT_EQ(linesOf(cut.head + tail, font, 300), 2) << cut.head.toStdString();
+    const int nextWordEnd = longText.indexOf(QLatin1Char(' '), cut.head.size() + 1);
+    EXPECT_GT(linesOf(longText.left(nextWordEnd) + tail, font, 300), 2) << "cut further than needed: " << cut.head.toStdString();
+
+    // A label wider than a line follows the laid-out lines on a line of its own.
+    const ExpandableCut narrow = cutExpandable(QStringLiteral("aaaa bbbb cccc dddd eeee ffff"), tail, font, 50, 2);
+    ASSERT_TRUE(narrow.cut);
+    EXPECT_TRUE(narrow.head.endsWith(QChar(QChar::LineSeparator))) << narrow.head.toStdString();
+    EXPECT_EQ(narrow.head.chopped(1), QStringLiteral("aaaa bbbb"));
+
+    // The view's form: escaped, the label in its colour.
+    ExpandableTextLayout layout;
+    const QVariantMap shown = layout.layout(QStringLiteral("Tom & Jerry <3"), QStringLiteral("See more"), QColor(Qt::red), font, 300, 2);
+    EXPECT_FALSE(shown.value(QStringLiteral("cut")).toBool());
+    EXPECT_EQ(shown.value(QStringLiteral("text")).toString(), QStringLiteral("Tom &amp; Jerry &lt;3"));
+    const QString styled = layout.layout(longText, QStringLiteral("See more"), QColor(Qt::red), font, 300, 2).value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(styled.endsWith(QStringLiteral("\u2026 <font color=\"#ffff0000\">See more</font>"))) << styled.toStdString();
 }
 
 } // namespace

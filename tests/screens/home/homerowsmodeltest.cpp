@@ -161,6 +161,35 @@ TEST_F(RowsModelTest, TilesHandTheirItemToTheMenusAndTheDetailsPage) {
     EXPECT_EQ(opened.size(), 1);
 }
 
+// A poster shows the cover, else the backdrop; a landscape tile (resume, trending) the backdrop,
+// else the cover. An empty address counts as none.
+TEST(RowTilePictures, PostersUprightLandscapeTilesWide) {
+    struct Case {
+        std::optional<QString> cover, backdrop;
+        const char* poster;
+        const char* wide;
+    } cases[] = {
+        {QStringLiteral("c.jpg"), QStringLiteral("b.jpg"), "c.jpg", "b.jpg"},
+        {QStringLiteral("c.jpg"), std::nullopt, "c.jpg", "c.jpg"},
+        {QStringLiteral("c.jpg"), QString(), "c.jpg", "c.jpg"},
+        {QString(), QStringLiteral("b.jpg"), "b.jpg", "b.jpg"},
+        {std::nullopt, std::nullopt, "", ""},
+    };
+    QList<VodRef> items;
+    for (const Case& c : cases) {
+        Movie m = movie(int(items.size()) + 1, "m");
+        m.visual.cover = c.cover;
+        m.visual.backdrop = c.backdrop;
+        items << VodRef(m);
+    }
+    RowItemsModel row(nullptr, plainTexts());
+    row.setSource(std::make_shared<ListPagedResult<VodRef>>(items));
+    for (int i = 0; i < int(items.size()); ++i) {
+        EXPECT_EQ(row.data(row.index(i), RowItemsModel::ImageRole).toString(), QString::fromUtf8(cases[i].poster)) << i;
+        EXPECT_EQ(row.data(row.index(i), RowItemsModel::WideImageRole).toString(), QString::fromUtf8(cases[i].wide)) << i;
+    }
+}
+
 TEST_F(RowsWindowTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {
     showHomePage();
     ASSERT_TRUE(window);

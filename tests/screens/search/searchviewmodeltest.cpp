@@ -9,9 +9,7 @@
 #include "screens/search/searchviewmodel.h"
 #include "tests/core/vod/vodfixture.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 
 namespace vireo::test {
 namespace {
@@ -21,7 +19,8 @@ using namespace std::chrono_literals;
 struct Call {
     qint64 limit;
     QString text;
-    qint64 atMs;
+    qint64 atMs = 0; // on the test's clock
+    int order = 0;   // among the calls of every service
     bool operator==(const Call& o) const { return limit == o.limit && text == o.text; }
 };
 
@@ -29,8 +28,9 @@ struct Call {
 template <typename Base, typename Item>
 class Recording : public Base {
 public:
+    using Base::Base;
     FutureResult<QList<Item>> search(qint64 limit, const QString& text) override {
-        calls.append({limit, text, clock.elapsed()});
+        calls.append({limit, text, clock->nowMs(), ++*order});
         auto answer = Base::search(limit, text);
         if (!gate) return answer;
         // Held until the test opens the gate.
@@ -40,7 +40,8 @@ public:
         });
     }
     QList<Call> calls;
-    QElapsedTimer clock;
+    TestClock* clock = nullptr;
+    int* order = nullptr;
     std::shared_ptr<QFuture<void>> gate;
 };
 
@@ -48,17 +49,11 @@ class SearchTest : public VodStoreTest {
 protected:
     void SetUp() override {
         VodStoreTest::SetUp();
-        auto& r = serviceLocator();
-        r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>(HomeStateServices{}));
-        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
-        r.registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
-        r.registerInstance<NowPlayingCache>(std::make_shared<NowPlayingCache>());
-        for (auto* clock : {&movieService->clock, &seriesService->clock, &channelService->clock}) clock->start();
+        movieService->clock = seriesService->clock = channelService->clock = &clock;
+        movieService->order = seriesService->order = channelService->order = &order;
     }
     void TearDown() override {
         model.reset();
-        serviceLocator().reset();
         VodStoreTest::TearDown();
     }
     void store(const QList<Movie>& m, const QList<Series>& s, const QList<Channel>& c) {
@@ -72,13 +67,15 @@ protected:
         services.series = seriesService;
         services.channels = channelService;
         services.texts = {QStringLiteral("Movies"), QStringLiteral("Tv shows"), QStringLiteral("Live TV channels")};
+        services.clock = &clock;
         model = std::make_unique<SearchViewModel>(services);
         return *model;
     }
-    // Sets the query and waits for its rows.
+    // Sets the query, lets the debounce pass and waits for its rows.
     QList<SearchRow> search(const QString& query) {
         QSignalSpy done(model.get(), &SearchViewModel::resultsChanged);
         model->setQuery(query);
+        clock.advance(1000ms);
         EXPECT_TRUE(done.wait(10'000)) << query.toStdString();
         return model->rows()->rows();
     }
@@ -96,10 +93,17 @@ protected:
         return c;
     }
 
-    std::shared_ptr<Recording<MovieServiceImpl, Movie>> movieService = std::make_shared<Recording<MovieServiceImpl, Movie>>();
-    std::shared_ptr<Recording<SeriesServiceImpl, Series>> seriesService = std::make_shared<Recording<SeriesServiceImpl, Series>>();
-    std::shared_ptr<Recording<ChannelServiceImpl, Channel>> channelService = std::make_shared<Recording<ChannelServiceImpl, Channel>>();
+    // Searches touch nothing but the store.
+    std::shared_ptr<Recording<MovieServiceImpl, Movie>> movieService = std::make_shared<Recording<MovieServiceImpl, Movie>>(
+        MovieServiceImpl::Deps{std::make_shared<RealmMovieRepository>(), {}, {}, {}});
+    std::shared_ptr<Recording<SeriesServiceImpl, Series>> seriesService = std::make_shared<Recording<SeriesServiceImpl, Series>>(
+        SeriesServiceImpl::Deps{std::make_shared<RealmSeriesRepository>(), {}, {}, {}});
+    std::shared_ptr<Recording<ChannelServiceImpl, Channel>> channelService = std::make_shared<Recording<ChannelServiceImpl, Channel>>(
+        ChannelServiceImpl::Deps{std::make_shared<RealmChannelRepository>(std::nullopt, std::make_shared<NowPlayingCache>()), nullptr,
+                                 {}, {}, {}});
     std::unique_ptr<SearchViewModel> model;
+    TestClock clock;
+    int order = 0;
 };
 
 TEST_F(SearchTest, TypingIsSearchedOnceASecondAfterTheLastChangeWithTheLimitOfItsLength) {
@@ -107,31 +111,34 @@ TEST_F(SearchTest, TypingIsSearchedOnceASecondAfterTheLastChangeWithTheLimitOfIt
     make();
     // The first pair (the empty text) is searched like any other, with limit 20.
     QSignalSpy done(model.get(), &SearchViewModel::resultsChanged);
+    clock.advance(999ms);
+    EXPECT_TRUE(movieService->calls.isEmpty()) << "not before a second";
+    clock.advance(1ms);
     ASSERT_TRUE(done.wait(10'000));
-    EXPECT_EQ(movieService->calls, (QList<Call>{{20, QString(), 0}}));
-    EXPECT_GE(movieService->calls[0].atMs, 950);
+    EXPECT_EQ(movieService->calls, (QList<Call>{{20, QString()}}));
 
     // Three letters typed one after the other within the second: only the last text is searched,
     // a second after it was typed.
-    qint64 typedAt = 0;
     for (const QString& text : {QStringLiteral("a"), QStringLiteral("ar"), QStringLiteral("arz")}) {
         model->setQuery(text);
-        typedAt = movieService->clock.elapsed();
-        QTest::qWait(150);
+        clock.advance(150ms);
     }
+    clock.advance(849ms);
+    EXPECT_EQ(movieService->calls.size(), 1) << "not before a quiet second";
+    clock.advance(1ms);
     ASSERT_TRUE(done.wait(10'000));
-    EXPECT_EQ(movieService->calls.mid(1), (QList<Call>{{20, QStringLiteral("arz"), 0}}));
-    EXPECT_GE(movieService->calls.last().atMs - typedAt, 950);
-    EXPECT_EQ(seriesService->calls.last(), (Call{20, QStringLiteral("arz"), 0}));
-    EXPECT_EQ(channelService->calls.last(), (Call{20, QStringLiteral("arz"), 0}));
+    EXPECT_EQ(movieService->calls.mid(1), (QList<Call>{{20, QStringLiteral("arz")}}));
+    EXPECT_EQ(movieService->calls.last().atMs, 1000 + 300 + 1000) << "a second after the last letter";
+    EXPECT_EQ(seriesService->calls.last(), (Call{20, QStringLiteral("arz")}));
+    EXPECT_EQ(channelService->calls.last(), (Call{20, QStringLiteral("arz")}));
     ASSERT_EQ(model->rows()->count(), 1);
     EXPECT_EQ(names(model->rows()->rows()[0]), QStringList{QStringLiteral("Arzt")});
 
     // Four letters: limit 50; the kinds in order movies, series, channels.
     search(QStringLiteral("arzt"));
-    EXPECT_EQ(movieService->calls.last(), (Call{50, QStringLiteral("arzt"), 0}));
-    EXPECT_LE(movieService->calls.last().atMs, seriesService->calls.last().atMs);
-    EXPECT_LE(seriesService->calls.last().atMs, channelService->calls.last().atMs);
+    EXPECT_EQ(movieService->calls.last(), (Call{50, QStringLiteral("arzt")}));
+    EXPECT_LT(movieService->calls.last().order, seriesService->calls.last().order);
+    EXPECT_LT(seriesService->calls.last().order, channelService->calls.last().order);
     EXPECT_EQ(model->query(), QStringLiteral("arzt"));
 }
 
@@ -200,6 +207,7 @@ TEST_F(SearchTest, DistinctTitlesKeepTheFirstOfEachNameAndHiddenItemsAreLeftOut)
     model->toggleMode();
     EXPECT_TRUE(model->distinctTitles());
     EXPECT_EQ(mode.count(), 1);
+    clock.advance(1000ms);
     ASSERT_TRUE(done.wait(10'000));
     EXPECT_EQ(movieService->calls.size(), calls + 1);
     rows = model->rows()->rows();
@@ -214,6 +222,7 @@ TEST_F(SearchTest, OneSearchAtATimeAndAnAnswerForAnOlderQueryIsDropped) {
     store({movie(1, QStringLiteral("Alpha")), movie(2, QStringLiteral("Beta"))}, {}, {});
     make();
     QSignalSpy done(model.get(), &SearchViewModel::resultsChanged);
+    clock.advance(1000ms);
     ASSERT_TRUE(done.wait(10'000));
     done.clear();
 
@@ -222,9 +231,11 @@ TEST_F(SearchTest, OneSearchAtATimeAndAnAnswerForAnOlderQueryIsDropped) {
     open.start();
     movieService->gate = std::make_shared<QFuture<void>>(open.future());
     model->setQuery(QStringLiteral("alpha"));
-    ASSERT_TRUE(waitUntil([&] { return movieService->calls.last().text == QStringLiteral("alpha"); }));
+    clock.advance(1000ms);
+    ASSERT_EQ(movieService->calls.last().text, QStringLiteral("alpha"));
     model->setQuery(QStringLiteral("beta"));
-    QTest::qWait(1500); // past the debounce of "beta"
+    clock.advance(1000ms); // past the debounce of "beta"
+    QCoreApplication::processEvents();
     EXPECT_EQ(movieService->calls.last().text, QStringLiteral("alpha")); // still the one search
     movieService->gate.reset();
     open.finish();

@@ -9,6 +9,7 @@
 #include "tests/screens/settings/settingsfakes.h"
 #include "tests/testsupport.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,19 +23,16 @@ class GuideSourcePages : public ::testing::Test {
 protected:
     void SetUp() override {
         overrideApplicationDirectory(dir.filePath(QStringLiteral("app")));
-        auto& r = serviceLocator();
-        r.reset();
-        r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        r.registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-        sources = std::make_shared<EpgSourceServiceImpl>();
+        repository = std::make_shared<RealmEpgRepository>();
+        sources = std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{repository, {}, {}});
     }
     void TearDown() override {
         sources.reset();
-        serviceLocator().reset();
+        repository.reset();
         overrideApplicationDirectory(std::nullopt);
     }
     QList<EpgSource> stored() {
-        auto all = serviceLocator().get<EpgRepository>()->watchSources();
+        auto all = repository->watchSources();
         QList<EpgSource> out;
         QObject context;
         bool got = false;
@@ -54,6 +52,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::shared_ptr<EpgRepository> repository;
     std::shared_ptr<EpgService> sources;
     std::shared_ptr<RecordingTaskManager> tasks = std::make_shared<RecordingTaskManager>();
 };
@@ -78,6 +77,17 @@ TEST(GuideSourceTexts, OffsetsAndAddresses) {
         {"", false},
     };
     for (const auto& c : cases) EXPECT_EQ(isGuideSourceUrl(QString::fromLatin1(c.url)), c.accepted) << c.url;
+
+    // A provider's guide address shows its account's password hidden.
+    const struct {
+        const char* url;
+        const char* shown;
+    } shown[] = {
+        {"http://tv.example:8080/xmltv.php?username=ada&password=s3cret", "http://tv.example:8080/xmltv.php?username=ada&password=••••"},
+        {"http://tv.example/xmltv.php?Password=s3cret&username=ada", "http://tv.example/xmltv.php?Password=••••&username=ada"},
+        {"http://guide.example/epg.xml", "http://guide.example/epg.xml"},
+    };
+    for (const auto& c : shown) EXPECT_EQ(withPasswordHidden(QString::fromUtf8(c.url)), QString::fromUtf8(c.shown)) << c.url;
 }
 
 TEST_F(GuideSourcePages, AddStoresANewSourceWithItsDefaults) {
@@ -112,6 +122,7 @@ TEST_F(GuideSourcePages, AddStoresANewSourceWithItsDefaults) {
 // A store that refuses every save.
 class RefusingSources : public EpgSourceServiceImpl {
 public:
+    RefusingSources() : EpgSourceServiceImpl({std::make_shared<RealmEpgRepository>(), {}, {}}) {}
     FutureResult<Unit> saveSource(const EpgSource&) override {
         return QtFuture::makeReadyFuture(Result<Unit>::failure(AppError(QStringLiteral("disk full"))));
     }
@@ -130,6 +141,21 @@ TEST_F(GuideSourcePages, AFailedAddShowsTheFailureAndKeepsTheTexts) {
     EXPECT_FALSE(model.busy());
     EXPECT_EQ(model.name(), QStringLiteral("My guide"));
     EXPECT_TRUE(model.canSave());
+}
+
+TEST_F(GuideSourcePages, TheLastRefreshIsWrittenInThePagesLanguage) {
+    EpgSource source = storeSource();
+    source.lastRefresh = QDateTime(QDate(2024, 3, 15), QTime(12, 0), Qt::UTC).toMSecsSinceEpoch();
+    ASSERT_TRUE(waitFor(sources->saveSource(source)));
+    const struct {
+        const char* locale;
+        const char* month;
+    } cases[] = {{"de", "März 2024"}, {"tr", "Mart 2024"}, {"en", "March"}};
+    for (const auto& c : cases) {
+        EpgSourceViewModel model(source.id, sources, tasks, QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_TRUE(waitUntil([&] { return model.found(); }));
+        EXPECT_TRUE(model.lastRefreshText().contains(QString::fromUtf8(c.month))) << model.lastRefreshText().toStdString();
+    }
 }
 
 TEST_F(GuideSourcePages, EditsAreStoredAndShownFromTheStore) {

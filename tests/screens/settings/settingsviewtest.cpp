@@ -124,6 +124,11 @@ public:
         EXPECT_TRUE(waitUntil([&] { return (found = findItem(window.get(), name)) != nullptr; })) << name.toStdString();
         return found;
     }
+    // A property of the named item once it shows; nothing (and a failure) when it never does.
+    QVariant read(const QString& name, const char* property) {
+        QQuickItem* found = item(name);
+        return found ? found->property(property) : QVariant();
+    }
     // An item of a dialog, which lies in the window's overlay.
     QQuickItem* dialogItem(const QString& name) {
         QQuickItem* found = nullptr;
@@ -147,7 +152,7 @@ public:
     }
     void shoot(const QString& name) {
         QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2)); // no row hovered
-        QTest::qWait(600); // transitions end
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name + QStringLiteral(".png")));
     }
 
@@ -219,7 +224,6 @@ TEST_F(SettingsView, SettingsPageAppInfoShowsNothingUntilTheVersionIsKnown) {
     open(QStringLiteral("AppInfoPage.qml"), &model, QStringLiteral("appInfoPage"));
     auto* content = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("appInfoContent")).value(0));
     ASSERT_TRUE(content);
-    QTest::qWait(200);
     EXPECT_FALSE(content->isVisible()) << "nothing is shown while the version is read";
 
     version.addResult(Result<QString>::success(QStringLiteral("2.5.0")));
@@ -247,12 +251,12 @@ TEST_F(SettingsView, HistoryPageListsBySegmentAndRemoves) {
     watchMovies({QStringLiteral("Alpha")});
     auto& model = makeModel<HistoryViewModel>(channels, movies, series, *home);
     open(QStringLiteral("HistoryPage.qml"), &model, QStringLiteral("historyRow1"));
-    EXPECT_EQ(item(QStringLiteral("historyRow0"))->property("title").toString(), QStringLiteral("Sport"));
+    EXPECT_EQ(read(QStringLiteral("historyRow0"), "title").toString(), QStringLiteral("Sport"));
     shoot(QStringLiteral("HistoryPage"));
 
     click(window.get(), item(QStringLiteral("historyRemove0")));
     ASSERT_TRUE(waitUntil([&] { return model.entries()->rowCount() == 1; }));
-    EXPECT_EQ(item(QStringLiteral("historyRow0"))->property("title").toString(), QStringLiteral("News"));
+    EXPECT_EQ(read(QStringLiteral("historyRow0"), "title").toString(), QStringLiteral("News"));
 
     click(window.get(), item(QStringLiteral("historySegment1")));
     ASSERT_TRUE(waitUntil([&] {
@@ -525,12 +529,12 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
     ASSERT_TRUE(waitUntil([&] { return homeLive >= 1; })) << "the home lists are told";
     ASSERT_TRUE(waitUntil([&] { return !homeCategoryIds().contains(hiddenId); })) << "the home lists leave it out";
     EXPECT_TRUE(homeCategoryIds().contains(keptId));
-    ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("categoryRowSwitch0"))->property("checked").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return !read(QStringLiteral("categoryRowSwitch0"), "checked").toBool(); }));
     shoot(QStringLiteral("VisibilityPage-categories"));
     click(window.get(), item(QStringLiteral("toggleAllButton")));
     ASSERT_TRUE(waitUntil([&] { return visibleLiveCategories(p.id).size() == 2; })) << "the first press shows them all";
     ASSERT_TRUE(waitUntil([&] { return homeCategoryIds().contains(hiddenId); })) << "and the home shows it again";
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("categoryRowSwitch0"))->property("checked").toBool(); }));
+    ASSERT_TRUE(waitUntil([&] { return read(QStringLiteral("categoryRowSwitch0"), "checked").toBool(); }));
     back();
 
     // Hide the first channel of the first category; the home learns of it when the page closes.
@@ -551,7 +555,7 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
          QStringLiteral("itemRow0"));
     click(window.get(), item(QStringLiteral("itemRowSwitch0")));
     ASSERT_TRUE(waitUntil([&] { return visible() == count - 1; }));
-    ASSERT_TRUE(waitUntil([&] { return !item(QStringLiteral("itemRowSwitch0"))->property("checked").toBool(); }))
+    ASSERT_TRUE(waitUntil([&] { return !read(QStringLiteral("itemRowSwitch0"), "checked").toBool(); }))
         << "a hidden channel stays listed with its switch off";
     EXPECT_EQ(homeLive, 0);
     shoot(QStringLiteral("VisibilityPage"));
@@ -587,7 +591,7 @@ TEST_F(SettingsAppView, GuideSourcePageEditsRefreshesAndDeletesASource) {
     EXPECT_EQ(text(QStringLiteral("sourceHistoryValue")), QStringLiteral("5 days"));
     EXPECT_EQ(text(QStringLiteral("offsetValue")), QStringLiteral("00:00"));
     const QString never = QStringLiteral("Last refresh date: ") +
-                          QLocale().toString(QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date(), QLocale::LongFormat);
+                          QLocale(QStringLiteral("en")).toString(QDateTime::fromMSecsSinceEpoch(0).toLocalTime().date(), QLocale::LongFormat);
     EXPECT_TRUE(text(QStringLiteral("lastRefreshText")).startsWith(never)) << text(QStringLiteral("lastRefreshText")).toStdString();
     shoot(QStringLiteral("GuideSourcePage-new"));
 
@@ -622,7 +626,7 @@ TEST_F(SettingsAppView, GuideSourcePageEditsRefreshesAndDeletesASource) {
     // "Refresh now" downloads the guide from the provider: the row says so while it runs, and the
     // date of the download is shown.
     QQuickItem* refreshRow = item(QStringLiteral("refreshNowRow"));
-    auto* pageModel = item(QStringLiteral("epgSourcePage"))->property("viewModel").value<QObject*>();
+    auto* pageModel = read(QStringLiteral("epgSourcePage"), "viewModel").value<QObject*>();
     ASSERT_TRUE(pageModel);
     QSignalSpy refreshing(pageModel, SIGNAL(refreshingChanged()));
     click(window.get(), refreshRow);
@@ -679,27 +683,38 @@ TEST_F(SettingsAppView, PlaylistEditorSavesEveryRowAndDeletesThePlaylistWithItsC
     // The cloud switch needs an account: without one the error shows and nothing is stored.
     tap(QStringLiteral("cloudSwitch"));
     ASSERT_TRUE(dismissAlert(QStringLiteral("You must be logged to use Vireo cloud")));
-    EXPECT_FALSE(item(QStringLiteral("cloudSwitch"))->property("checked").toBool());
-    EXPECT_TRUE(std::holds_alternative<CloudSyncOff>(storedPlaylist(p.id)->cloudSync));
+    EXPECT_FALSE(read(QStringLiteral("cloudSwitch"), "checked").toBool());
+    stored = storedPlaylist(p.id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(std::holds_alternative<CloudSyncOff>(stored->cloudSync));
 
     // The guide source is removed after a confirmation, and one of the stored sources added.
     tap(QStringLiteral("playlistSourceRow0"));
     confirm();
     ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("playlistSourceRow0")) == nullptr; }));
-    EXPECT_TRUE(storedPlaylist(p.id)->epgSources.isEmpty());
+    stored = storedPlaylist(p.id);
+    ASSERT_TRUE(stored);
+    EXPECT_TRUE(stored->epgSources.isEmpty());
     tap(QStringLiteral("playlistAddSourceRow"));
     pickValue(0);
     ASSERT_TRUE(item(QStringLiteral("playlistSourceRow0")));
-    EXPECT_EQ(storedPlaylist(p.id)->epgSources.size(), 1);
+    stored = storedPlaylist(p.id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->epgSources.size(), 1);
 
     // Refresh settings: the interval and the kinds imported.
     tap(QStringLiteral("playlistIntervalRow"));
     pickValue(2);
     EXPECT_TRUE(waitText(QStringLiteral("playlistIntervalValue"), QStringLiteral("3 days")));
-    const bool movies = storedPlaylist(p.id)->refreshPreferences.movies;
+    stored = storedPlaylist(p.id);
+    ASSERT_TRUE(stored);
+    const bool movies = stored->refreshPreferences.movies;
     tap(QStringLiteral("moviesSwitch"));
-    ASSERT_TRUE(waitUntil([&] { return storedPlaylist(p.id)->refreshPreferences.movies == !movies; }));
-    EXPECT_TRUE(waitUntil([&] { return item(QStringLiteral("moviesSwitch"))->property("checked").toBool() == !movies; }));
+    ASSERT_TRUE(waitUntil([&] {
+        const auto now = storedPlaylist(p.id);
+        return now && now->refreshPreferences.movies == !movies;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return read(QStringLiteral("moviesSwitch"), "checked").toBool() == !movies; }));
     stored = storedPlaylist(p.id);
     EXPECT_EQ(duration_cast<hours>(stored->refreshPreferences.interval).count(), 3 * 24);
 
@@ -712,11 +727,11 @@ TEST_F(SettingsAppView, PlaylistEditorSavesEveryRowAndDeletesThePlaylistWithItsC
     });
     succeeded = false;
     tap(QStringLiteral("playlistRefreshRow"));
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("playlistRefreshRow"))->property("title").toString() ==
+    ASSERT_TRUE(waitUntil([&] { return read(QStringLiteral("playlistRefreshRow"), "title").toString() ==
                                        QStringLiteral("Refreshing playlist..."); }, 20s));
     shoot(QStringLiteral("PlaylistEditor-refreshing"));
     ASSERT_TRUE(waitUntil([&] { return succeeded; }, 90s));
-    ASSERT_TRUE(waitUntil([&] { return item(QStringLiteral("playlistRefreshRow"))->property("title").toString() ==
+    ASSERT_TRUE(waitUntil([&] { return read(QStringLiteral("playlistRefreshRow"), "title").toString() ==
                                        QStringLiteral("Refresh now"); }));
 
     // The categories of a kind open on the panel's navigator.

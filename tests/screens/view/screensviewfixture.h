@@ -129,14 +129,8 @@ protected:
     bool gone(const QString& name) {
         return waitUntil([&] { return find(name) == nullptr; }, std::chrono::seconds(20));
     }
-    void awaitFrame() {
-        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
-        window->update();
-        EXPECT_TRUE(swapped.wait(20000));
-    }
     void shoot(const QString& name) {
-        QTest::qWait(1500); // transitions end (slowly on a loaded machine)
-        awaitFrame();
+        ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), QDir(QStringLiteral(VIREO_SCREENSHOT_DIR)).filePath(name + QStringLiteral(".png"))));
     }
 

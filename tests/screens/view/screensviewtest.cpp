@@ -4,8 +4,8 @@
 #include "core/channels/channelservice.h"
 #include "core/records/channellistitem.h"
 #include "core/vod/vodservice.h"
+#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
-#include "core/vod/vodrepository.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/mpvplayercontroller.h"
 #include "player/prefs/playerpreferences.h"
@@ -89,6 +89,18 @@ TEST_F(ContextMenuView, ChannelCardOffersWhatFitsAndStores) {
         return f.size() == 1 && f[0].id == channel.id && f[0].favorite && f[0].favorite->isFavorite;
     }, 20s));
 
+    // Add to group, the picker dismissed by a press beside it: nothing is stored and the card closes too.
+    call("openChannelMenu", {QVariant::fromValue(listed)});
+    click(window.get(), item(QStringLiteral("channelMenuEntry_addToGroup")));
+    ASSERT_TRUE(item(QStringLiteral("filterEntry0")));
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<QObject*> cards = findAll(window.get(), QStringLiteral("cardDialog"));
+        return cards.size() == 2 && std::all_of(cards.begin(), cards.end(), [](QObject* c) { return c->property("opened").toBool(); });
+    })) << "the picker's card does not open over the channel's";
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(8, 8));
+    ASSERT_TRUE(gone(QStringLiteral("filterEntry0")));
+    EXPECT_TRUE(gone(QStringLiteral("channelMenuCard"))) << "the channel's card stayed open after the picker was dismissed";
+
     // Add to group: the picker lists the group; pressing it stores the channel there and closes the card.
     call("openChannelMenu", {QVariant::fromValue(ChannelListItem{favourites().value(0), listed.filter})});
     EXPECT_TRUE(item(QStringLiteral("channelMenuEntry_removeFromMyList")));
@@ -170,23 +182,13 @@ protected:
         installHomeFrame(player, serviceLocator()); // its texts come from the root's localisation
     }
     void prepareRoot(AppRoot::Setup& setup) override {
-        // Titles in German and Turkish beside the provider's own.
-        Movie istanbul;
-        istanbul.identifier = ContentId{playlist.id, IntExternalId{9001}};
-        istanbul.name.raw = QStringLiteral("İstanbul Hatırası");
-        istanbul.containerExtensions = {QStringLiteral("mp4")};
-        Series strasse;
-        strasse.identifier = ContentId{playlist.id, IntExternalId{9002}};
-        strasse.name.raw = QStringLiteral("Die Straße der Träume");
-        ASSERT_TRUE(waitFor(RealmMovieRepository().saveAll({istanbul}), 20s));
-        ASSERT_TRUE(waitFor(RealmSeriesRepository().saveAll({strasse}), 20s));
-
         prefsStore = std::make_unique<PreferencesStore>(dir.filePath(QStringLiteral("player.ini")));
         prefs = std::make_unique<PlayerPreferences>(*prefsStore);
         MpvEngineOptions options;
         options.extraProperties = {{QStringLiteral("ao"), QStringLiteral("null")}};
         player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
         ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
+        AccountPages::install(BuildSettings{}); // the welcome block's sign-in offer
         setup.providers.homeState = serviceLocator().get<HomeState>();
         setup.providers.playerPreferences = prefs.get();
         setup.providers.playerController = player;
@@ -272,14 +274,15 @@ TEST_F(SearchView, SearchFindsTitlesInAnyLetterCaseAndOpensWhatWasFound) {
     // Typed in small letters, found with its capital dotted İ.
     type(QStringLiteral("istanbul"));
     EXPECT_EQ(field->property("text").toString(), QStringLiteral("istanbul"));
-    ASSERT_TRUE(rowsAre({QStringLiteral("Movies: İstanbul Hatırası")})) << rows().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(rowsAre({QStringLiteral("Movies: İstanbul Hatırası 4, İstanbul Hatırası 9, İstanbul Hatırası 14, "
+                                        "İstanbul Hatırası 19, İstanbul Hatırası 24")})) << rows().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(SearchViewModel::limitFor(QStringLiteral("istanbul")), 50);
     shoot(QStringLiteral("Search-movies"));
 
     // "ß" asked for as "SS" in capitals.
     focusField();
     type(QStringLiteral("STRASSE"));
-    ASSERT_TRUE(rowsAre({QStringLiteral("Tv shows: Die Straße der Träume")})) << rows().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(rowsAre({QStringLiteral("Tv shows: Die Straße der Träume 5")})) << rows().join(QLatin1Char('|')).toStdString();
 
     // The provider's Turkish channels ("Kanalı") in capitals with the dotless I; a movie's menu at
     // the pointer and a channel's card without a removal from the results' title group.

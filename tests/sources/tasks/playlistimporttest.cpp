@@ -5,7 +5,6 @@
 #include "tests/sources/tasks/importtestsupport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 namespace vireo::test {
 namespace {
@@ -22,7 +21,7 @@ protected:
         return savePlaylist(p);
     }
     QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
-        return runPlaylistImport(id, PlaylistImportOptions{PlaylistImportOptions::kPause, &clock});
+        return runPlaylistImport(importDeps(), id, PlaylistImportOptions{PlaylistImportOptions::kPause, &clock});
     }
     // Advances the clock once the step's last line is logged.
     void passPauseAfter(const QString& doneLine) {
@@ -103,7 +102,7 @@ TEST_F(PlaylistImportTest, TheFlagsChooseTheKinds) {
 class ImmediateImportTest : public ImportFixture {
 protected:
     QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
-        return runPlaylistImport(id, PlaylistImportOptions{0ms, &Clock::system()});
+        return runPlaylistImport(importDeps(), id, PlaylistImportOptions{0ms, &Clock::system()});
     }
 };
 
@@ -232,20 +231,14 @@ TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
     QByteArray body = "[";
     for (int i = 0; i < 12000; ++i) body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":1,\"name\":\"New\"},";
     body.back() = ']';
-    server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, body, "application/json", 2000});
+    server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, body, "application/json", true});
     QFuture<void> importing = import();
-    ASSERT_TRUE(waitUntil([&] { return requestCount(QStringLiteral("get_live_streams")) == 1; }));
-    // The first half has come in and is read meanwhile.
-    QElapsedTimer waited;
-    waited.start();
-    waitUntil([&] { return waited.elapsed() > 400; }, 1s);
-
-    QElapsedTimer other;
-    other.start();
+    // The first half has been sent and the rest is held until the other write is done.
+    ASSERT_TRUE(waitUntil([&] { return server.heldAnswers() == 1; }));
     QFuture<int> write = StoreWorkers::write(std::nullopt, [](Realm&) { return 1; });
-    ASSERT_TRUE(waitFor(write, 20s));
-    EXPECT_LT(other.elapsed(), 1000);
+    ASSERT_TRUE(waitFor(write, 20s)) << "the other write waits for the list";
     EXPECT_FALSE(importing.isFinished());
+    server.releaseHeld();
     EXPECT_EQ(errorOf(importing), QStringLiteral("<no error>"));
     EXPECT_EQ(storedCounts().channels, 12000);
 }

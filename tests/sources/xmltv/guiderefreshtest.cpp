@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace vireo;
@@ -253,10 +254,12 @@ TEST_F(GuideRefreshTest, OneStreamTokenGoesOnlyToThePlaylistServer) {
 
 TEST_F(GuideRefreshTest, LoggedAddressHidesThePassword) {
     writeGuide({.channels = 1, .programmesPerChannel = 1, .startSeconds = kNow});
-    source.url = server.url("/xmltv.php").toString() + "?username=u&password=secret";
+    // A password no folder of the machine's is named after.
+    const QString password = QUuid::createUuid().toString(QUuid::Id128);
+    source.url = server.url("/xmltv.php").toString() + "?username=u&password=" + password;
     test::LogCapture log;
     ASSERT_TRUE(await(refreshGuideSource(source, deps)).isSuccess());
-    for (const auto& line : log.lines()) EXPECT_FALSE(line.text.contains("secret")) << line.text.toStdString();
+    for (const auto& line : log.lines()) EXPECT_FALSE(line.text.contains(password)) << line.text.toStdString();
     EXPECT_TRUE(log.contains("Find all epg request: "));
 }
 
