@@ -5,6 +5,7 @@
 #include "tests/core/sync/uploadsonlysync.h"
 #include "app/l10n/applocalizations.h"
 #include "core/categories/categoryservice.h"
+#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
 #include "screens/details/voddetails.h"
 #include "screens/details/voddetailsviewmodel.h"
