@@ -3,7 +3,7 @@
 #include "app/startup/windowsetup.h"
 #include "core/log.h"
 #include "core/prefs/preferencesstore.h"
-#include "player/controller/createplayercontroller.h"
+#include "player/factory/createplayercontroller.h"
 #include "player/mpv/locales.h"
 #include "player/prefs/playerpreferences.h"
 #include "sources/useragent/useragent.h"

@@ -1,4 +1,4 @@
-#include "player/controller/createplayercontroller.h"
+#include "player/factory/createplayercontroller.h"
 
 #include "core/log.h"
 #include "player/mpv/mpvplayercontroller.h"
