@@ -2,7 +2,6 @@
 
 #include "app/root/appplayerpageshell.h"
 
-#include "app/useragent/useragent.h"
 #include "core/apperror.h"
 #include "core/buildsettings.h"
 #include "core/home/homestate.h"
@@ -10,6 +9,7 @@
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
 #include "player/pages/registration.h"
+#include "sources/useragent/useragent.h"
 
 namespace vireo {
 

@@ -1,4 +1,4 @@
-#include "app/l10n/applocalizationsdelegate.h"
+#include "ui/l10n/applocalizationsdelegate.h"
 
 #include "core/apperror.h"
 

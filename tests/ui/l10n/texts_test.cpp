@@ -1,5 +1,5 @@
 // The texts of every language, pinned byte for byte.
-#include "app/l10n/applocalizations.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <gtest/gtest.h>
 

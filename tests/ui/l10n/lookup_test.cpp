@@ -1,6 +1,6 @@
 // Choosing the interface language and looking up its texts.
-#include "app/l10n/applocalizationsdelegate.h"
 #include "core/apperror.h"
+#include "ui/l10n/applocalizationsdelegate.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The localisation scope: language changes, the toolkit's translations and the QML singleton.
-#include "app/l10n/apptexts.h"
 #include "core/apperror.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QCoreApplication>
 #include <QMetaProperty>
@@ -75,7 +75,7 @@ TEST(AppTextsTest, QmlReadsTheTextsAndSeesLanguageChanges) {
     QQmlComponent component(&engine);
     component.setData(R"(
         import QtQml
-        import Vireo.App.L10n
+        import Vireo.Ui.L10n
         QtObject {
             property string title: AppLocalizations.home
             property string signUp: AppLocalizations.register

@@ -1,4 +1,4 @@
-#include "app/useragent/useragent.h"
+#include "sources/useragent/useragent.h"
 #include "tests/testsupport.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "app/l10n/toolkittranslations.h"
+#include "ui/l10n/toolkittranslations.h"
 
 #include "core/log.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/useragent/platforminfo.h"
 #include "core/result.h"
+#include "sources/useragent/platforminfo.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/l10n/applocalizations.h"
-#include "app/l10n/uilocale.h"
+#include "ui/l10n/applocalizations.h"
+#include "ui/l10n/uilocale.h"
 
 #include <QList>
 #include <QStringList>

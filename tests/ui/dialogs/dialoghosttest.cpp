@@ -1,5 +1,5 @@
-#include "app/dialogs/dialoghost.h"
 #include "tests/testsupport.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

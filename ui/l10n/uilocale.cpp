@@ -1,4 +1,4 @@
-#include "app/l10n/uilocale.h"
+#include "ui/l10n/uilocale.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 
 // Shows what DialogHost asks for, above the application view given as blurSource. A page pushed
 // on the application's navigator after a dialog opened lies above it: the dialog steps aside

@@ -1,6 +1,6 @@
-#include "app/dialogs/dialoghost.h"
+#include "ui/dialogs/dialoghost.h"
 
-#include "app/l10n/applocalizations.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QJSEngine>
 #include <QPromise>

@@ -1,7 +1,7 @@
-#include "app/l10n/apptexts.h"
+#include "ui/l10n/apptexts.h"
 
-#include "app/l10n/applocalizationsdelegate.h"
 #include "core/apperror.h"
+#include "ui/l10n/applocalizationsdelegate.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "app/useragent/platforminfo.h"
+#include "sources/useragent/platforminfo.h"
 
 #include "core/apperror.h"
 
