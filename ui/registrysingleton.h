@@ -6,6 +6,7 @@
 #include <QJSEngine>
 #include <QString>
 #include <exception>
+#include <type_traits>
 
 class QQmlEngine;
 
@@ -20,15 +21,18 @@ namespace vireo {
 //       QML_SINGLETON
 //       ...
 //
-// The wiring registers the object before the first view reads it. A view that reads one the
-// registry lacks is a fault of the start-up: it ends the process with a message naming the type.
-template <typename T>
+// The wiring registers the object before the first view reads it, as T or as the interface
+// Registered that T implements. A view that reads one the registry lacks is a fault of the
+// start-up: it ends the process with a message naming the type.
+template <typename T, typename Registered = T>
 struct RegistrySingleton {
     static T* create(QQmlEngine*, QJSEngine*) {
         T* object = nullptr;
         QString problem;
         try {
-            object = serviceLocator().get<T>().get();
+            if constexpr (std::is_same_v<T, Registered>) object = serviceLocator().get<T>().get();
+            else if (!(object = dynamic_cast<T*>(serviceLocator().get<Registered>().get())))
+                problem = QStringLiteral("the registry's object is of another kind");
         } catch (const std::exception& e) {
             problem = QString::fromUtf8(e.what());
         }

@@ -16,6 +16,8 @@ enum Page {
     LivePlayer,
     CatchUpPlayer,
     VodPlayer,
+    // The page of a movie or series over the application: "content" (a VodItem).
+    VodDetails,
 };
 Q_ENUM_NS(Page)
 

@@ -9,7 +9,10 @@
 #include "core/threading/threadcontext.h"
 #include "player/pages/openplayerpages.h"
 #include "screens/category/categorypages.h"
+#include "screens/details/opendetails.h"
+#include "screens/details/registration.h"
 #include "screens/home/homemodels.h"
+#include "screens/home/homepreferences.h"
 #include "screens/home/homestateimpl.h"
 #include "screens/menus/itemmenus.h"
 #include "screens/registration.h"
@@ -23,9 +26,45 @@
 #include "sources/xmltv/epgguideservice.h"
 #include "ui/l10n/applocalizations.h"
 
+#include <QDateTime>
 #include <QFuture>
 
 namespace vireo {
+
+namespace {
+// A movie or series tile opens its page on the application's navigator (registered once the root
+// is installed, so looked up when a tile is pressed).
+RowItemsModel::TileActions vodTiles(ServiceLocator& r) {
+    RowItemsModel::TileActions tiles;
+    tiles.openDetails = [&r](const VodItem& item) { openVodDetails(*r.get<RouteNavigator>(), item); };
+    tiles.makeHeader = [&r](const VodItem& item) { return makeVodHeader(item, *r.get<RouteNavigator>(), r); };
+    return tiles;
+}
+
+HomeModels::Services homeModelsServices(ServiceLocator& r) {
+    HomeModels::Services s;
+    s.home = r.get<HomeState>();
+    s.playlists = r.get<PlaylistService>();
+    s.preferences = r.get<HomePreferences>();
+    if (r.isRegistered<TaskManager>()) s.tasks = r.get<TaskManager>(); // none without the task worker
+    s.now = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    s.tiles = vodTiles(r);
+    s.texts = HomeRowTexts::current();
+    return s;
+}
+
+SearchViewModel::Services searchServices(ServiceLocator& r) {
+    SearchViewModel::Services s;
+    s.movies = r.get<MovieService>();
+    s.series = r.get<SeriesService>();
+    s.channels = r.get<ChannelService>();
+    s.home = r.get<HomeState>();
+    s.texts = SearchViewModel::Texts::current();
+    s.rowTexts = HomeRowTexts::current();
+    s.tiles = vodTiles(r);
+    return s;
+}
+} // namespace
 
 ServicesSetup ServicesSetup::forApp() {
     return ServicesSetup{&PreferencesStore::openDefault, BuildSettings::fromBuild()};
@@ -39,10 +78,13 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
                          [home] { home->loadChannelRows(); });
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
-    r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
+    r.registerLazySingleton<SearchViewModel>([&r] { return std::make_shared<SearchViewModel>(searchServices(r)); });
     registerHomeFrame(r);
-    r.registerLazySingleton<HomeModels>([] { return std::make_shared<HomeModels>(HomeModels::servicesFromRegistry()); });
-    r.registerLazySingleton<CategoryPages>([] { return std::make_shared<CategoryPages>(CategoryPages::servicesFromRegistry()); });
+    r.registerLazySingleton<HomeModels>([&r] { return std::make_shared<HomeModels>(homeModelsServices(r)); });
+    r.registerLazySingleton<CategoryPages>([&r] {
+        return std::make_shared<CategoryPages>(CategoryVodPageViewModel::Services{
+            r.get<MovieService>(), r.get<SeriesService>(), vodTiles(r).openDetails});
+    });
     r.registerLazySingleton<ItemMenus>([&r] {
         GuideContext guide;
         guide.guide = r.get<EpgService>();

@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
 #include "player/pages/registration.h"
+#include "screens/details/registration.h"
 #include "sources/useragent/useragent.h"
 
 namespace vireo {
@@ -70,8 +71,9 @@ AppRoot* AppRoot::install(Setup setup) {
     registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
     registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
-    // The full-screen routes.
+    // The routes of the application's navigator: the player pages and the details page.
     registerPlayerPages(*root->navigator(), registry);
+    registerDetailsPages(*root->navigator(), registry);
     return root.get();
 }
 

@@ -37,7 +37,7 @@ class LiveTvProvider : public QObject, public RegistrySingleton<LiveTvProvider> 
     Q_PROPERTY(vireo::LiveTvScreenViewModel* screen READ screen CONSTANT FINAL)
 
 public:
-    explicit LiveTvProvider(LiveTvSetup setup, ServiceLocator& registry = serviceLocator(), QObject* parent = nullptr);
+    LiveTvProvider(LiveTvSetup setup, ServiceLocator& registry, QObject* parent = nullptr);
     ~LiveTvProvider() override;
 
     LiveTvController* controller();

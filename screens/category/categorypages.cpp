@@ -1,18 +1,11 @@
 #include "screens/category/categorypages.h"
 
-#include "screens/details/opendetails.h"
-
 #include <QQmlEngine>
 
 namespace vireo {
 
 CategoryPages::CategoryPages(CategoryVodPageViewModel::Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {}
-
-CategoryVodPageViewModel::Services CategoryPages::servicesFromRegistry(ServiceLocator& registry) {
-    return {registry.get<MovieService>(), registry.get<SeriesService>(),
-            [&registry](const VodItem& item) { openVodDetails(item, registry); }};
-}
 
 CategoryVodPageViewModel* CategoryPages::page(int type, const QString& key, const QString& name, QObject* owner) {
     Category category;

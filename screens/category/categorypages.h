@@ -17,8 +17,6 @@ class CategoryPages : public QObject, public RegistrySingleton<CategoryPages> {
 
 public:
     explicit CategoryPages(CategoryVodPageViewModel::Services services, QObject* parent = nullptr);
-    // The registry's services.
-    static CategoryVodPageViewModel::Services servicesFromRegistry(ServiceLocator& registry = serviceLocator());
 
     // The page of a category given by its kind (CategoryType: 0 live, 1 movies, 2 series), key
     // and name; a child of owner (the view that shows it).

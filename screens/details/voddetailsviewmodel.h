@@ -30,7 +30,7 @@ class AppLocalizations;
 class VodDetailsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by openVodDetails")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
     Q_PROPERTY(bool isSeries READ isSeries CONSTANT FINAL)
     Q_PROPERTY(QString backdrop READ backdrop NOTIFY changed FINAL)

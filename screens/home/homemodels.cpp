@@ -1,6 +1,5 @@
 #include "screens/home/homemodels.h"
 
-#include "screens/details/opendetails.h"
 #include "screens/home/homerowsmodel.h"
 #include "screens/home/homestateimpl.h"
 #include "screens/home/playlistpicker.h"
@@ -23,23 +22,11 @@ T* owned(T* model) {
 
 HomeModels::HomeModels(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
 
-HomeModels::Services HomeModels::servicesFromRegistry(ServiceLocator& registry) {
-    Services s;
-    s.home = registry.get<HomeState>();
-    s.playlists = registry.get<PlaylistService>();
-    s.preferences = registry.get<HomePreferences>();
-    if (registry.isRegistered<TaskManager>()) s.tasks = registry.get<TaskManager>();
-    s.now = [] { return QDateTime::currentMSecsSinceEpoch(); };
-    s.openDetails = [&registry](const VodItem& item) { openVodDetails(item, registry); };
-    s.texts = HomeRowTexts::current();
-    return s;
-}
-
 HomeStateImpl* HomeModels::state() const { return dynamic_cast<HomeStateImpl*>(m_services.home.get()); }
 
 HomeRowsModel* HomeModels::rows(int page, QObject* owner) const {
     const auto which = HomeRowsModel::Page(std::clamp(page, int(HomeRowsModel::HomePage), int(HomeRowsModel::SeriesPage)));
-    return owned(new HomeRowsModel(state(), m_services.texts, which, m_services.openDetails, owner));
+    return owned(new HomeRowsModel(state(), m_services.texts, which, m_services.tiles, owner));
 }
 
 PlaylistPickerViewModel* HomeModels::picker(QObject* owner) const {

@@ -42,13 +42,11 @@ public:
         // None: no banner and no refresh from the reminder (a registry without the task worker).
         std::shared_ptr<TaskManager> tasks;
         std::function<qint64()> now;
-        // Opens the page of a movie or series.
-        std::function<void(const VodItem&)> openDetails;
+        // What a movie or series tile leads to.
+        RowItemsModel::TileActions tiles;
         HomeRowTexts texts;
     };
     explicit HomeModels(Services services, QObject* parent = nullptr);
-    // The registry's services and the current texts.
-    static Services servicesFromRegistry(ServiceLocator& registry = serviceLocator());
 
     // page: HomeRowsModel::Page.
     Q_INVOKABLE vireo::HomeRowsModel* rows(int page, QObject* owner) const;

@@ -1,7 +1,6 @@
 #include "screens/home/homerowsmodel.h"
 
 #include "core/records/channellistitem.h"
-#include "screens/details/opendetails.h"
 #include "screens/details/voddetails.h"
 #include "screens/home/homestateimpl.h"
 
@@ -37,8 +36,8 @@ bool sameSource(const RowItemsModel::Source& a, const RowItemsModel::Source& b) 
 }
 } // namespace
 
-RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent, OpenDetails openDetails)
-    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_openDetails(std::move(openDetails)) {}
+RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent, TileActions actions)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_actions(std::move(actions)) {}
 
 int RowItemsModel::sourceLength(const Source& source) {
     return std::visit(
@@ -153,8 +152,7 @@ QVariantMap RowItemsModel::item(int index) const {
 void RowItemsModel::openDetails(int index) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
     if (!vods || !*vods || index < 0 || index >= rowCount()) return;
-    if (m_openDetails) m_openDetails((*vods)->at(index));
-    else openVodDetails((*vods)->at(index));
+    if (m_actions.openDetails) m_actions.openDetails((*vods)->at(index));
 }
 
 QVariant RowItemsModel::channelItem(int index) const {
@@ -173,20 +171,20 @@ QVariantMap RowItemsModel::vodItem(int index) const {
 
 VodHeaderViewModel* RowItemsModel::header(int index, QObject* owner) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
-    if (!vods || !*vods || index < 0 || index >= rowCount()) return nullptr;
+    if (!vods || !*vods || !m_actions.makeHeader || index < 0 || index >= rowCount()) return nullptr;
     // Kept by its view: an object handed to QML without a parent is the garbage collector's. The
     // view's earlier header (of the item shown there before) goes.
     if (owner)
         for (auto* earlier : owner->findChildren<VodHeaderViewModel*>(Qt::FindDirectChildrenOnly)) earlier->deleteLater();
-    VodHeaderViewModel* header = makeVodHeader((*vods)->at(index));
+    VodHeaderViewModel* header = m_actions.makeHeader((*vods)->at(index));
     header->setParent(owner);
     QQmlEngine::setObjectOwnership(header, QQmlEngine::CppOwnership);
     return header;
 }
 
-HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page, RowItemsModel::OpenDetails openDetails,
+HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page, RowItemsModel::TileActions actions,
                              QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_openDetails(std::move(openDetails)),
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_actions(std::move(actions)),
       m_page(page) {
     if (m_state) connect(m_state, &HomeState::changed, this, &HomeRowsModel::scheduleRebuild);
     rebuildNow();
@@ -233,7 +231,7 @@ std::shared_ptr<VodCategoryRow> HomeRowsModel::categoryRow(const Category& categ
 // tile model itself is looked at on this thread only.
 HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
     Row row;
-    auto* items = new RowItemsModel(m_state, m_texts, this, m_openDetails);
+    auto* items = new RowItemsModel(m_state, m_texts, this, m_actions);
     row.items = items;
     std::visit(
         [&](const auto& r) {

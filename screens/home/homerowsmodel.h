@@ -34,10 +34,13 @@ public:
     };
     using Source = std::variant<std::monostate, PagedResultPtr<VodRef>, PagedResultPtr<Channel>, QList<Category>>;
 
-    using OpenDetails = std::function<void(const VodItem&)>;
-    // openDetails: what a movie or series tile opens (without one, its details page over the
-    // registry's services).
-    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr, OpenDetails openDetails = {});
+    // What a movie or series tile leads to, handed in by the wiring: its details page, and the
+    // view model of its header in the featured row. A tile without them does nothing.
+    struct TileActions {
+        std::function<void(const VodItem&)> openDetails;
+        std::function<VodHeaderViewModel*(const VodItem&)> makeHeader;
+    };
+    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr, TileActions actions = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -82,7 +85,7 @@ private:
     Source m_source;
     std::optional<ChannelFilter> m_filter;
     std::function<void()> m_start;
-    OpenDetails m_openDetails;
+    TileActions m_actions;
     int m_categoryType = -1;
     bool m_loaded = false;
 };
@@ -102,7 +105,7 @@ public:
     enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
 
     HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page = HomePage,
-                  RowItemsModel::OpenDetails openDetails = {}, QObject* parent = nullptr);
+                  RowItemsModel::TileActions actions = {}, QObject* parent = nullptr);
 
     Page page() const { return m_page; }
     int count() const { return int(m_rows.size()); }
@@ -131,7 +134,7 @@ private:
 
     QPointer<HomeStateImpl> m_state;
     HomeRowTexts m_texts;
-    RowItemsModel::OpenDetails m_openDetails;
+    RowItemsModel::TileActions m_actions;
     Page m_page = HomePage;
     QList<Row> m_rows;
     QHash<QString, std::shared_ptr<VodCategoryRow>> m_categoryRows;

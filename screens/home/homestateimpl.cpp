@@ -1,6 +1,5 @@
 #include "screens/home/homestateimpl.h"
 
-#include "core/registry/servicelocator.h"
 #include "core/reactive/operators.h"
 
 #include <QJSEngine>
@@ -29,20 +28,6 @@ QFuture<void> allDone(QList<QFuture<T>> futures) {
     return QtFuture::whenAll(futures.begin(), futures.end()).then([](const QList<QFuture<T>>&) {});
 }
 } // namespace
-
-HomeStateImpl* HomeStateImpl::create(QQmlEngine*, QJSEngine*) {
-    HomeStateImpl* state = nullptr;
-    try {
-        state = dynamic_cast<HomeStateImpl*>(serviceLocator().get<HomeState>().get());
-    } catch (const std::exception& e) {
-        appLogger().error(QString::fromUtf8(e.what()));
-    }
-    // As with every registry singleton: a view that reads one the registry lacks is a fault of
-    // the start-up.
-    if (!state) qFatal("The views read HomeState, which is not registered as the application's home state");
-    QJSEngine::setObjectOwnership(state, QJSEngine::CppOwnership);
-    return state;
-}
 
 HomeStateImpl::HomeStateImpl(Clock& clock, QObject* parent) : HomeStateImpl(HomeStateServices{}, clock, parent) {}
 

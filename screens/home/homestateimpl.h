@@ -9,6 +9,7 @@
 #include "core/vod/vodservice.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homerows.h"
+#include "ui/registrysingleton.h"
 
 #include <QtQml/qqmlregistration.h>
 
@@ -55,7 +56,7 @@ struct VodListFlags {
 // The application's home state. Every reload replaces its list by a new one; a reload that is no
 // longer the newest of its list when it completes (the playlist changed meanwhile, or a newer
 // reload started) is dropped, so a quick switch never shows the old playlist's rows.
-class HomeStateImpl final : public HomeState {
+class HomeStateImpl final : public HomeState, public RegistrySingleton<HomeStateImpl, HomeState> {
     Q_OBJECT
     QML_NAMED_ELEMENT(HomeState)
     QML_SINGLETON
@@ -81,9 +82,6 @@ public:
     Q_ENUM(Section)
     int currentSection() const { return int(m_section); }
     void setCurrentSection(int section) { setSection(HomeScreenEnum(section)); }
-
-    // The registry's home state, for the views.
-    static HomeStateImpl* create(QQmlEngine*, QJSEngine*);
 
     // Quiet period before a window size is applied.
     static constexpr std::chrono::milliseconds kWindowSizeDelay{200};

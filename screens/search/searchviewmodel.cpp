@@ -41,8 +41,9 @@ QList<VodItem> asVods(const QList<T>& items) {
 
 } // namespace
 
-SearchRowsModel::SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, QObject* parent)
-    : QAbstractListModel(parent), m_home(std::move(home)), m_texts(std::move(texts)) {}
+SearchRowsModel::SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, RowItemsModel::TileActions tiles,
+                                 QObject* parent)
+    : QAbstractListModel(parent), m_home(std::move(home)), m_texts(std::move(texts)), m_tiles(std::move(tiles)) {}
 
 int SearchRowsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_rows.size()); }
 
@@ -73,7 +74,7 @@ void SearchRowsModel::setRows(QList<SearchRow> rows) {
     m_rows = std::move(rows);
     auto* home = dynamic_cast<HomeStateImpl*>(m_home.get());
     for (const SearchRow& row : m_rows) {
-        auto* items = new RowItemsModel(home, m_texts, this);
+        auto* items = new RowItemsModel(home, m_texts, this, m_tiles);
         if (row.kind == SearchRow::Kind::channels)
             items->setSource(PagedResultPtr<Channel>(std::make_shared<ListPagedResult<Channel>>(row.channels)), row.filter);
         else
@@ -90,19 +91,8 @@ SearchViewModel::Texts SearchViewModel::Texts::current() {
     return {l.movies(), l.tvShows(), l.liveTvChannels()};
 }
 
-SearchViewModel::Services SearchViewModel::Services::fromRegistry(ServiceLocator& registry) {
-    Services s;
-    s.movies = registry.get<MovieService>();
-    s.series = registry.get<SeriesService>();
-    s.channels = registry.get<ChannelService>();
-    s.home = registry.get<HomeState>();
-    s.texts = Texts::current();
-    s.rowTexts = HomeRowTexts::current();
-    return s;
-}
-
 SearchViewModel::SearchViewModel(Services services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_rows(m_services.home, m_services.rowTexts, this) {
+    : QObject(parent), m_services(std::move(services)), m_rows(m_services.home, m_services.rowTexts, m_services.tiles, this) {
     changed(); // the first pair: the empty text without the mode
 }
 

@@ -5,6 +5,7 @@
 #include "core/records/channelfilter.h"
 #include "core/vod/vodservice.h"
 #include "screens/home/homerows.h"
+#include "screens/home/homerowsmodel.h"
 #include "ui/registrysingleton.h"
 
 #include <QAbstractListModel>
@@ -17,7 +18,6 @@
 namespace vireo {
 
 class HomeState;
-class RowItemsModel;
 
 // One row of search results: the movies, the series or the channels found.
 struct SearchRow {
@@ -41,7 +41,8 @@ class SearchRowsModel : public QAbstractListModel {
 public:
     enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
     // The tiles act on the home state (a channel plays in the live-TV section).
-    SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, QObject* parent = nullptr);
+    SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, RowItemsModel::TileActions tiles,
+                    QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -55,6 +56,7 @@ signals:
 private:
     std::shared_ptr<HomeState> m_home;
     HomeRowTexts m_texts;
+    RowItemsModel::TileActions m_tiles;
     QList<SearchRow> m_rows;
     QList<RowItemsModel*> m_items;
 };
@@ -86,8 +88,8 @@ public:
         HomeRowTexts rowTexts;
         std::chrono::milliseconds debounce{1000};
         Clock* clock = &Clock::system();
-        // The registry's services and the current texts.
-        static Services fromRegistry(ServiceLocator& registry = serviceLocator());
+        // What a movie or series tile of the results leads to.
+        RowItemsModel::TileActions tiles;
     };
 
     explicit SearchViewModel(Services services, QObject* parent = nullptr);

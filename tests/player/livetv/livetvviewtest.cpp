@@ -87,7 +87,7 @@ protected:
             failures.append(e.message());
             return QtFuture::makeReadyFuture();
         };
-        provider = std::make_unique<LiveTvProvider>(std::move(setup));
+        provider = std::make_unique<LiveTvProvider>(std::move(setup), serviceLocator());
 
         dialogs = std::make_shared<DialogHost>(nullptr);
         serviceLocator().registerInstance(dialogs);

@@ -112,7 +112,7 @@ protected:
     // is made and opened as every tile of the application does, its player the application's.
     VodDetailsViewModel& show(const VodItem& item, bool wired = false) {
         if (wired) {
-            openVodDetails(item, serviceLocator());
+            EXPECT_TRUE(openVodDetails(*AppRoot::appInstance()->navigator(), item));
             QQuickItem* shown = nullptr;
             EXPECT_TRUE(waitUntil([&] { return (shown = findItem(window.get(), QStringLiteral("vodDetailsPage"))) != nullptr; }));
             page = shown ? shown->property("viewModel").value<VodDetailsViewModel*>() : nullptr;

@@ -131,7 +131,7 @@ TEST_F(RowsModelTest, AReloadThatChangesNothingKeepsEveryRowAndItsTiles) {
 TEST_F(RowsModelTest, TilesHandTheirItemToTheMenusAndTheDetailsPage) {
     QList<QString> opened;
     HomeRowsModel rows(state.get(), plainTexts(), HomeRowsModel::HomePage,
-                       [&](const VodItem& item) { opened << vodOf(item).identifier.key(); });
+                       {[&](const VodItem& item) { opened << vodOf(item).identifier.key(); }, {}});
     ASSERT_TRUE(waitUntil([&] {
         return rows.rowCount() == 3 && rows.data(rows.index(2), HomeRowsModel::ItemsRole).value<RowItemsModel*>()->count() == 5000;
     }));

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/records/content.h"
+
+namespace vireo {
+
+class RouteNavigator;
+class ServiceLocator;
+class VodHeaderViewModel;
+
+// The route of the details page on the navigator (the application's): its view model is made,
+// when the route opens, with its services from the registry (the movie and series services, the
+// categories, the home state, the system browser and the build's hosts); its play buttons and
+// related titles open their routes on the same navigator.
+void registerDetailsPages(RouteNavigator& navigator, ServiceLocator& registry);
+
+// The featured carousel's header of an item, over the registry's movie and series services;
+// pressing it opens the item's page on the navigator.
+VodHeaderViewModel* makeVodHeader(const VodItem& item, RouteNavigator& navigator, ServiceLocator& registry);
+
+} // namespace vireo
