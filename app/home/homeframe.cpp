@@ -67,8 +67,11 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
     return setup;
 }
 
-HomeFrame::HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback, QObject* parent)
-    : QObject(parent), m_home(std::move(home)), m_stopPlayback(std::move(stopPlayback)) {}
+HomeFrame::HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback,
+                     std::shared_ptr<ChannelService> channels, QObject* parent)
+    : QObject(parent), m_home(std::move(home)), m_stopPlayback(std::move(stopPlayback)), m_newGroup(std::move(channels)) {
+    QQmlEngine::setObjectOwnership(&m_newGroup, QQmlEngine::CppOwnership);
+}
 
 HomeFrameHooks* HomeFrame::hooks(QObject* owner) const {
     auto* hooks = new HomeFrameHooks(m_home.get(), m_stopPlayback, owner);
@@ -82,7 +85,7 @@ void registerHomeFrame(ServiceLocator& registry) {
         return std::make_shared<HomeFrame>(registry.get<HomeState>(), [&registry] {
             if (!registry.isRegistered<AppProviders>()) return;
             if (PlayerController* player = registry.get<AppProviders>()->playerController()) player->stop();
-        });
+        }, registry.get<ChannelService>());
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/home/settingpages.h"
 #include "player/livetv/livetvprovider.h"
+#include "screens/dialogs/newgroupaction.h"
 #include "ui/registrysingleton.h"
 
 #include <QObject>
@@ -18,10 +19,16 @@ class HomeFrame : public QObject, public RegistrySingleton<HomeFrame> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // What the live-TV section's "new group" prompt does with its name.
+    Q_PROPERTY(vireo::NewGroupAction* newGroupAction READ newGroupAction CONSTANT FINAL)
 
 public:
-    // stopPlayback stops the application's player (nothing without one).
-    HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback, QObject* parent = nullptr);
+    // stopPlayback stops the application's player (nothing without one); channels store the
+    // groups the frame's prompt makes.
+    HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback, std::shared_ptr<ChannelService> channels,
+              QObject* parent = nullptr);
+
+    NewGroupAction* newGroupAction() { return &m_newGroup; }
 
     // The frame's hooks, a child of owner (the frame).
     Q_INVOKABLE vireo::HomeFrameHooks* hooks(QObject* owner) const;
@@ -29,6 +36,7 @@ public:
 private:
     std::shared_ptr<HomeState> m_home;
     std::function<void()> m_stopPlayback;
+    NewGroupAction m_newGroup;
 };
 
 // The live-TV section of the home frame over the application's player: the current playlist and

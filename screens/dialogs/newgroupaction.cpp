@@ -1,11 +1,8 @@
 #include "screens/dialogs/newgroupaction.h"
 
 #include "core/epg/recordid.h"
-#include "core/registry/servicelocator.h"
 
 namespace vireo {
-
-NewGroupAction::NewGroupAction(QObject* parent) : NewGroupAction(serviceLocator().get<ChannelService>(), parent) {}
 
 NewGroupAction::NewGroupAction(std::shared_ptr<ChannelService> channels, QObject* parent)
     : QObject(parent), m_channels(std::move(channels)) {}

@@ -13,9 +13,9 @@ namespace vireo {
 class NewGroupAction : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by the wiring (HomeFrame.newGroupAction)")
 public:
-    explicit NewGroupAction(QObject* parent = nullptr);
-    NewGroupAction(std::shared_ptr<ChannelService> channels, QObject* parent = nullptr);
+    explicit NewGroupAction(std::shared_ptr<ChannelService> channels, QObject* parent = nullptr);
 
     // Answers whether a group is being created.
     Q_INVOKABLE bool create(const QString& name);

@@ -184,11 +184,8 @@ Page {
         LiveTvSection {
             viewModel: LiveTv.screen
             // The group reaches the filters once it is stored.
-            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup) // qmllint disable unqualified
+            onNewGroupRequested: Dialogs.showNewGroupDialog(HomeFrame.newGroupAction, AppLocalizations.addGroup) // qmllint disable unqualified
         }
-    }
-    NewGroupAction {
-        id: newGroupAction
     }
     Component {
         id: searchBody
