@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/records/content.h"
+#include "core/records/changes.h"
 
 namespace vireo {
 

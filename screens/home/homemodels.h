@@ -5,6 +5,7 @@
 #include "core/records/content.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homerows.h"
+#include "screens/home/homerowsmodel.h"
 #include "sources/tasks/taskmanager.h"
 #include "ui/registrysingleton.h"
 
@@ -17,7 +18,6 @@
 namespace vireo {
 
 class HomeStateImpl;
-class HomeRowsModel;
 class PlaylistPickerViewModel;
 class CurrentPlaylistBadgeModel;
 class RefreshBannerModel;
