@@ -1,0 +1,39 @@
+// The details route on a navigator: the page of the item it is opened with, over the registry's
+// services, and no page without an item.
+#include "core/registry/servicelocator.h"
+#include "player/pages/openplayerpages.h"
+#include "screens/details/opendetails.h"
+#include "screens/details/registration.h"
+#include "tests/screens/details/detailsfixture.h"
+
+namespace vireo::test {
+namespace {
+
+TEST_F(DetailsTest, TheDetailsRouteMakesThePageOfItsItemOverTheRegistrysServices) {
+    ServiceLocator registry;
+    registry.registerInstance<MovieService>(movieService);
+    registry.registerInstance<SeriesService>(seriesService);
+    registry.registerInstance<CategoryService>(categoryService());
+    registry.registerInstance<HomeState>(home);
+    RouteNavigator navigator(QStringLiteral("test navigator"));
+    registerDetailsPages(navigator, registry);
+
+    const Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
+    RoutePage page = navigator.make(Route::VodDetails, {{kContentArgument, QVariant::fromValue(VodItem(stored))}});
+    EXPECT_EQ(page.page, vodDetailsPageUrl());
+    auto* details = qobject_cast<VodDetailsViewModel*>(page.viewModel.get());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->title(), QStringLiteral("Movie 1 (1990)"));
+    EXPECT_FALSE(details->isSeries());
+
+    try {
+        navigator.make(Route::VodDetails, {{kContentArgument, QStringLiteral("not an item")}});
+        ADD_FAILURE() << "a page without its item";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("The route VodDetails was opened without its \"content\""));
+    }
+    EXPECT_FALSE(openVodDetails(navigator, stored)) << "no view is attached";
+}
+
+} // namespace
+} // namespace vireo::test
