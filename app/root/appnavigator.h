@@ -23,7 +23,7 @@ std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage 
 // The application's one navigator ("App wide navigator"): it opens the full-screen routes (their
 // factories come from the wiring) and the root route by name. The root view attaches its
 // StackView.
-class AppNavigator : public RouteNavigator, public RegistrySingleton<AppNavigator> {
+class AppNavigator : public vireo::RouteNavigator, public RegistrySingleton<AppNavigator> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
