@@ -5,11 +5,13 @@
 #include "screens/details/opendetails.h"
 #include "screens/details/registration.h"
 #include "tests/screens/details/detailsfixture.h"
+#include "ui/l10n/apptexts.h"
 
 namespace vireo::test {
 namespace {
 
 TEST_F(DetailsTest, TheDetailsRouteMakesThePageOfItsItemOverTheRegistrysServices) {
+    AppTexts texts{QStringList{QStringLiteral("en")}};
     ServiceLocator registry;
     registry.registerInstance<MovieService>(movieService);
     registry.registerInstance<SeriesService>(seriesService);

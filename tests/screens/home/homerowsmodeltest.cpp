@@ -63,6 +63,8 @@ struct RowsWindowTest : RowsModelTest {
         services.playlists = fakes.playlists;
         services.preferences = fakes.preferences;
         services.texts = plainTexts();
+        // The featured row's header shows the item as given.
+        services.tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Services{}, item); };
         serviceLocator().registerInstance<HomeState>(services.home);
         serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
