@@ -32,12 +32,11 @@ ServicesSetup ServicesSetup::forApp() {
 }
 
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool isMainWorker) {
-    registerScreenServices(r, c.preferences, [](HomeStateImpl* home) {
-        attachLiveUpdates(home, serviceLocator().get<AuthService>());
+    registerScreenServices(r, c.preferences, [&r](HomeStateImpl* home) {
+        attachLiveUpdates(home, r.get<AuthService>(), [&r] { return r.get<SyncService>(); });
         // The channel rows take the programmes on air of every new answer of the now-playing worker.
-        if (serviceLocator().isRegistered<WatchEpgWorker>())
-            QObject::connect(serviceLocator().get<WatchEpgWorker>().get(), &WatchEpgWorker::nowPlayingChanged, home,
-                             [home] { home->loadChannelRows(); });
+        QObject::connect(r.get<WatchEpgWorker>().get(), &WatchEpgWorker::nowPlayingChanged, home,
+                         [home] { home->loadChannelRows(); });
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
@@ -88,7 +87,11 @@ QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
     }
     // The task worker fills its own registry over the same preferences store and build settings.
     ServicesSetup workerSetup{[preferences] { return preferences; }, setup.build};
-    auto spawned = TaskManagerClient::spawn([workerSetup] { return registerServices(false, workerSetup); });
+    auto spawned = TaskManagerClient::spawn(
+        [workerSetup] {
+            return mapFuture(registerServices(false, workerSetup), threadContext(), [] { return taskDepsFrom(serviceLocator()); });
+        },
+        {}, taskManagerDepsFrom(serviceLocator()));
     return mapFuture(spawned, threadContext(), [registerEntries](const std::shared_ptr<TaskManagerClient>& client) {
         serviceLocator().registerLazySingleton<TaskManager>([client] { return client; });
         registerEntries();

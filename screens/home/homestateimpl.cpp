@@ -31,21 +31,10 @@ QFuture<void> allDone(QList<QFuture<T>> futures) {
 } // namespace
 
 HomeStateServices HomeStateServices::fromRegistry() {
-    // A registry without the catalogue (a view tested on its own) gets a home state whose lists
-    // stay empty.
+    // Every one is required: a missing registration stops the start, naming the type.
     ServiceLocator& r = serviceLocator();
-    auto take = [&r]<typename T>(std::shared_ptr<T>& into) {
-        if (r.isRegistered<T>()) into = r.get<T>();
-    };
-    HomeStateServices s;
-    take(s.preferences);
-    take(s.series);
-    take(s.movies);
-    take(s.channels);
-    take(s.categories);
-    take(s.playlists);
-    take(s.auth);
-    return s;
+    return HomeStateServices{r.get<PlaylistService>(), r.get<CategoryService>(), r.get<ChannelService>(), r.get<MovieService>(),
+                             r.get<SeriesService>(), r.get<HomePreferences>(), r.get<AuthService>(), {}};
 }
 
 HomeStateImpl* HomeStateImpl::create(QQmlEngine*, QJSEngine*) {

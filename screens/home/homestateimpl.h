@@ -33,7 +33,8 @@ struct HomeStateServices {
     // Told of every settled account change (the live-update connection); may be empty.
     std::function<void(const std::optional<Account>&)> onAccount;
 
-    // The calling thread's registry; the auth service and live updates only when registered.
+    // From the calling thread's registry, every one required (a missing one throws AppError naming
+    // it); onAccount stays empty.
     static HomeStateServices fromRegistry();
 };
 

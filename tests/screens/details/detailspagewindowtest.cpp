@@ -106,7 +106,7 @@ protected:
         xtream.setMediaDir(media);
         auto& r = serviceLocator();
         r.registerInstance<StreamUrlBuilder>(std::make_shared<XtreamStreamUrlBuilder>(playlists), kXtreamInstance);
-        r.registerInstance<CategoryService>(std::make_shared<CategoryServiceImpl>());
+        r.registerInstance<CategoryService>(categoryService());
     }
     // Pushes the page onto the application's navigator, which owns it from then on. Wired, the page
     // is made and opened as every tile of the application does, its player the application's.
