@@ -43,19 +43,20 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
     registerHomeFrame(r);
     r.registerLazySingleton<HomeModels>([] { return std::make_shared<HomeModels>(HomeModels::servicesFromRegistry()); });
     r.registerLazySingleton<CategoryPages>([] { return std::make_shared<CategoryPages>(CategoryPages::servicesFromRegistry()); });
-    r.registerLazySingleton<ItemMenus>([] {
-        ServiceLocator& l = serviceLocator();
+    r.registerLazySingleton<ItemMenus>([&r] {
         GuideContext guide;
-        guide.guide = l.get<EpgService>();
-        guide.channelProgrammes = [programmes = l.get<EpgGuideService>()](const ContentId& id) {
+        guide.guide = r.get<EpgService>();
+        guide.channelProgrammes = [programmes = r.get<EpgGuideService>()](const ContentId& id) {
             return programmes->findChannelProgrammes(id);
         };
         const AppLocalizations& texts = AppLocalizations::of();
         guide.names = FilterNames{texts.recentlyAdded(), texts.recentlyWatched(), texts.myList()};
         guide.languageCode = texts.localeName().section(QLatin1Char('_'), 0, 0);
-        guide.openCatchUp = [](const Channel& channel, const EpgProgram& program) { openCatchUpPlayer(channel, program); };
-        return std::make_shared<ItemMenus>(ItemMenus::Services{l.get<ChannelService>(), l.get<MovieService>(),
-                                                               l.get<SeriesService>(), guide, ItemMenuTexts::current()});
+        guide.openCatchUp = [&r](const Channel& channel, const EpgProgram& program) {
+            openCatchUpPlayer(*r.get<RouteNavigator>(), channel, program);
+        };
+        return std::make_shared<ItemMenus>(ItemMenus::Services{r.get<ChannelService>(), r.get<MovieService>(),
+                                                               r.get<SeriesService>(), guide, ItemMenuTexts::current()});
     });
     registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
     r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });

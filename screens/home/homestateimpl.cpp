@@ -30,13 +30,6 @@ QFuture<void> allDone(QList<QFuture<T>> futures) {
 }
 } // namespace
 
-HomeStateServices HomeStateServices::fromRegistry() {
-    // Every one is required: a missing registration stops the start, naming the type.
-    ServiceLocator& r = serviceLocator();
-    return HomeStateServices{r.get<PlaylistService>(), r.get<CategoryService>(), r.get<ChannelService>(), r.get<MovieService>(),
-                             r.get<SeriesService>(), r.get<HomePreferences>(), r.get<AuthService>(), {}};
-}
-
 HomeStateImpl* HomeStateImpl::create(QQmlEngine*, QJSEngine*) {
     HomeStateImpl* state = nullptr;
     try {

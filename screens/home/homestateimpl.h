@@ -32,10 +32,6 @@ struct HomeStateServices {
     std::shared_ptr<AuthService> auth;
     // Told of every settled account change (the live-update connection); may be empty.
     std::function<void(const std::optional<Account>&)> onAccount;
-
-    // From the calling thread's registry, every one required (a missing one throws AppError naming
-    // it); onAccount stays empty.
-    static HomeStateServices fromRegistry();
 };
 
 // The lists of one content kind that the home pages draw.

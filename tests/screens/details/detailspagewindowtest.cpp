@@ -118,7 +118,7 @@ protected:
             page = shown ? shown->property("viewModel").value<VodDetailsViewModel*>() : nullptr;
         } else {
             page = new VodDetailsViewModel(services(), item);
-            AppRoot::appInstance()->navigator()->pushPage(vodDetailsPageUrl(), page);
+            EXPECT_TRUE(AppRoot::appInstance()->navigator()->push(RoutePage{vodDetailsPageUrl(), std::unique_ptr<QObject>(page)}));
             EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodDetailsPage")) != nullptr; }));
         }
         EXPECT_TRUE(page);
