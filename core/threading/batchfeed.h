@@ -40,9 +40,22 @@ public:
     virtual QFuture<void> ready() const = 0;
 };
 
+// Where a feed sets batches aside while more of them wait than it keeps in memory: it takes them
+// back in the order it put them. Called under the feed's lock, one call at a time; may throw.
+template <typename Batch>
+class BatchSpill {
+public:
+    virtual ~BatchSpill() = default;
+    virtual void put(Batch&& batch) = 0;
+    virtual Batch take() = 0; // the oldest batch put and not yet taken
+    virtual void clear() = 0;
+};
+
 // A feed whose taker gets each batch as prepare made it, on the maker's thread (the rows to
 // store, say), so the taker's thread does not; the batch is held only in that form, and let go
-// once taken.
+// once taken. With a spill, the batches waiting beyond heldItems items go to it (a list that
+// comes in faster than it is taken, or whose taker begins only at its end, is then not held in
+// memory), and come back from it in their turn.
 template <typename T, typename Batch>
 class PreparedFeed : public BatchFeed<T> {
 public:
@@ -50,7 +63,10 @@ public:
     struct Restarted {};
     using Prepare = std::function<Batch(QList<T>&&)>;
 
-    explicit PreparedFeed(Prepare prepare) : m_prepare(std::move(prepare)) { m_ready.start(); }
+    explicit PreparedFeed(Prepare prepare, qsizetype heldItems = 0, std::unique_ptr<BatchSpill<Batch>> spill = {})
+        : m_prepare(std::move(prepare)), m_spill(std::move(spill)), m_heldLimit(heldItems) {
+        m_ready.start();
+    }
 
     void push(QList<T> batch, qsizetype expected = 0) override {
         const qsizetype size = batch.size();
@@ -58,8 +74,14 @@ public:
         QMutexLocker lock(&m_mutex);
         if (m_ended || m_dropped) return;
         if (expected > 0) m_expected = expected;
+        if (m_spill && m_held > 0 && m_held + size > m_heldLimit) {
+            m_spill->put(std::move(prepared));
+            m_batches.push_back({std::nullopt, size});
+        } else {
+            m_held += size;
+            m_batches.push_back({std::move(prepared), size});
+        }
         m_pushed += size;
-        m_batches.push_back(std::move(prepared));
         m_changed.wakeAll();
         checkReady();
     }
@@ -74,7 +96,7 @@ public:
     }
     void restart() override {
         QMutexLocker lock(&m_mutex);
-        m_batches.clear();
+        clearBatches();
         m_pushed = 0;
         ++m_generation;
         m_changed.wakeAll();
@@ -98,9 +120,11 @@ public:
         for (;;) {
             if (m_taking != m_generation) throw Restarted{};
             if (!m_batches.empty()) {
-                Batch batch = std::move(m_batches.front());
+                Waiting waiting = std::move(m_batches.front());
                 m_batches.pop_front();
-                return batch;
+                if (!waiting.batch) return m_spill->take();
+                m_held -= waiting.items;
+                return std::move(waiting.batch);
             }
             if (m_error) std::rethrow_exception(m_error);
             if (m_ended) return std::nullopt;
@@ -118,16 +142,22 @@ public:
     void drop() {
         QMutexLocker lock(&m_mutex);
         m_dropped = true;
-        m_batches.clear();
+        clearBatches();
     }
 
 private:
+    // A batch handed and not yet taken: in memory, or (none) the spill's next.
+    struct Waiting {
+        std::optional<Batch> batch;
+        qsizetype items = 0;
+    };
+
     void end(std::exception_ptr error) {
         QMutexLocker lock(&m_mutex);
         if (m_ended) return;
         m_ended = true;
         m_error = error;
-        if (error) m_batches.clear(); // nothing of a failed list is taken
+        if (error) clearBatches(); // nothing of a failed list is taken
         m_changed.wakeAll();
         checkReady();
     }
@@ -136,11 +166,26 @@ private:
         m_isReady = true;
         m_ready.finish();
     }
+    void clearBatches() { // under the lock
+        const bool spilled = std::any_of(m_batches.begin(), m_batches.end(), [](const Waiting& w) { return !w.batch; });
+        m_batches.clear();
+        m_held = 0;
+        if (!spilled) return;
+        try {
+            m_spill->clear();
+        } catch (...) {
+            // What stays in the spill is never taken: the batches that referred to it are gone.
+            m_spill.reset();
+        }
+    }
 
     const Prepare m_prepare;
+    std::unique_ptr<BatchSpill<Batch>> m_spill;
+    const qsizetype m_heldLimit;
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
-    std::deque<Batch> m_batches;
+    std::deque<Waiting> m_batches;
+    qsizetype m_held = 0; // the items of the batches in memory
     qsizetype m_expected = 0, m_pushed = 0;
     quint64 m_generation = 0, m_taking = 0;
     bool m_ended = false, m_dropped = false, m_arrived = false, m_isReady = false;

@@ -1,5 +1,6 @@
 #include "sources/tasks/playlistimport.h"
 
+#include "core/store/fedwrite.h"
 #include "core/store/storeworkers.h"
 #include "tests/memorysupport.h"
 #include "tests/sources/tasks/importtestsupport.h"
@@ -164,7 +165,7 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
     ASSERT_TRUE(waitFor(import(), 20s));
     const StoredCounts first = storedCounts();
     AnswerLimits limits;
-    limits.listAnswerBytes = 24 << 20;
+    limits.listAnswerBytes = qEnvironmentVariableIntValue("CAPMB") ? qEnvironmentVariableIntValue("CAPMB") << 20 : 24 << 20;
     limits.objectAnswerBytes = 1 << 20;
     serviceLocator().reset();
     registerImportServices(serviceLocator(), limits);
@@ -202,6 +203,7 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
         const long long before = residentBytes();
         EXPECT_EQ(errorOf(import()), c.error);
         EXPECT_LT(peakResidentBytes() - before, c.growthLimit) << "peak growth in bytes";
+        std::fprintf(stderr, "GROWTH %s %lld\n", c.what, peakResidentBytes() - before);
         EXPECT_LT(peakResidentBytes(), 1500LL << 20);
         EXPECT_EQ(storedCounts(), first);
     }
@@ -225,11 +227,16 @@ TEST_F(ImmediateImportTest, AListReadAgainWholeIsStoredAsTheWholeBodyReads) {
 }
 
 // The store of a list begins only once all of it has come in: while a slow download goes on,
-// another write to the store (a favourite, say) does not wait for its end.
+// another write to the store (a favourite, say) does not wait for its end. The rows read
+// meanwhile beyond those the feed holds in memory wait on disk, and the list is stored whole and
+// in its order.
 TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
     savePlaylist(playlistOnServer());
+    constexpr int kChannels = 3 * kFedRowsHeld;
     QByteArray body = "[";
-    for (int i = 0; i < 12000; ++i) body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":1,\"name\":\"New\"},";
+    for (int i = 0; i < kChannels; ++i)
+        body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":" + QByteArray::number(1 + i % 3)
+              + ",\"name\":\"New " + QByteArray::number(i) + "\"},";
     body.back() = ']';
     server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, body, "application/json", true});
     QFuture<void> importing = import();
@@ -240,7 +247,18 @@ TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
     EXPECT_FALSE(importing.isFinished());
     server.releaseHeld();
     EXPECT_EQ(errorOf(importing), QStringLiteral("<no error>"));
-    EXPECT_EQ(storedCounts().channels, 12000);
+    EXPECT_EQ(storedCounts().channels, kChannels);
+    auto stored = RealmHolder::runInWorker([](Realm& r) {
+        QStringList out;
+        r.forEachObject<RealmChannel>(Query(), [&](RealmChannel& c) {
+            out << c.name.value_or(QString()) + QLatin1Char('/') + c.internal_categories.join(QLatin1Char(','));
+        });
+        return out;
+    });
+    ASSERT_TRUE(waitFor(stored, 20s));
+    QStringList expected;
+    for (int i = 0; i < kChannels; ++i) expected << QStringLiteral("New %1/XC_1#%2").arg(i).arg(1 + i % 3);
+    EXPECT_EQ(stored.result(), expected);
 }
 
 TEST_F(ImmediateImportTest, WithoutPausesTheNextKindIsFetchedWhileTheOneBeforeIsStored) {
