@@ -113,10 +113,4 @@ qsizetype RowSpool::take(const std::function<void*()>& newRow) {
     return read;
 }
 
-void RowSpool::clear() {
-    exec("DELETE FROM spool");
-    m_sizes.clear();
-    m_taken = 0;
-}
-
 } // namespace vireo

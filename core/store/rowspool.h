@@ -27,8 +27,6 @@ public:
     qsizetype take(const std::function<void*()>& newRow);
     // The number of rows take() reads next.
     qsizetype nextCount() const { return m_sizes.empty() ? 0 : m_sizes.front(); }
-    // Drops every batch put.
-    void clear();
 
 private:
     void exec(const char* sql);
@@ -39,7 +37,7 @@ private:
     sqlite3_stmt* m_insert = nullptr;
     sqlite3_stmt* m_select = nullptr;
     std::deque<qsizetype> m_sizes; // of the batches not yet taken, oldest first
-    sqlite3_int64 m_taken = 0;     // the last row taken
+    sqlite3_int64 m_taken = 0; // the last row taken
 };
 
 // The spill of a feed of rows: each batch goes whole into a RowSpool, opened at the first.
@@ -62,9 +60,8 @@ public:
         });
         return rows;
     }
-    void clear() override {
-        if (m_spool) m_spool->clear();
-    }
+    // The spool goes with its file: the next batch put opens another.
+    void clear() noexcept override { m_spool.reset(); }
 
 private:
     const QString m_storePath;

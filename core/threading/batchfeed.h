@@ -41,14 +41,16 @@ public:
 };
 
 // Where a feed sets batches aside while more of them wait than it keeps in memory: it takes them
-// back in the order it put them. Called under the feed's lock, one call at a time; may throw.
+// back in the order it put them. Called under the feed's lock, one call at a time; put and take
+// may throw.
 template <typename Batch>
 class BatchSpill {
 public:
     virtual ~BatchSpill() = default;
     virtual void put(Batch&& batch) = 0;
     virtual Batch take() = 0; // the oldest batch put and not yet taken
-    virtual void clear() = 0;
+    // Drops every batch put and lets go of what held them.
+    virtual void clear() noexcept = 0;
 };
 
 // A feed whose taker gets each batch as prepare made it, on the maker's thread (the rows to
@@ -127,7 +129,10 @@ public:
                 return std::move(waiting.batch);
             }
             if (m_error) std::rethrow_exception(m_error);
-            if (m_ended) return std::nullopt;
+            if (m_ended) {
+                if (m_spill) m_spill->clear(); // all taken
+                return std::nullopt;
+            }
             m_changed.wait(&m_mutex);
         }
     }
@@ -167,16 +172,9 @@ private:
         m_ready.finish();
     }
     void clearBatches() { // under the lock
-        const bool spilled = std::any_of(m_batches.begin(), m_batches.end(), [](const Waiting& w) { return !w.batch; });
         m_batches.clear();
         m_held = 0;
-        if (!spilled) return;
-        try {
-            m_spill->clear();
-        } catch (...) {
-            // What stays in the spill is never taken: the batches that referred to it are gone.
-            m_spill.reset();
-        }
+        if (m_spill) m_spill->clear();
     }
 
     const Prepare m_prepare;

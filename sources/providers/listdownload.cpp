@@ -358,8 +358,16 @@ QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, List
         return QString();
     };
     sink->transfer = sendRequest(std::move(request));
-    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse>) {
-        if (sink->reading.arrived) sink->reading.arrived();
+    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse> transfer) {
+        // A transfer that failed (a limit, the network) fails the list soon: its taker is not
+        // told to begin meanwhile.
+        bool whole = true;
+        try {
+            transfer.waitForFinished();
+        } catch (...) {
+            whole = false;
+        }
+        if (whole && sink->reading.arrived) sink->reading.arrived();
         sink->queue({}, true);
     });
     return done;

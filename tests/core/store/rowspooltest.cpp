@@ -1,8 +1,9 @@
 #include "core/store/contentclasses.h"
 #include "core/store/rowspool.h"
 
+#include "tests/memorysupport.h"
+
 #include <QDir>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -35,16 +36,7 @@ QStringList spoolFiles(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.staging-*")}, QDir::Files | QDir::Hidden);
 }
 
-// The spools this process holds open in folder: files without a name any more.
-int openSpools(const QString& folder) {
-    int n = 0;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString& fd : fds.entryList(QDir::System | QDir::Files)) {
-        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
-        if (target.startsWith(folder + QStringLiteral("/Vireo-data.realm.staging-")) && !QFileInfo::exists(target)) ++n;
-    }
-    return n;
-}
+int openSpools(const QString& folder) { return openUnnamedFiles(folder + QStringLiteral("/Vireo-data.realm.staging-")); }
 
 // Batches past what the feed holds in memory wait on disk and come back whole and in their order,
 // mixed with those still held; a restart or a failure drops them; the spool leaves no file.
@@ -67,6 +59,7 @@ TEST(RowSpoolTest, BatchesPastTheHeldOnesComeBackInOrder) {
     feed.push(moviesFrom(13, 1));
     EXPECT_EQ(feed.next(), moviesFrom(11, 2));
     EXPECT_EQ(feed.next(), moviesFrom(13, 1));
+    EXPECT_EQ(openSpools(dir.path()), 1) << "the list goes on";
 
     // Made anew: nothing of the list before comes back, from memory or from disk.
     feed.push(moviesFrom(14, 4));
@@ -79,7 +72,9 @@ TEST(RowSpoolTest, BatchesPastTheHeldOnesComeBackInOrder) {
     feed.begin();
     EXPECT_EQ(feed.next(), moviesFrom(100, 4));
     EXPECT_EQ(feed.next(), moviesFrom(104, 4));
+    EXPECT_EQ(openSpools(dir.path()), 1);
     EXPECT_EQ(feed.next(), std::nullopt);
+    EXPECT_EQ(openSpools(dir.path()), 0) << "taken whole, the list lets its spool go";
     EXPECT_EQ(feed.pushed(), 8);
     EXPECT_EQ(spoolFiles(dir.path()), QStringList());
 
@@ -87,7 +82,9 @@ TEST(RowSpoolTest, BatchesPastTheHeldOnesComeBackInOrder) {
     Feed failing([](Rows&& rows) { return std::move(rows); }, 1, std::make_unique<RowSpill<RealmMovie>>(store));
     failing.push(moviesFrom(0, 2));
     failing.push(moviesFrom(2, 2));
+    EXPECT_EQ(openSpools(dir.path()), 1);
     failing.fail(std::make_exception_ptr(StoreError(QStringLiteral("cut off"))));
+    EXPECT_EQ(openSpools(dir.path()), 0);
     failing.begin();
     EXPECT_THROW(failing.next(), StoreError);
 }

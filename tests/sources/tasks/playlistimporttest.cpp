@@ -165,16 +165,16 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
     ASSERT_TRUE(waitFor(import(), 20s));
     const StoredCounts first = storedCounts();
     AnswerLimits limits;
-    limits.listAnswerBytes = qEnvironmentVariableIntValue("CAPMB") ? qEnvironmentVariableIntValue("CAPMB") << 20 : 24 << 20;
+    limits.listAnswerBytes = 24 << 20;
     limits.objectAnswerBytes = 1 << 20;
     serviceLocator().reset();
     registerImportServices(serviceLocator(), limits);
 
     const QByteArray transportStream = QByteArray("\x47\x01\x00\x10", 4) + QByteArray(184, '\xA5');
     const QByteArray element = R"({"stream_id":7,"category_id":"1","name":"Again and again","stream_icon":"http://i/7.png"},)";
-    // Junk is let go once it is known to be no list; a list's text is held to its limit, and the
-    // rows read from it until it ends (about six times the text for these small elements). The
-    // growth counts the fake server in this process too, which writes a whole answer at once.
+    // Junk is let go once it is known to be no list; a list's text is held to its limit (and a list
+    // read whole, as the categories are, its records too). The growth counts the fake server in
+    // this process too, which writes a whole answer at once.
     struct Case {
         const char* what;
         QString action;
@@ -187,7 +187,6 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
     const long long cap = limits.listAnswerBytes;
     const Case cases[] = {
         {"an endless live stream", "get_live_streams", {200, {}, "video/mp2t", 0, transportStream}, junk, 3 * cap},
-        {"an endless list", "get_vod_streams", {200, "[", "application/json", 0, element}, tooLarge, 10 * cap},
         {"an endless category list", "get_live_categories", {200, "[", "application/json", 0, R"({"category_id":"1","category_name":"x"},)"},
          tooLarge, 3 * cap},
         {"a large junk answer", "get_series", {200, transportStream.repeated((20 << 20) / transportStream.size())}, junk, 3 * cap},
@@ -203,9 +202,41 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
         const long long before = residentBytes();
         EXPECT_EQ(errorOf(import()), c.error);
         EXPECT_LT(peakResidentBytes() - before, c.growthLimit) << "peak growth in bytes";
-        std::fprintf(stderr, "GROWTH %s %lld\n", c.what, peakResidentBytes() - before);
         EXPECT_LT(peakResidentBytes(), 1500LL << 20);
         EXPECT_EQ(storedCounts(), first);
+    }
+}
+
+// A valid list without end fails at the list limit and keeps the stored catalogue, holding
+// meanwhile its text (kept for a possible second reading) and no more than a few batches of its
+// records: the rows read from it wait on disk, not in memory, for a list end that never comes.
+TEST_F(ImmediateImportTest, AnEndlessListHoldsItsTextAndFewOfItsRows) {
+    savePlaylist(playlistOnServer());
+    ASSERT_TRUE(waitFor(import(), 20s));
+    const StoredCounts first = storedCounts();
+    AnswerLimits limits;
+    limits.listAnswerBytes = 64 << 20;
+    serviceLocator().reset();
+    registerImportServices(serviceLocator(), limits);
+
+    // Small elements make many records per byte: held until the list's end, they took five to
+    // seven times its text (440-540 MB here).
+    const QByteArray element = R"({"stream_id":7,"category_id":"1","name":"Again and again","stream_icon":"http://i/7.png"},)";
+    const long long cap = limits.listAnswerBytes;
+    // Beside the text: the rows a feed keeps in memory, the batches being read and joined (a few
+    // MB of text and their records), the buffers of the network, the store and the fake server,
+    // and what the allocator keeps of memory freed meanwhile (the growth was 120-170 MB in all).
+    const long long inFlight = kFedRowsHeld * 1024LL + (160 << 20);
+    for (const char* action : {"get_live_streams", "get_vod_streams"}) {
+        SCOPED_TRACE(action);
+        server.clearResponses();
+        server.setResponse(QString::fromLatin1(action), FakeResponse{200, "[", "application/json", 0, element});
+        resetPeakResident();
+        const long long before = residentBytes();
+        EXPECT_EQ(errorOf(import()), QStringLiteral("Answer too large: more than 64 MiB, the limit for a list answer"));
+        EXPECT_LT(peakResidentBytes() - before, cap + inFlight) << "peak growth in bytes";
+        EXPECT_EQ(storedCounts(), first);
+        EXPECT_EQ(openUnnamedFiles(StoreWorkers::pathOf(std::nullopt) + QStringLiteral(".staging-")), 0) << "its rows' spool is let go";
     }
 }
 
@@ -248,6 +279,7 @@ TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
     server.releaseHeld();
     EXPECT_EQ(errorOf(importing), QStringLiteral("<no error>"));
     EXPECT_EQ(storedCounts().channels, kChannels);
+    EXPECT_EQ(openUnnamedFiles(StoreWorkers::pathOf(std::nullopt) + QStringLiteral(".staging-")), 0);
     auto stored = RealmHolder::runInWorker([](Realm& r) {
         QStringList out;
         r.forEachObject<RealmChannel>(Query(), [&](RealmChannel& c) {
