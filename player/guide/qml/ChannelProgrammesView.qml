@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.Player.Guide
 
 // The programmes of one channel, one day at a time; a programme's sheet opens on a card.

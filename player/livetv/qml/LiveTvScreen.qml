@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
 import Vireo.Player.View

@@ -1,5 +1,5 @@
 import QtQuick
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Player.Guide
 
 // The programme list of one channel, on its own card.
