@@ -105,6 +105,16 @@ protected:
     QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
         return runPlaylistImport(id, PlaylistImportOptions{0ms, &Clock::system()});
     }
+    // Imports the catalogue once, then lets the provider clients take these limits; answers what
+    // was stored.
+    StoredCounts storedThenLimited(const AnswerLimits& limits) {
+        savePlaylist(playlistOnServer());
+        EXPECT_TRUE(waitFor(import(), 20s));
+        const StoredCounts stored = storedCounts();
+        serviceLocator().reset();
+        registerImportServices(serviceLocator(), limits);
+        return stored;
+    }
 };
 
 TEST_F(ImmediateImportTest, AFailingKindEndsTheImportAndKeepsWhatWasStored) {
@@ -161,14 +171,10 @@ TEST_F(ImmediateImportTest, ABadListBodyFailsTheImportAndStoresNothingOfIt) {
 // catalogue, and holds no more than the limit in memory meanwhile (the limits here are small,
 // the real ones' figures are measured by hand).
 TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
-    savePlaylist(playlistOnServer());
-    ASSERT_TRUE(waitFor(import(), 20s));
-    const StoredCounts first = storedCounts();
     AnswerLimits limits;
     limits.listAnswerBytes = 24 << 20;
     limits.objectAnswerBytes = 1 << 20;
-    serviceLocator().reset();
-    registerImportServices(serviceLocator(), limits);
+    const StoredCounts first = storedThenLimited(limits);
 
     const QByteArray transportStream = QByteArray("\x47\x01\x00\x10", 4) + QByteArray(184, '\xA5');
     const QByteArray element = R"({"stream_id":7,"category_id":"1","name":"Again and again","stream_icon":"http://i/7.png"},)";
@@ -211,13 +217,9 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
 // meanwhile its text (kept for a possible second reading) and no more than a few batches of its
 // records: the rows read from it wait on disk, not in memory, for a list end that never comes.
 TEST_F(ImmediateImportTest, AnEndlessListHoldsItsTextAndFewOfItsRows) {
-    savePlaylist(playlistOnServer());
-    ASSERT_TRUE(waitFor(import(), 20s));
-    const StoredCounts first = storedCounts();
     AnswerLimits limits;
     limits.listAnswerBytes = 64 << 20;
-    serviceLocator().reset();
-    registerImportServices(serviceLocator(), limits);
+    const StoredCounts first = storedThenLimited(limits);
 
     // Small elements make many records per byte: held until the list's end, they took five to
     // seven times its text (440-540 MB here).
