@@ -3,8 +3,8 @@
 #include "core/playlists/playlistservice.h"
 #include "core/reactive/subscription.h"
 #include "screens/home/homepreferences.h"
+#include "ui/rowchanges.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +18,9 @@ class HomeStateImpl;
 // an empty name.
 QString firstCharacter(const QString& name);
 
-// The playlists of the picker, following every change of the stored playlists while it lives.
-class PlaylistPickerViewModel : public QAbstractListModel {
+// The playlists of the picker, following every change of the stored playlists while it lives:
+// the rows of added, removed and changed playlists change in place.
+class PlaylistPickerViewModel : public RowChangesModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by HomeModels")
