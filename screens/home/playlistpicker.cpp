@@ -62,7 +62,7 @@ void PlaylistPickerViewModel::select(int index) {
 CurrentPlaylistBadgeModel::CurrentPlaylistBadgeModel(HomeStateImpl* state, std::shared_ptr<HomePreferences> preferences,
                                                      QObject* parent)
     : QObject(parent), m_state(state), m_preferences(std::move(preferences)) {
-    if (m_state) connect(m_state, &HomeStateImpl::currentPlaylistChanged, this, &CurrentPlaylistBadgeModel::changed);
+    if (m_state) connect(m_state, &HomeStateImpl::currentPlaylistChanged, this, &CurrentPlaylistBadgeModel::currentPlaylistChanged);
 }
 
 bool CurrentPlaylistBadgeModel::hasPlaylist() const { return m_state && m_state->currentPlaylist().has_value(); }

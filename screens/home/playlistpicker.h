@@ -58,9 +58,9 @@ class CurrentPlaylistBadgeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by HomeModels")
-    Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
-    Q_PROPERTY(QColor color READ color NOTIFY changed FINAL)
-    Q_PROPERTY(bool hasPlaylist READ hasPlaylist NOTIFY changed FINAL)
+    Q_PROPERTY(QString text READ text NOTIFY currentPlaylistChanged FINAL)
+    Q_PROPERTY(QColor color READ color NOTIFY currentPlaylistChanged FINAL)
+    Q_PROPERTY(bool hasPlaylist READ hasPlaylist NOTIFY currentPlaylistChanged FINAL)
 
 public:
     CurrentPlaylistBadgeModel(HomeStateImpl* state, std::shared_ptr<HomePreferences> preferences, QObject* parent = nullptr);
@@ -72,7 +72,7 @@ public:
     bool hasPlaylist() const;
 
 signals:
-    void changed();
+    void currentPlaylistChanged();
 
 private:
     QPointer<HomeStateImpl> m_state;

@@ -7,13 +7,14 @@ import Vireo.Screens.Details
 Column {
     id: row
     required property string title
-    required property var items
+    required property VodTileListModel items
     signal opened(int index)
-    visible: items.length > 0
+    visible: list.count > 0
     spacing: 8
 
     Label { x: 12; text: row.title; font.pixelSize: Theme.titleLargeSize; font.bold: true }
     ListView {
+        id: list
         width: row.width
         height: 280
         orientation: ListView.Horizontal

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
+import Vireo.App.L10n
 import Vireo.Screens.Details
 
 // The seasons and episodes of a series: a season selector that follows the scrolling above the
@@ -74,7 +75,7 @@ Item {
             // Both from the list, so a tile's size never changes after the list placed it.
             height: episodeList.height // qmllint disable unqualified
             width: episodeList.height * 1.1 // qmllint disable unqualified
-            detailsText: view.viewModel.texts["details"] // qmllint disable unqualified
+            detailsText: AppLocalizations.details
             onPlay: view.viewModel.playEpisode(tile.index) // qmllint disable unqualified
             onOpenDetails: view.episodeDetails(tile.index) // qmllint disable unqualified
         }

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.App.Dialogs
+import Vireo.App.L10n
 import Vireo.Screens.Image
 import Vireo.Screens.Details
 
@@ -105,7 +106,7 @@ Rectangle {
                             objectName: "detailsDescription"
                             width: parent.width
                             fullText: page.viewModel.description
-                            label: page.viewModel.texts["seeMore"]
+                            label: AppLocalizations.seeMore
                             labelColor: Theme.accent
                             horizontalAlignment: Text.AlignJustify
                             lines: 5
@@ -156,14 +157,14 @@ Rectangle {
                     ActionButton {
                         objectName: "otherSourcesAction"
                         visible: page.viewModel.otherSourcesCount > 0
-                        text: page.viewModel.texts["otherSources"]
+                        text: AppLocalizations.otherSources
                         iconName: "sources"
                         onClicked: page.showOtherSources()
                     }
                     ActionButton {
                         objectName: "trailerAction"
                         visible: page.viewModel.hasTrailer
-                        text: page.viewModel.texts["trailer"]
+                        text: AppLocalizations.trailer
                         iconName: "trailer"
                         onClicked: page.viewModel.openTrailer()
                     }
@@ -186,7 +187,7 @@ Rectangle {
                 objectName: "recommendationsRow"
                 width: column.width
                 topPadding: 24
-                title: page.viewModel.texts["recommendations"]
+                title: AppLocalizations.recommendations
                 items: page.viewModel.recommendations
                 onOpened: index => page.viewModel.openItem("recommendations", index)
             }
@@ -194,7 +195,7 @@ Rectangle {
                 objectName: "similarRow"
                 width: column.width
                 topPadding: 24
-                title: page.viewModel.texts["similar"]
+                title: AppLocalizations.similar
                 items: page.viewModel.similar
                 onOpened: index => page.viewModel.openItem("similar", index)
             }
@@ -204,9 +205,10 @@ Rectangle {
                 width: column.width
                 topPadding: 24
                 spacing: 8
-                visible: page.viewModel.cast.length > 0
-                Label { x: 12; text: page.viewModel.texts["crewAndCasting"]; font.pixelSize: Theme.titleLargeSize; font.bold: true }
+                visible: castList.count > 0
+                Label { x: 12; text: AppLocalizations.crewAndCasting; font.pixelSize: Theme.titleLargeSize; font.bold: true }
                 ListView {
+                    id: castList
                     objectName: "castList"
                     width: column.width
                     height: 280
@@ -220,7 +222,9 @@ Rectangle {
                     delegate: Column {
                         id: member
                         required property int index
-                        required property var modelData
+                        required property string name
+                        required property string character
+                        required property string profile
                         width: 168
                         spacing: 8
                         Item {
@@ -230,7 +234,7 @@ Rectangle {
                             RemoteImage {
                                 objectName: "castPicture" + member.index
                                 anchors.fill: parent
-                                address: member.modelData.profile
+                                address: member.profile
                             }
                             // Cuts the picture to the disc: a ring in the page's colour over its corners.
                             Rectangle {
@@ -242,8 +246,8 @@ Rectangle {
                                 border.color: Theme.background
                             }
                         }
-                        Label { width: 168; text: member.modelData.name; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
-                        Label { width: 168; text: member.modelData.character; opacity: 0.6; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
+                        Label { width: 168; text: member.name; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
+                        Label { width: 168; text: member.character; opacity: 0.6; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
                     }
                 }
             }
