@@ -72,7 +72,7 @@ Page {
 
             SettingsSection {
                 heading: AppLocalizations.myAccount
-                visible: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/my_account")
+                visible: SettingsModels.routes.indexOf("/my_account") >= 0
                 SettingsTile {
                     objectName: "accountRow"
                     firstRow: true
@@ -109,7 +109,7 @@ Page {
                         objectName: "playlistRow" + index
                         firstRow: index === 0 && !SettingsModels.canAddPlaylist
                         title: entryTitle
-                        tappable: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/playlist")
+                        tappable: SettingsModels.routes.indexOf("/playlist") >= 0
                         onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle }) // qmllint disable unqualified
                         SettingsValue {
                             text: playlistTile.entryValue
@@ -129,7 +129,7 @@ Page {
                         objectName: "sourceRow" + index
                         title: entryTitle
                         firstRow: index === 0
-                        tappable: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/epg_source")
+                        tappable: SettingsModels.routes.indexOf("/epg_source") >= 0
                         onTapped: page.openRoute("/epg_source", { sourceId: entryId }) // qmllint disable unqualified
                     }
                 }
@@ -176,7 +176,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "creditsRow"
-                    visible: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/credits")
+                    visible: SettingsModels.routes.indexOf("/credits") >= 0
                     title: AppLocalizations.credits
                     tappable: true
                     onTapped: page.openRoute("/credits")
