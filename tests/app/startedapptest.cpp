@@ -257,23 +257,28 @@ void StartedAppTest::reveal(QQuickItem* item) {
     ASSERT_TRUE(content);
     // The item's top at the list's top, as far as the list scrolls by hand: beyond either end it
     // would spring back at the next press.
-    const qreal origin = list->property("originY").toReal() - list->property("topMargin").toReal();
-    const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - list->property("topMargin").toReal();
-    const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
-                      + list->property("bottomMargin").toReal() - list->height();
-    list->setProperty("contentY", std::max(origin, std::min(top, end)));
+    const auto scroll = [&] {
+        const qreal origin = list->property("originY").toReal() - list->property("topMargin").toReal();
+        const qreal top = watched->mapToItem(content, QPointF(0, 0)).y() - list->property("topMargin").toReal();
+        const qreal end = list->property("originY").toReal() + list->property("contentHeight").toReal()
+                          + list->property("bottomMargin").toReal() - list->height();
+        list->setProperty("contentY", std::max(origin, std::min(top, end)));
+    };
+    scroll();
     ASSERT_NO_FATAL_FAILURE(settle());
-    // Rows inserted by a reload move it: wait until it stands in one place from one drawn frame to
-    // the next, with nothing moving.
+    // Rows inserted by a reload move it: wait until it stands in view from one drawn frame to the
+    // next, with nothing moving, scrolling again whenever it came to rest out of view.
     QPointF last(-1, -1);
     ASSERT_TRUE(waitUntil([&] {
         if (!watched || !isShown(watched)) return true;
         const QPointF now = watched->mapToScene(QPointF(0, 0));
-        const bool still = now == last && now.y() >= 0 && now.y() + watched->height() <= window->height() &&
-                           isSettled(window);
+        const bool inView = now.y() >= 0 && now.y() + watched->height() <= window->height();
+        const bool resting = now == last && isSettled(window);
+        if (resting && inView) return true;
+        if (resting) scroll();
         last = now;
-        if (!still) awaitFrame(window);
-        return still;
+        awaitFrame(window);
+        return false;
     })) << "the item does not come to rest in view";
     ASSERT_TRUE(watched && isShown(watched)) << "the item was taken down while it scrolled into view";
 }

@@ -81,7 +81,7 @@ Item {
             }) : contentComponent.createObject(layer, {
                 requestId: id, content: content, barrierLabel: barrierLabel
             });
-            if (card) {
+            if (card)
                 popup.blurSource = Qt.binding(() => layer.blurSource);
             layer.show(popup);
         }

@@ -70,8 +70,19 @@ Page {
         property string tileName
         property string tileSubtitle
         // As wide as its texts need, within bounds; a longer name takes a second line.
-        width: Math.max(140, Math.min(240, Math.max(nameLabel.implicitWidth, subtitleLabel.implicitWidth)))
+        width: Math.max(140, Math.min(240, Math.max(nameMetrics.advanceWidth, subtitleMetrics.advanceWidth)))
         bottomPadding: 24
+        TextMetrics {
+            id: nameMetrics
+            font: tile.font
+            text: tile.tileName
+        }
+        TextMetrics {
+            id: subtitleMetrics
+            font.family: tile.font.family
+            font.pixelSize: 12
+            text: tile.tileSubtitle
+        }
         contentItem: ColumnLayout {
             spacing: 0
             Rectangle {
@@ -89,7 +100,6 @@ Page {
                 }
             }
             Label {
-                id: nameLabel
                 objectName: "pickerTileName"
                 Layout.topMargin: 8
                 Layout.fillWidth: true
@@ -100,7 +110,6 @@ Page {
                 elide: Text.ElideRight
             }
             Label {
-                id: subtitleLabel
                 Layout.topMargin: 4
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
