@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vireo.Player.Overlay
 import QtQuick.Controls
@@ -29,8 +30,8 @@ OverlayIcon {
             required property int index
             required property string label
             required property bool isActive
-            objectName: button.objectName + "Track" + index // qmllint disable unqualified
-            onTriggered: button.choose(index) // qmllint disable unqualified
+            objectName: button.objectName + "Track" + index
+            onTriggered: button.choose(index)
             contentItem: RowLayout {
                 spacing: 16
                 Label {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -34,9 +35,6 @@ Page {
         sidePanel.openOn(path, properties || {});
     }
 
-    // The dialogs' and sections' components reach the frame by its id (qmllint of Qt 6.4 cannot
-    // follow ids into components).
-    // qmllint disable unqualified
     Component {
         id: pickerDialog
         PlaylistPicker {
@@ -50,7 +48,6 @@ Page {
         id: wizardDialog
         AddPlaylistWizard {}
     }
-    // qmllint enable unqualified
 
     // Top bar: 84 px over a gradient from black to transparent.
     Rectangle {
@@ -150,7 +147,7 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
-    // qmllint disable unqualified
+
     Component {
         id: homePage
         HomeContentSection {
@@ -178,13 +175,12 @@ Page {
             onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
-    // qmllint enable unqualified
     Component {
         id: liveTvBody
         LiveTvSection {
             viewModel: LiveTv.screen
             // The group reaches the filters once it is stored.
-            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup) // qmllint disable unqualified
+            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup)
         }
     }
     NewGroupAction {
@@ -240,7 +236,7 @@ Page {
         property Component content: Component {
             ConfirmContent {
                 title: AppLocalizations.information
-                message: reminderDialog.message // qmllint disable unqualified
+                message: reminderDialog.message
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -236,12 +237,12 @@ Page {
     component LinkText: Label {
         font.pixelSize: 13
         font.underline: true
-        enabled: page.viewModel.canOpenCompanionSite // qmllint disable unqualified
+        enabled: page.viewModel.canOpenCompanionSite
         opacity: enabled ? 1 : 0.5
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: page.viewModel.openCompanionSite() // qmllint disable unqualified
+            onClicked: page.viewModel.openCompanionSite()
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -61,8 +62,8 @@ Page {
         model: view.viewModel.programmes
         delegate: ProgrammeCard {
             width: ListView.view.width
-            texts: view.texts // qmllint disable unqualified
-            onOpened: (index) => view.openProgramme(index) // qmllint disable unqualified
+            texts: view.texts
+            onOpened: (index) => view.openProgramme(index)
         }
         ScrollBar.vertical: ScrollBar {}
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -47,8 +48,8 @@ Drawer {
                 width: ListView.view.width
                 text: modelData
                 onClicked: {
-                    drawer.viewModel.selectFilter(index) // qmllint disable unqualified
-                    drawer.close() // qmllint disable unqualified
+                    drawer.viewModel.selectFilter(index)
+                    drawer.close()
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -81,12 +82,11 @@ Page {
                 clip: true
                 reuseItems: true
                 model: screen.viewModel.channels
-                // The delegates reach the screen's ids (qmllint of Qt 6.4 cannot follow ids into delegates).
                 delegate: ChannelTile {
                     id: tile
                     width: ListView.view.width
-                    onTapped: (index) => screen.viewModel.playItem(index) // qmllint disable unqualified
-                    onMenuRequested: (index) => tileMenu.openFor(index, tile) // qmllint disable unqualified
+                    onTapped: (index) => screen.viewModel.playItem(index)
+                    onMenuRequested: (index) => tileMenu.openFor(index, tile)
                 }
                 ScrollBar.vertical: ScrollBar {}
             }
@@ -111,7 +111,7 @@ Page {
                     anchors.fill: parent
                     active: playerArea.visible && screen.viewModel.playerView !== null
                     sourceComponent: PlayerView {
-                        viewModel: screen.viewModel.playerView // qmllint disable unqualified
+                        viewModel: screen.viewModel.playerView
                     }
                 }
                 TapHandler {

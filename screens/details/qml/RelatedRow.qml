@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -26,8 +27,8 @@ Column {
         model: row.items
         delegate: RelatedItemTile {
             id: tile
-            objectName: row.objectName + "Tile" + tile.index // qmllint disable unqualified
-            onOpened: row.opened(tile.index) // qmllint disable unqualified
+            objectName: row.objectName + "Tile" + tile.index
+            onOpened: row.opened(tile.index)
         }
     }
 }

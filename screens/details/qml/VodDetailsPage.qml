@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -294,11 +295,11 @@ Rectangle {
 
     Component {
         id: otherSourcesDialog
-        OtherSourcesPage { viewModel: page.viewModel.otherSourcesPage() } // qmllint disable unqualified
+        OtherSourcesPage { viewModel: page.viewModel.otherSourcesPage() }
     }
     Component {
         id: episodeDialog
-        EpisodeDetailsPage { viewModel: page.viewModel.episodeDetails(page.sheetEpisode) } // qmllint disable unqualified
+        EpisodeDetailsPage { viewModel: page.viewModel.episodeDetails(page.sheetEpisode) }
     }
     Component {
         id: descriptionDialog
@@ -312,7 +313,7 @@ Rectangle {
                 height: 48
                 width: parent.width - 32
                 verticalAlignment: Text.AlignVCenter
-                text: page.viewModel.title // qmllint disable unqualified
+                text: page.viewModel.title
                 font.pixelSize: Theme.bodyLargeSize
                 elide: Text.ElideRight
             }
@@ -327,7 +328,7 @@ Rectangle {
                     width: parent.width - 48
                     topPadding: 48
                     bottomPadding: 48
-                    text: page.viewModel.description // qmllint disable unqualified
+                    text: page.viewModel.description
                     wrapMode: Text.Wrap
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -37,14 +38,14 @@ Page {
             required property int index
             objectName: "valueRow_" + index
             width: ListView.view.width
-            text: picker.labelOf(modelData) // qmllint disable unqualified
-            onClicked: picker.done({ value: modelData }) // qmllint disable unqualified
+            text: picker.labelOf(modelData)
+            onClicked: picker.done({ value: modelData })
             Label {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: "✓"
-                opacity: picker.current !== null && picker.same(row.modelData, picker.current) ? 1 : 0 // qmllint disable unqualified
+                opacity: picker.current !== null && picker.same(row.modelData, picker.current) ? 1 : 0
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -92,9 +93,6 @@ Item {
         }
     }
 
-    // The views and tiles below reach the row by its id (qmllint of Qt 6.4 cannot follow ids into
-    // components).
-    // qmllint disable unqualified
     Component {
         id: itemsView
         HorizontalRow {
@@ -165,5 +163,4 @@ Item {
             onMenuRequested: row.openMenu(index)
         }
     }
-    // qmllint enable unqualified
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -42,7 +43,7 @@ Page {
             circleColor: Theme.accent
             tileInitial: "+"
             tileName: AppLocalizations.addPlaylist
-            onClicked: picker.addPlaylistRequested() // qmllint disable unqualified
+            onClicked: picker.addPlaylistRequested()
         }
         model: picker.playlists
         delegate: PickerTile {
@@ -57,7 +58,7 @@ Page {
             tileName: name
             tileSubtitle: host
             onClicked: {
-                picker.playlists.select(index); // qmllint disable unqualified
+                picker.playlists.select(index);
                 picker.done(true);
             }
         }

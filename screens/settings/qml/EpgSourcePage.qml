@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.App.L10n
@@ -178,15 +179,15 @@ Page {
                         Label {
                             objectName: "lastRefreshText"
                             width: footerColumn.width - 24
-                            text: "Last refresh date: " + page.viewModel.lastRefreshText // qmllint disable unqualified
+                            text: "Last refresh date: " + page.viewModel.lastRefreshText
                             wrapMode: Text.Wrap
                             opacity: 0.7
                         }
                         Label {
                             objectName: "refreshFailedText"
                             width: footerColumn.width - 24
-                            visible: page.viewModel.failureReason.length > 0 // qmllint disable unqualified
-                            text: "Refresh failed: " + page.viewModel.failureReason // qmllint disable unqualified
+                            visible: page.viewModel.failureReason.length > 0
+                            text: "Refresh failed: " + page.viewModel.failureReason
                             wrapMode: Text.Wrap
                             color: Theme.destructive
                         }

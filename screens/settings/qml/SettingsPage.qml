@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.App.Dialogs
@@ -110,7 +111,7 @@ Page {
                         firstRow: index === 0 && !SettingsModels.canAddPlaylist
                         title: entryTitle
                         tappable: SettingsModels.routes.indexOf("/playlist") >= 0
-                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle }) // qmllint disable unqualified
+                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle })
                         SettingsValue {
                             text: playlistTile.entryValue
                         }
@@ -130,7 +131,7 @@ Page {
                         title: entryTitle
                         firstRow: index === 0
                         tappable: SettingsModels.routes.indexOf("/epg_source") >= 0
-                        onTapped: page.openRoute("/epg_source", { sourceId: entryId }) // qmllint disable unqualified
+                        onTapped: page.openRoute("/epg_source", { sourceId: entryId })
                     }
                 }
                 SettingsTile {
