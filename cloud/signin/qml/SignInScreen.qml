@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -165,6 +164,7 @@ Page {
                             Layout.fillWidth: true
                             LinkText {
                                 objectName: "registerLink"
+                                viewModel: page.viewModel
                                 text: AppLocalizations.register
                             }
                             Item {
@@ -172,6 +172,7 @@ Page {
                             }
                             LinkText {
                                 objectName: "forgottenPasswordLink"
+                                viewModel: page.viewModel
                                 text: AppLocalizations.forgottenPassword
                             }
                         }
@@ -235,14 +236,16 @@ Page {
 
     // "Register" and "Forgotten password": the companion site in the browser.
     component LinkText: Label {
+        id: link
+        required property SignInViewModel viewModel
         font.pixelSize: 13
         font.underline: true
-        enabled: page.viewModel.canOpenCompanionSite
+        enabled: viewModel.canOpenCompanionSite
         opacity: enabled ? 1 : 0.5
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: page.viewModel.openCompanionSite()
+            onClicked: link.viewModel.openCompanionSite()
         }
     }
 }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
+import Vireo.App.L10n
 import Vireo.App.Dialogs
 import Vireo.Player.Guide
 
@@ -11,12 +12,11 @@ Page {
     objectName: "channelProgrammesView"
     required property ChannelProgrammesViewModel viewModel
     // noProgramFound, live, catchup, watch, catchupNotAvailable
-    required property var texts
 
     function openProgramme(index) {
         const details = view.viewModel.details(index);
         if (details)
-            DialogHost.showCardDialog(sheetCard, null, { viewModel: details, texts: view.texts });
+            DialogHost.showCardDialog(sheetCard, null, { viewModel: details });
     }
     Component {
         id: sheetCard
@@ -50,7 +50,7 @@ Page {
         objectName: "programmesEmpty"
         anchors.centerIn: parent
         visible: !view.viewModel.loading && list.count === 0
-        text: view.texts.noProgramFound
+        text: AppLocalizations.noProgramFound
     }
     ListView {
         id: list
@@ -62,7 +62,6 @@ Page {
         model: view.viewModel.programmes
         delegate: ProgrammeCard {
             width: ListView.view.width
-            texts: view.texts
             onOpened: (index) => view.openProgramme(index)
         }
         ScrollBar.vertical: ScrollBar {}

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.App.L10n
 import Vireo.App.Dialogs
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
@@ -15,7 +16,6 @@ Page {
     id: screen
     objectName: "liveTvScreen"
     required property LiveTvScreenViewModel viewModel
-    readonly property var texts: viewModel.texts
     signal newGroupRequested()
 
     background: Rectangle { color: Theme.background }
@@ -59,17 +59,17 @@ Page {
                         objectName: "liveTvGuide"
                         text: "\u25A6"
                         ToolTip.visible: hovered
-                        ToolTip.text: screen.texts.guide
+                        ToolTip.text: "TV guide"
                         onClicked: {
                             const guide = screen.viewModel.createGuide()
-                            if (guide) DialogHost.showCardDialog(guideCard, null, { guide: guide, texts: screen.texts })
+                            if (guide) DialogHost.showCardDialog(guideCard, null, { guide: guide })
                         }
                     }
                     ToolButton {
                         objectName: "liveTvNewGroup"
                         text: "+"
                         ToolTip.visible: hovered
-                        ToolTip.text: screen.texts.addGroup
+                        ToolTip.text: AppLocalizations.addGroup
                         onClicked: screen.newGroupRequested()
                     }
                 }
@@ -128,7 +128,6 @@ Page {
             ChannelProgrammesView {
                 visible: screen.viewModel.hasCurrentItem
                 viewModel: screen.viewModel.programmes
-                texts: screen.texts
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
@@ -145,7 +144,7 @@ Page {
         onAddToGroupRequested: (row) => DialogHost.showCardDialog(groupPickerCard, filter => {
             if (filter !== null && filter !== undefined)
                 screen.viewModel.addToGroup(row, filter)
-        }, { viewModel: screen.viewModel.createGroupPicker(), heading: screen.texts.selectGroup })
+        }, { viewModel: screen.viewModel.createGroupPicker(), heading: AppLocalizations.selectGroup })
     }
 
     // The guide's card holds a navigator of its own: the programme sheets open inside it.
@@ -155,13 +154,12 @@ Page {
             id: guideStack
             objectName: "liveTvGuideStack"
             required property EpgGuideViewModel guide
-            required property var texts
             signal done(var result)
             initialItem: EpgGuideView {
                 id: guidePage
                 viewModel: guideStack.guide
                 onCloseRequested: guideStack.done(null)
-                onProgrammeOpened: (details) => Pages.pushPage(guidePage, sheetPage, { viewModel: details, texts: guideStack.texts })
+                onProgrammeOpened: (details) => Pages.pushPage(guidePage, sheetPage, { viewModel: details })
             }
             Component {
                 id: sheetPage
