@@ -68,6 +68,8 @@ protected:
         const QColor colour = tile->property("circleColor").value<QColor>();
         ASSERT_NO_FATAL_FAILURE(click(tile));
         ASSERT_TRUE(waitGone("playlistPicker")) << "the picker stays open";
+        // A playlist added a moment ago may still be importing (its kinds a few seconds apart).
+        ASSERT_TRUE(waitGone("refreshBanner", 90s)) << "the import does not end";
         EXPECT_TRUE(waitUntil([&] { return badge() == name.left(1).toUpper(); })) << "the badge reads " << badge().toStdString();
         EXPECT_EQ(find("currentPlaylistBadge")->property("background").value<QQuickItem*>()->property("color").value<QColor>(), colour)
             << "the badge is not in the playlist's colour";
@@ -75,11 +77,15 @@ protected:
             << "the home features " << featured().toStdString() << ", not the newest of every playlist";
         ASSERT_NO_FATAL_FAILURE(shoot(step + "-home"));
         ASSERT_NO_FATAL_FAILURE(openSection("movies"));
+        // The categories row lies below the fold: its tiles are made once it scrolls into view.
+        QQuickItem* categoriesRow = nullptr;
+        ASSERT_TRUE(waitUntil([&] { return (categoriesRow = find("homeRow_categories", find("section_movies"))) != nullptr; }))
+            << "the movies section has no categories row";
+        ASSERT_NO_FATAL_FAILURE(reveal(categoriesRow));
         EXPECT_TRUE(waitUntil([&] { return movieCategories() == size.categories; }))
             << "the movies section shows " << movieCategories() << " categories, not " << size.categories;
         EXPECT_TRUE(waitUntil([&] { return movieCategoryRows() == size.categories; }))
             << "the movies section has " << movieCategoryRows() << " category rows, not " << size.categories;
-        ASSERT_NO_FATAL_FAILURE(reveal(find("homeRow_categories", find("section_movies"))));
         ASSERT_NO_FATAL_FAILURE(shoot(step + "-movies"));
         ASSERT_NO_FATAL_FAILURE(openSection("home"));
     }

@@ -290,7 +290,7 @@ TEST_F(RootView, APagePushedOverACardLiesAboveItUntilItCloses) {
 }
 
 TEST_F(RootView, APagePushedOverACardLiesOverItUntilItGoes) {
-    QMetaObject::invokeMethod(home, "openCard");
+    QMetaObject::invokeMethod(home, "openCard", Q_ARG(QVariant, QVariant()));
     QPointer<QQuickItem> card;
     ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
     QObject* popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
@@ -325,7 +325,7 @@ TEST_F(RootView, APagePushedOverACardLiesOverItUntilItGoes) {
     EXPECT_TRUE(test::waitUntil([&] { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }));
 
     // A page pushed while a card fades out after its close: the card still closes for good.
-    QMetaObject::invokeMethod(home, "openCard");
+    QMetaObject::invokeMethod(home, "openCard", Q_ARG(QVariant, QVariant()));
     ASSERT_TRUE(test::waitUntil([&] { return (card = findItem(window.get(), QStringLiteral("cardContent"))) != nullptr; }));
     popup = findAll(window.get(), QStringLiteral("cardDialog")).value(0);
     ASSERT_TRUE(test::waitUntil([&] { return popup->property("opened").toBool(); }));
