@@ -14,6 +14,10 @@ Page {
     required property SettingsViewModel viewModel
 
     // Pushes the page of a route onto the navigator that holds this page.
+    // Whether a route of SettingsModels.routes has a page; given the routes, a binding follows them.
+    function offers(routes, route: string): bool {
+        return routes.indexOf(route) >= 0;
+    }
     function openRoute(route: string, properties) {
         const url = String(SettingsModels.pageFor(route));
         if (url === "")
@@ -73,7 +77,7 @@ Page {
 
             SettingsSection {
                 heading: AppLocalizations.myAccount
-                visible: SettingsModels.routes.indexOf("/my_account") >= 0
+                visible: page.offers(SettingsModels.routes, "/my_account")
                 SettingsTile {
                     objectName: "accountRow"
                     firstRow: true
@@ -110,7 +114,7 @@ Page {
                         objectName: "playlistRow" + index
                         firstRow: index === 0 && !SettingsModels.canAddPlaylist
                         title: entryTitle
-                        tappable: SettingsModels.routes.indexOf("/playlist") >= 0
+                        tappable: page.offers(SettingsModels.routes, "/playlist")
                         onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle })
                         SettingsValue {
                             text: playlistTile.entryValue
@@ -130,7 +134,7 @@ Page {
                         objectName: "sourceRow" + index
                         title: entryTitle
                         firstRow: index === 0
-                        tappable: SettingsModels.routes.indexOf("/epg_source") >= 0
+                        tappable: page.offers(SettingsModels.routes, "/epg_source")
                         onTapped: page.openRoute("/epg_source", { sourceId: entryId })
                     }
                 }
@@ -177,7 +181,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "creditsRow"
-                    visible: SettingsModels.routes.indexOf("/credits") >= 0
+                    visible: page.offers(SettingsModels.routes, "/credits")
                     title: AppLocalizations.credits
                     tappable: true
                     onTapped: page.openRoute("/credits")
