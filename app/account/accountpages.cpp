@@ -1,13 +1,13 @@
 #include "app/account/accountpages.h"
 
-#include "app/dialogs/dialoghost.h"
-#include "app/l10n/applocalizations.h"
 #include "cloud/auth/authservice.h"
 #include "cloud/registration.h"
 #include "core/log.h"
 #include "core/platform/urllauncher.h"
 #include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
+#include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

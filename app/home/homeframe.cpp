@@ -1,12 +1,12 @@
 #include "app/home/homeframe.h"
 
-#include "app/dialogs/dialoghost.h"
-#include "app/l10n/applocalizations.h"
 #include "app/root/appproviders.h"
 #include "core/registry/servicelocator.h"
 #include "player/pages/openplayerpages.h"
 #include "player/pages/resolvestreamurl.h"
 #include "screens/home/homestateimpl.h"
+#include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QQmlEngine>
 

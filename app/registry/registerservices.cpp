@@ -3,9 +3,6 @@
 #include "app/home/homeframe.h"
 #include "app/registry/desktopurllauncher.h"
 #include "cloud/live/websocketutils.h"
-#include "app/l10n/applocalizations.h"
-#include "app/useragent/platforminfo.h"
-#include "app/useragent/useragent.h"
 #include "cloud/registration.h"
 #include "core/epg/epgprograms.h"
 #include "core/registration.h"
@@ -21,7 +18,10 @@
 #include "sources/providers/useragentsource.h"
 #include "sources/registration.h"
 #include "sources/tasks/taskmanagerclient.h"
+#include "sources/useragent/platforminfo.h"
+#include "sources/useragent/useragent.h"
 #include "sources/xmltv/epgguideservice.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QFuture>
 

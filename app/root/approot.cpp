@@ -2,13 +2,13 @@
 
 #include "app/root/appplayerpageshell.h"
 
-#include "app/useragent/useragent.h"
 #include "core/apperror.h"
 #include "core/buildsettings.h"
 #include "core/home/homestate.h"
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
+#include "sources/useragent/useragent.h"
 
 namespace vireo {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/dialogs/dialoghost.h"
-#include "app/l10n/apptexts.h"
 #include "app/root/appnavigator.h"
 #include "app/root/appproviders.h"
 #include "app/updater/updater.h"
-#include "app/useragent/platforminfo.h"
+#include "sources/useragent/platforminfo.h"
+#include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QNetworkAccessManager>
 #include <QObject>

@@ -1,12 +1,12 @@
 #include "app/startup/initapp.h"
 
 #include "app/startup/windowsetup.h"
-#include "app/useragent/useragent.h"
 #include "core/log.h"
 #include "core/prefs/preferencesstore.h"
-#include "player/controller/createplayercontroller.h"
+#include "player/factory/createplayercontroller.h"
 #include "player/mpv/locales.h"
 #include "player/prefs/playerpreferences.h"
+#include "sources/useragent/useragent.h"
 
 #include <QFuture>
 

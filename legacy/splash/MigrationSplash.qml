@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 
 // The splash shown while the legacy store is migrated: two texts and a bar that eases towards the
 // latest progress value.

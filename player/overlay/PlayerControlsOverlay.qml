@@ -4,7 +4,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Window
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Ui
 
 // The controls over the picture: shown on mouse movement and hidden two seconds after the last

@@ -1,8 +1,8 @@
 #include "player/overlay/playercontrolsoverlayviewmodel.h"
 
-#include "app/l10n/apptexts.h"
 #include "core/apperror.h"
 #include "player/overlay/playbacktime.h"
+#include "ui/l10n/apptexts.h"
 
 namespace vireo {
 

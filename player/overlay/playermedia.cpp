@@ -1,9 +1,9 @@
 #include "player/overlay/playermedia.h"
 
-#include "app/l10n/apptexts.h"
 #include "core/apperror.h"
 #include "core/records/displayname.h"
 #include "core/util.h"
+#include "ui/l10n/apptexts.h"
 
 namespace vireo {
 

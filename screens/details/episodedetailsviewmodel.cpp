@@ -1,8 +1,8 @@
 #include "screens/details/episodedetailsviewmodel.h"
 
-#include "app/l10n/applocalizations.h"
 #include "core/records/displayname.h"
 #include "screens/details/voddetails.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QVariantMap>
 

@@ -1,11 +1,11 @@
 #include "screens/details/opendetails.h"
 
-#include "app/l10n/applocalizations.h"
 #include "core/buildsettings.h"
 #include "core/platform/urllauncher.h"
 #include "player/pages/openplayerpages.h"
 #include "player/pages/playerpageshell.h"
 #include "screens/details/voddetails.h"
+#include "ui/l10n/applocalizations.h"
 
 namespace vireo {
 

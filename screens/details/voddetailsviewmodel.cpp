@@ -1,9 +1,9 @@
 #include "screens/details/voddetailsviewmodel.h"
 
-#include "app/l10n/applocalizations.h"
 #include "core/log.h"
 #include "core/records/displayname.h"
 #include "screens/details/voddetails.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "screens/home/homerows.h"
 
-#include "app/l10n/applocalizations.h"
 #include "screens/home/homestateimpl.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QDateTime>
 #include <QLocale>

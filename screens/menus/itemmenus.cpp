@@ -1,6 +1,6 @@
 #include "screens/menus/itemmenus.h"
 
-#include "app/l10n/applocalizations.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QQmlEngine>
 

@@ -1,10 +1,10 @@
 #include "screens/search/searchviewmodel.h"
 
-#include "app/l10n/applocalizations.h"
 #include "core/records/channellistitem.h"
 #include "core/records/displayname.h"
 #include "screens/home/homerowsmodel.h"
 #include "screens/home/homestateimpl.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QSet>
 #include <utility>

@@ -1,7 +1,7 @@
 #include "screens/settings/epgsourceviewmodel.h"
 
-#include "app/dialogs/dialoghost.h"
 #include "core/epg/recordid.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QDateTime>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "screens/settings/playlisteditorviewmodel.h"
 
-#include "app/dialogs/dialoghost.h"
 #include "sources/providers/queryencoding.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QUrl>
 

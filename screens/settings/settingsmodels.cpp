@@ -1,8 +1,5 @@
 #include "screens/settings/settingsmodels.h"
 
-#include "app/dialogs/dialoghost.h"
-#include "app/l10n/apptexts.h"
-#include "app/useragent/useragent.h"
 #include "core/platform/urllauncher.h"
 #include "core/registry/servicelocator.h"
 #include "player/prefs/playerpreferences.h"
@@ -11,8 +8,11 @@
 #include "screens/settings/historyviewmodel.h"
 #include "screens/settings/playersettingsviewmodel.h"
 #include "screens/settings/playlisteditorviewmodel.h"
-#include "screens/settings/visibilityviewmodel.h"
 #include "screens/settings/settingsviewmodel.h"
+#include "screens/settings/visibilityviewmodel.h"
+#include "sources/useragent/useragent.h"
+#include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QJSEngine>
 

@@ -2,11 +2,11 @@
 // programme list of a playing channel: "Watch" opens the catch-up page above the card that holds
 // the programme; closing it shows the card again, and closing the card leaves the live-TV screen
 // with no dialog open.
-#include "app/dialogs/dialoghost.h"
 #include "core/registry/servicelocator.h"
 #include "player/controller/playercontroller.h"
 #include "player/guide/dayformat.h"
 #include "tests/journeys/journey.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QDateTime>
 #include <QTest>

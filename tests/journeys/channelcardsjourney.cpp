@@ -1,7 +1,7 @@
 // Channel cards of the home and of the search results once the live-TV section has been made:
 // every tap switches to Live TV, plays that channel and marks it, time after time.
-#include "app/l10n/applocalizations.h"
 #include "tests/journeys/journey.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QAbstractItemModel>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 // A guide that cannot be read and a channel whose stream address cannot be made: each shows the
 // application's error dialog ("Error", "Message: " and the message, "Ok"), and "Ok" closes it;
 // after the guide's error its card closes too.
-#include "app/dialogs/dialoghost.h"
 #include "core/registry/servicelocator.h"
 #include "core/store/storefiles.h"
 #include "player/controller/playercontroller.h"
 #include "tests/journeys/journey.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <SQLiteCpp/SQLiteCpp.h>
 #include <gtest/gtest.h>

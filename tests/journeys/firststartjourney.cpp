@@ -1,8 +1,8 @@
 // A first start: the wizard's Xtream form, the import under the refresh banner, the filled home,
 // then Live TV below the top bar, its filter drawer, a tap that plays and the programme on air in
 // the rows and in the programme list.
-#include "app/l10n/applocalizations.h"
 #include "tests/journeys/journey.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Migration: a store of the older generation in the application folder. The window is on screen
 // from the start and shows the splash with the migration's progress; then the home frame with the
 // migrated playlist, its movies and the favourite kept from the older store.
-#include "app/l10n/applocalizations.h"
 #include "core/log.h"
 #include "legacy/store/legacylocation.h"
 #include "tests/journeys/journey.h"
 #include "tests/legacy/legacystorebuilder.h"
 #include "tests/legacy/migrationpause.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QDateTime>
 #include <QFileInfo>

@@ -2,8 +2,8 @@
 // carousel dot that only turns the page, a category's page whose poster's menu adds the movie to
 // "My list", a poster that opens its details on top of the page and back to the page where it
 // was scrolled to.
-#include "app/l10n/applocalizations.h"
 #include "tests/journeys/journey.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QBuffer>
 #include <QImage>

@@ -1,9 +1,9 @@
 // A new group made through the shared new-group dialog, a channel added to it from its menu and
 // the group picker: the group appears in the filter drawer and lists the channel.
-#include "app/dialogs/dialoghost.h"
-#include "app/l10n/applocalizations.h"
 #include "core/registry/servicelocator.h"
 #include "tests/journeys/journey.h"
+#include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <gtest/gtest.h>
 

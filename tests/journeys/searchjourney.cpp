@@ -1,8 +1,8 @@
 // Search: the search button opens the section with its field ready for typing; a Turkish and a
 // German title of the provider are found in any letter case; a found series opens its details,
 // and back there the query and its rows are as they were. In German and in Turkish.
-#include "app/l10n/applocalizations.h"
 #include "tests/journeys/journey.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // played from it, the next episode from the player, and back to the sheet over the details page
 // where it was, with its resume button and the series page's resume row reading the episodes
 // watched.
-#include "app/l10n/applocalizations.h"
 #include "player/controller/playercontroller.h"
 #include "tests/journeys/journey.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

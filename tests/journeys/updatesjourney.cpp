@@ -4,9 +4,9 @@
 // repository in the build there is no chip at all.
 #include "app/root/approot.h"
 #include "app/updater/processrunner.h"
-#include "app/useragent/platforminfo.h"
 #include "core/log.h"
 #include "core/paths.h"
+#include "sources/useragent/platforminfo.h"
 #include "tests/journeys/journey.h"
 
 #include <QFile>

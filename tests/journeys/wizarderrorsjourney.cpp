@@ -1,8 +1,8 @@
 // The wizard's errors: "Next" on an empty Xtream form, with a wrong password, and on an M3U address
 // without a password each shows the error dialog with its message; corrected, the same form goes
 // on to the load page. In German and in Turkish, entered through the playlist picker.
-#include "app/l10n/applocalizations.h"
 #include "tests/journeys/journey.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,3 @@
-#include "app/l10n/apptexts.h"
 #include "app/qmlsetup.h"
 #include "core/paths.h"
 #include "core/store/classes.h"
@@ -8,6 +7,7 @@
 #include "tests/legacy/legacystorebuilder.h"
 #include "tests/legacy/migrationpause.h"
 #include "tests/testsupport.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QFileInfo>
 #include <QQmlComponent>

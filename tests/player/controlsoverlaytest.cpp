@@ -1,9 +1,9 @@
 // The controls overlay and what it shows of the media, without a window.
-#include "app/l10n/apptexts.h"
 #include "player/overlay/playbacktime.h"
 #include "player/overlay/playercontrolsoverlayviewmodel.h"
 #include "tests/player/fakeplayercontroller.h"
 #include "tests/testsupport.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // createPlayerController for both kinds, with the real korvane plug-in behind the channel "player".
 #include "core/methodchannel/pluginhost.h"
 #include "core/prefs/preferencesstore.h"
-#include "player/controller/createplayercontroller.h"
+#include "player/factory/createplayercontroller.h"
 #include "player/prefs/playerpreferences.h"
 #include "plugin/korvane.h"
 #include "tests/testsupport.h"

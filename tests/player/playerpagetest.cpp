@@ -1,5 +1,4 @@
 // The three player pages' steps (start, next episode, close) against a recording player.
-#include "app/l10n/apptexts.h"
 #include "core/reactive/clock.h"
 #include "player/pages/liveplayerpageviewmodel.h"
 #include "player/pages/openplayerpages.h"
@@ -9,6 +8,7 @@
 #include "tests/player/fakeplayerpageshell.h"
 #include "tests/player/fakevodservices.h"
 #include "tests/testsupport.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QDateTime>
 #include <QSignalSpy>

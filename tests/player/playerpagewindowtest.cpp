@@ -1,22 +1,22 @@
 // The player pages in a real window: real libmpv over generated media served by the fake Xtream
 // server, the application's registry over a real store, the pages driven by objectName.
-#include "app/l10n/apptexts.h"
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
 #include "core/paths.h"
-#include "core/records/displayname.h"
 #include "core/playlists/playlistservice.h"
+#include "core/records/displayname.h"
 #include "core/vod/vodservice.h"
+#include "player/mpv/locales.h"
+#include "player/mpv/mpvplayercontroller.h"
 #include "player/overlay/playercontrolsoverlayviewmodel.h"
 #include "player/pages/openplayerpages.h"
 #include "sources/providers/queryencoding.h"
-#include "tests/fakes/xtream/fakextreamserver.h"
-#include "player/mpv/locales.h"
-#include "player/mpv/mpvplayercontroller.h"
 #include "tests/fakes/media/testmedia.h"
+#include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/player/fakeplayerpageshell.h"
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QDir>
 #include <QTemporaryDir>

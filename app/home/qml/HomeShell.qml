@@ -3,9 +3,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.App.Account
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home
 import Vireo.Screens.Home

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.App.Root
 import Vireo.Ui
 

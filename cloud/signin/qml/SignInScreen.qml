@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Cloud.SignIn
 
 // The sign-in screen: Apple, Google, or e-mail and password. After a successful sign-in it

@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.L10n
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Player.Guide
 
 // The programmes of one channel, one day at a time; a programme's sheet opens on a card.

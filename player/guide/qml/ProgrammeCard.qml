@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 
 // One programme in a channel's list: title with its badges, times and description.
 ItemDelegate {

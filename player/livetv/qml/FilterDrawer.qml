@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Player.LiveTv
 
 // The live filters of the screen; a tap selects one and closes the drawer.

@@ -3,8 +3,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
 import Vireo.Player.View

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.Screens.Category
 
 // openCategoryPage: the page of a category on a card dialog, not awaited.

@@ -2,7 +2,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Details
 
 // The seasons and episodes of a series: a season selector that follows the scrolling above the

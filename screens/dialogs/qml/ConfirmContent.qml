@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 
 // A yes/no question: "Cancel" closes with false, "Submit" with true.
 ColumnLayout {

@@ -1,6 +1,6 @@
 pragma Singleton
 import QtQuick
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 
 // The shared dialogs. Each calls back once the dialog has closed with what the user chose.
 QtObject {

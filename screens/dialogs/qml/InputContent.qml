@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 
 // A one-line text input: "Cancel" closes with nothing, "Submit" or Enter with the field's text.
 // The field has the keyboard focus when the dialog opens.

@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Screens.Tiles
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Image
 
 // A live channel: its logo, its name and what it shows now with the programme's times.

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
 import Vireo.Screens.Tiles
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Home
 import Vireo.Screens.Category
 import Vireo.Screens.Menus

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Home
 
 // The tabs of the top bar: home, live TV, movies and series.

@@ -3,7 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Home
 
 // The dialog that switches the current playlist or adds one. Follows the stored playlists while

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Home
 
 // "Refreshing playlist..." while the current playlist is being imported; fades in and out

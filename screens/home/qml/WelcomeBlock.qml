@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 
 // Shown while no playlist exists: leads to the add-playlist wizard and, while nobody is signed
 // in, to sign-in.

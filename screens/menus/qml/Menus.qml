@@ -1,7 +1,7 @@
 pragma Singleton
 import QtQuick
 import Vireo.Ui
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.Screens.Menus
 
 // The item menus of the views: the channel menu card, the pop-up menu of a movie or series and

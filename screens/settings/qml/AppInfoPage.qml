@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Settings
 import Vireo.Ui
 

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Ui
 
 // A colour picker: a saturation-and-value area, beside it a hue slider, an opacity slider and

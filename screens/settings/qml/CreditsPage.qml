@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Ui
 
 // The libraries the application is built with, each with its licence.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Screens.Settings
 import Vireo.Ui
 

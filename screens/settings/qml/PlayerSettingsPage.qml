@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.App.Dialogs
-import Vireo.App.L10n
+import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Screens.Settings
 import Vireo.Ui
 

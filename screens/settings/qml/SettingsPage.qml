@@ -1,8 +1,8 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
-import Vireo.App.Dialogs
-import Vireo.App.L10n
+import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Screens.Settings
 import Vireo.Ui
 

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.App.L10n
-import Vireo.App.Dialogs
+import Vireo.Ui.L10n
+import Vireo.Ui.Dialogs
 import Vireo.Screens.Wizard
 
 // The last page: which kinds of content to import, then "Submit" creates the playlist (once:

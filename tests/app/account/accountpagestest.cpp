@@ -2,7 +2,6 @@
 // navigator and dialogs, the real sign-in service against the authentication emulator and the
 // real sync client against the fake sync server.
 #include "app/account/accountpages.h"
-#include "app/dialogs/dialoghost.h"
 #include "app/home/settingpages.h"
 #include "app/qmlsetup.h"
 #include "app/root/approot.h"
@@ -14,6 +13,7 @@
 #include "tests/fakes/sync/fakesyncserver.h"
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QClipboard>
 #include <QDir>

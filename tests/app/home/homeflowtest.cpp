@@ -2,10 +2,10 @@
 // wizard (Xtream form and M3U address), the import with its banner, the filled rows with their
 // artwork, the category pages and the item menus of the rows, the playlist picker and the side
 // panel.
-#include "app/l10n/applocalizations.h"
 #include "core/registry/servicelocator.h"
 #include "screens/home/homestateimpl.h"
 #include "tests/app/startedapptest.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QPointer>
 #include <QQuickItem>

@@ -1,9 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 import Vireo.App.Updater
-import Vireo.App.L10n
+import Vireo.Ui.L10n
 import Vireo.Ui
 
 // A home page for the root view's tests: a top bar with the update hook, a nested navigator and

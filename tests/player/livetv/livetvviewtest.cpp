@@ -1,11 +1,9 @@
 // The live-TV screen in a real window, over a playlist and guide imported from the fake provider
 // through the application's registries, with libmpv playing the provider's streams.
-#include "app/dialogs/dialoghost.h"
 #include "app/qmlsetup.h"
-#include "app/l10n/apptexts.h"
-#include "core/paths.h"
 #include "app/registry/registerservices.h"
 #include "core/channels/channelservice.h"
+#include "core/paths.h"
 #include "core/playlists/playlistservice.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/locales.h"
@@ -19,6 +17,8 @@
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/testsupport.h"
 #include "tests/viewsupport.h"
+#include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -99,7 +99,7 @@ protected:
             import QtQuick.Controls
             import Vireo.Player
             import Vireo.Player.LiveTv
-            import Vireo.App.Dialogs
+            import Vireo.Ui.Dialogs
             ApplicationWindow {
                 id: window
                 width: 1280; height: 720; visible: true

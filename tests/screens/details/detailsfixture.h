@@ -2,17 +2,17 @@
 
 // The details page over the fake Xtream server, the fake movie database and a store in a
 // temporary folder.
-#include "tests/core/sync/uploadsonlysync.h"
-#include "app/l10n/applocalizations.h"
 #include "core/categories/categoryservice.h"
 #include "core/sync/syncservice.h"
 #include "screens/details/voddetails.h"
 #include "screens/details/voddetailsviewmodel.h"
 #include "screens/home/homestateimpl.h"
 #include "sources/tmdb/tmdbdatasource.h"
+#include "tests/core/sync/uploadsonlysync.h"
 #include "tests/core/vod/vodfixture.h"
 #include "tests/fakes/tmdb/faketmdbserver.h"
 #include "tests/sources/xtream/xtreamtestsupport.h"
+#include "ui/l10n/applocalizations.h"
 
 #include <QSignalSpy>
 

@@ -1,11 +1,11 @@
 // The rows model behind the home pages: in-place updates and a long row in a real view.
-#include "app/l10n/apptexts.h"
-#include "core/registry/servicelocator.h"
 #include "core/records/channellistitem.h"
+#include "core/registry/servicelocator.h"
 #include "screens/home/homemodels.h"
 #include "screens/home/homerowsmodel.h"
 #include "tests/screens/home/homefakes.h"
 #include "tests/viewsupport.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Controls
-import Vireo.App.Dialogs
+import Vireo.Ui.Dialogs
 
 // The home page of the settings pages' window tests: pushes a page (a QML file) with its inputs
 // onto the application's navigator, which makes it and destroys it when it leaves.

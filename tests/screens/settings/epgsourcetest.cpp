@@ -1,6 +1,5 @@
 // The guide-source pages' view models against the real guide-source store in a temporary folder;
 // the task manager records what is enqueued and plays the progress the worker would report.
-#include "app/dialogs/dialoghost.h"
 #include "core/epg/epgservice.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
@@ -8,6 +7,7 @@
 #include "screens/settings/epgsourceviewmodel.h"
 #include "tests/screens/settings/settingsfakes.h"
 #include "tests/testsupport.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QDateTime>
 #include <QSignalSpy>

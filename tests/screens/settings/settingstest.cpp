@@ -1,14 +1,14 @@
 // The settings menu's view model against the real playlist and guide-source stores.
 #include "core/paths.h"
-#include "app/dialogs/dialoghost.h"
 #include "screens/settings/playlisteditorviewmodel.h"
 #include "screens/settings/settingsviewmodel.h"
 #include "sources/providers/queryencoding.h"
 #include "sources/tasks/taskmanagerclient.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
-#include "tests/sources/tasks/importservices.h"
 #include "tests/screens/settings/settingsfakes.h"
+#include "tests/sources/tasks/importservices.h"
 #include "tests/testsupport.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,0 +1,53 @@
+# Dependencies point down only: nothing below app/ includes one of its headers, links one of its
+# libraries or imports one of its QML modules. Run as
+#   cmake -DVIREO_SOURCE_DIR=<source folder> -P cmake/CheckLayers.cmake
+# (the ctest test vireo_layers); it names every offending line and fails when there is one.
+if(NOT VIREO_SOURCE_DIR)
+  message(FATAL_ERROR "CheckLayers: VIREO_SOURCE_DIR is not set")
+endif()
+
+set(lower core ui sources player screens cloud legacy plugin)
+# What a file of each kind must not contain.
+set(kinds cxx qml cmake)
+set(cxx_globs *.h *.hpp *.cpp *.h.in)
+set(cxx_regex "^[ \t]*#[ \t]*include[ \t]*[<\"]app/")
+set(qml_globs *.qml *.js)
+set(qml_regex "^[ \t]*\\.?import[ \t]+Vireo\\.App([. \t;]|$)")
+# The libraries that app/ declares (and their QML plug-ins), by name.
+file(GLOB_RECURSE app_lists ${VIREO_SOURCE_DIR}/app/CMakeLists.txt)
+set(app_libs)
+foreach(list ${app_lists})
+  file(STRINGS ${list} decls REGEX "^[ \t]*(add_library|qt_add_library)[ \t]*\\(")
+  foreach(decl ${decls})
+    string(REGEX REPLACE "^[ \t]*[a-z_]+[ \t]*\\([ \t]*([A-Za-z0-9_]+).*" "\\1" lib "${decl}")
+    list(APPEND app_libs ${lib})
+  endforeach()
+endforeach()
+list(JOIN app_libs "|" app_libs)
+set(cmake_globs CMakeLists.txt *.cmake)
+set(cmake_regex "(^|[^A-Za-z0-9_])((${app_libs})(plugin)?|Vireo\\.App)([^A-Za-z0-9_.]|\\.[A-Z]|$)")
+
+set(found 0)
+foreach(dir ${lower})
+  foreach(kind ${kinds})
+    set(globs)
+    foreach(g ${${kind}_globs})
+      list(APPEND globs ${VIREO_SOURCE_DIR}/${dir}/${g})
+    endforeach()
+    file(GLOB_RECURSE files ${globs})
+    foreach(file ${files})
+      file(STRINGS ${file} hits REGEX "${${kind}_regex}")
+      foreach(hit ${hits})
+        file(RELATIVE_PATH rel ${VIREO_SOURCE_DIR} ${file})
+        string(STRIP "${hit}" hit)
+        message("${rel}: reaches up into app/: ${hit}")
+        math(EXPR found "${found} + 1")
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(found GREATER 0)
+  message(FATAL_ERROR "${found} line(s) below app/ depend on app/; move what they need below the screens")
+endif()
+message(STATUS "No folder below app/ depends on app/")
