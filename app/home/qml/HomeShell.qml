@@ -135,6 +135,51 @@ Page {
                     default: return emptyBody;
                     }
                 }
+                // The bodies belong to the section's loader: a component bound to this file is made
+                // only in the context that declares it.
+                Component {
+                    id: homePage
+                    HomeContentSection {
+                        page: HomeRowsModel.HomePage
+                        onAddPlaylistRequested: shell.showAddPlaylistWizard()
+                        signedIn: shell.signInOffer.signedIn
+                        onSignInRequested: shell.signInOffer.openSignIn()
+                    }
+                }
+                Component {
+                    id: moviesPage
+                    HomeContentSection {
+                        page: HomeRowsModel.MoviesPage
+                        onAddPlaylistRequested: shell.showAddPlaylistWizard()
+                        signedIn: shell.signInOffer.signedIn
+                        onSignInRequested: shell.signInOffer.openSignIn()
+                    }
+                }
+                Component {
+                    id: seriesPage
+                    HomeContentSection {
+                        page: HomeRowsModel.SeriesPage
+                        onAddPlaylistRequested: shell.showAddPlaylistWizard()
+                        signedIn: shell.signInOffer.signedIn
+                        onSignInRequested: shell.signInOffer.openSignIn()
+                    }
+                }
+                Component {
+                    id: liveTvBody
+                    LiveTvSection {
+                        viewModel: LiveTv.screen
+                        // The group reaches the filters once it is stored.
+                        onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup)
+                    }
+                }
+                Component {
+                    id: searchBody
+                    SearchScreen {}
+                }
+                Component {
+                    id: emptyBody
+                    Item {}
+                }
             }
         }
     }
@@ -147,54 +192,9 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
-
-    Component {
-        id: homePage
-        HomeContentSection {
-            page: HomeRowsModel.HomePage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
-        }
-    }
-    Component {
-        id: moviesPage
-        HomeContentSection {
-            page: HomeRowsModel.MoviesPage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
-        }
-    }
-    Component {
-        id: seriesPage
-        HomeContentSection {
-            page: HomeRowsModel.SeriesPage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
-        }
-    }
-    Component {
-        id: liveTvBody
-        LiveTvSection {
-            viewModel: LiveTv.screen
-            // The group reaches the filters once it is stored.
-            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup)
-        }
-    }
     NewGroupAction {
         id: newGroupAction
     }
-    Component {
-        id: searchBody
-        SearchScreen {}
-    }
-    Component {
-        id: emptyBody
-        Item {}
-    }
-
     SidePanel {
         id: sidePanel
     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -93,6 +92,10 @@ Item {
         }
     }
 
+    // The views and tiles below reach the row by its id. The tiles are made by the views of
+    // HorizontalRow and HorizontalGrid, where Qt 6.4 refuses a component bound to this file, and
+    // its qmllint follows ids only into bound components.
+    // qmllint disable unqualified
     Component {
         id: itemsView
         HorizontalRow {
@@ -163,4 +166,5 @@ Item {
             onMenuRequested: row.openMenu(index)
         }
     }
+    // qmllint enable unqualified
 }

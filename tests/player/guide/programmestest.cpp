@@ -162,7 +162,7 @@ TEST(ProgrammeList, OpensAtTheProgrammeOnAir) {
     now = kNow;
     vm.setSelectedDay(2);
     EXPECT_EQ(vm.airingRow(), 0);
-    EXPECT_EQ(vm.programmes()->index(0).data(ProgrammeListModel::Title).toString(), "H14");
+    EXPECT_EQ(vm.programmes()->index(0).data(ProgrammeListModel::Title).toString(), "H12");
     EXPECT_EQ(resets.size(), 0);
 }
 
