@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -35,6 +34,10 @@ Page {
         sidePanel.openOn(path, properties || {});
     }
 
+    // The dialogs' and sections' components reach the frame by its id. The sections are made by
+    // loaders, where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids
+    // only into bound components.
+    // qmllint disable unqualified
     Component {
         id: pickerDialog
         PlaylistPicker {
@@ -48,6 +51,7 @@ Page {
         id: wizardDialog
         AddPlaylistWizard {}
     }
+    // qmllint enable unqualified
 
     // Top bar: 84 px over a gradient from black to transparent.
     Rectangle {
@@ -135,51 +139,6 @@ Page {
                     default: return emptyBody;
                     }
                 }
-                // The bodies belong to the section's loader: a component bound to this file is made
-                // only in the context that declares it.
-                Component {
-                    id: homePage
-                    HomeContentSection {
-                        page: HomeRowsModel.HomePage
-                        onAddPlaylistRequested: shell.showAddPlaylistWizard()
-                        signedIn: shell.signInOffer.signedIn
-                        onSignInRequested: shell.signInOffer.openSignIn()
-                    }
-                }
-                Component {
-                    id: moviesPage
-                    HomeContentSection {
-                        page: HomeRowsModel.MoviesPage
-                        onAddPlaylistRequested: shell.showAddPlaylistWizard()
-                        signedIn: shell.signInOffer.signedIn
-                        onSignInRequested: shell.signInOffer.openSignIn()
-                    }
-                }
-                Component {
-                    id: seriesPage
-                    HomeContentSection {
-                        page: HomeRowsModel.SeriesPage
-                        onAddPlaylistRequested: shell.showAddPlaylistWizard()
-                        signedIn: shell.signInOffer.signedIn
-                        onSignInRequested: shell.signInOffer.openSignIn()
-                    }
-                }
-                Component {
-                    id: liveTvBody
-                    LiveTvSection {
-                        viewModel: LiveTv.screen
-                        // The group reaches the filters once it is stored.
-                        onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup)
-                    }
-                }
-                Component {
-                    id: searchBody
-                    SearchScreen {}
-                }
-                Component {
-                    id: emptyBody
-                    Item {}
-                }
             }
         }
     }
@@ -192,9 +151,55 @@ Page {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
+    // qmllint disable unqualified
+    Component {
+        id: homePage
+        HomeContentSection {
+            page: HomeRowsModel.HomePage
+            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
+        }
+    }
+    Component {
+        id: moviesPage
+        HomeContentSection {
+            page: HomeRowsModel.MoviesPage
+            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
+        }
+    }
+    Component {
+        id: seriesPage
+        HomeContentSection {
+            page: HomeRowsModel.SeriesPage
+            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            signedIn: shell.signInOffer.signedIn
+            onSignInRequested: shell.signInOffer.openSignIn()
+        }
+    }
+    Component {
+        id: liveTvBody
+        LiveTvSection {
+            viewModel: LiveTv.screen
+            // The group reaches the filters once it is stored.
+            onNewGroupRequested: Dialogs.showNewGroupDialog(newGroupAction, AppLocalizations.addGroup)
+        }
+    }
+    // qmllint enable unqualified
     NewGroupAction {
         id: newGroupAction
     }
+    Component {
+        id: searchBody
+        SearchScreen {}
+    }
+    Component {
+        id: emptyBody
+        Item {}
+    }
+
     SidePanel {
         id: sidePanel
     }
@@ -236,7 +241,7 @@ Page {
         property Component content: Component {
             ConfirmContent {
                 title: AppLocalizations.information
-                message: reminderDialog.message
+                message: reminderDialog.message // qmllint disable unqualified
             }
         }
     }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -25,6 +24,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         model: carousel.model
+        // The pages and dots reach the carousel by its ids. A page's header is made by a loader,
+        // where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids only
+        // into bound components.
+        // qmllint disable unqualified
         delegate: Item {
             id: page
             required property int index
@@ -91,5 +94,6 @@ Item {
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }
