@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -74,21 +73,14 @@ Page {
                     }
                 }
             }
-            ListView {
+            ChannelList {
                 id: channelList
                 objectName: "liveTvChannels"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
-                reuseItems: true
                 model: screen.viewModel.channels
-                delegate: ChannelTile {
-                    id: tile
-                    width: ListView.view.width
-                    onTapped: (index) => screen.viewModel.playItem(index)
-                    onMenuRequested: (index) => tileMenu.openFor(index, tile)
-                }
-                ScrollBar.vertical: ScrollBar {}
+                onPlayRequested: (row) => screen.viewModel.playItem(row)
+                onMenuRequested: (row, tile) => tileMenu.openFor(row, tile)
             }
         }
 
@@ -111,7 +103,8 @@ Page {
                     anchors.fill: parent
                     active: playerArea.visible && screen.viewModel.playerView !== null
                     sourceComponent: PlayerView {
-                        viewModel: screen.viewModel.playerView
+                        // A loader's component is not bound under Qt 6.4: qmllint cannot follow the id.
+                        viewModel: screen.viewModel.playerView // qmllint disable unqualified
                     }
                 }
                 TapHandler {

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -32,6 +31,8 @@ Page {
 
     readonly property PlaylistPickerViewModel playlists: HomeModels.picker(picker)
 
+    // Not bound: Qt 6.4 cannot make a list view's header from a bound component ("Component is
+    // not ready"), and its qmllint follows the page's id only into bound components.
     ListView {
         id: row
         anchors.fill: parent
@@ -43,7 +44,7 @@ Page {
             circleColor: Theme.accent
             tileInitial: "+"
             tileName: AppLocalizations.addPlaylist
-            onClicked: picker.addPlaylistRequested()
+            onClicked: picker.addPlaylistRequested() // qmllint disable unqualified
         }
         model: picker.playlists
         delegate: PickerTile {
@@ -58,7 +59,7 @@ Page {
             tileName: name
             tileSubtitle: host
             onClicked: {
-                picker.playlists.select(index);
+                picker.playlists.select(index); // qmllint disable unqualified
                 picker.done(true);
             }
         }
