@@ -5,7 +5,10 @@
 #include "cloud/auth/nocloudauthservice.h"
 #include "cloud/sync/nocloudsyncservice.h"
 #include "cloud/sync/syncserviceimpl.h"
+#include "core/home/homestate.h"
+#include "core/playlists/playlistservice.h"
 #include "core/registry/servicelocator.h"
+#include "sources/tasks/taskmanager.h"
 #include "sources/onestream/secretstore.h"
 
 #include <QMutex>
@@ -39,13 +42,17 @@ std::shared_ptr<AuthService> processAuthService(const BuildSettings& build, cons
 void registerCloudServices(ServiceLocator& r, const BuildSettings& build, CloudPlatform platform) {
     r.registerLazySingleton<AuthService>([build, platform] { return processAuthService(build, platform); });
     if (!cloudConfigured(build)) {
-        r.registerFactory<SyncService>([] { return std::make_shared<NoCloudSyncService>(serviceLocator().get<AuthService>()); });
+        r.registerFactory<SyncService>([&r] { return std::make_shared<NoCloudSyncService>(r.get<AuthService>()); });
         return;
     }
     const DeviceIdentity device = DeviceIdentity::system(platform.appVersion);
-    r.registerFactory<SyncService>([build, device] {
-        return std::make_shared<SyncServiceImpl>(
-            SyncContext{SyncApi::fromSettings(build), serviceLocator().get<AuthService>(), device, std::nullopt});
+    r.registerFactory<SyncService>([&r, build, device] {
+        SyncDeps deps{SyncApi::fromSettings(build), r.get<AuthService>(), device, std::nullopt};
+        deps.playlists = r.lazy<PlaylistService>();
+        // Only the interface thread runs from the cloud, and only its registry has the task manager.
+        deps.tasks = r.deferred<TaskManager>();
+        deps.home = r.lazy<HomeState>();
+        return std::make_shared<SyncServiceImpl>(std::move(deps));
     });
 }
 

@@ -6,11 +6,19 @@
 
 namespace vireo {
 
+namespace {
+// Every one is required: a missing registration stops the start, naming the type.
+HomeStateServices homeStateServices(ServiceLocator& r) {
+    return HomeStateServices{r.get<PlaylistService>(), r.get<CategoryService>(), r.get<ChannelService>(), r.get<MovieService>(),
+                             r.get<SeriesService>(), r.get<HomePreferences>(), r.get<AuthService>(), {}};
+}
+} // namespace
+
 void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore> preferences,
                             std::function<void(HomeStateImpl*)> homeMade) {
     r.registerLazySingleton<HomePreferences>([p = std::move(preferences)] { return std::make_shared<HomePreferences>(p); });
-    r.registerLazySingleton<HomeState>([homeMade = std::move(homeMade)] {
-        auto home = std::make_shared<HomeStateImpl>(HomeStateServices::fromRegistry());
+    r.registerLazySingleton<HomeState>([&r, homeMade = std::move(homeMade)] {
+        auto home = std::make_shared<HomeStateImpl>(homeStateServices(r));
         if (homeMade) homeMade(home.get());
         return home;
     });

@@ -56,9 +56,9 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
         return picked;
     };
     setup.resolveStream = [&registry](const Channel& channel) { return resolveStreamUrl(StreamItem(channel), registry); };
-    setup.openLivePlayer = [&registry](const Channel& channel) { openLivePlayer(channel, registry); };
+    setup.openLivePlayer = [&registry](const Channel& channel) { openLivePlayer(*registry.get<RouteNavigator>(), channel); };
     setup.openCatchUp = [&registry](const Channel& channel, const EpgProgram& program) {
-        openCatchUpPlayer(channel, program, registry);
+        openCatchUpPlayer(*registry.get<RouteNavigator>(), channel, program);
     };
     setup.showFailure = [&registry](const AppError& error) {
         if (!registry.isRegistered<DialogHost>()) return QtFuture::makeReadyFuture();

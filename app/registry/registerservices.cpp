@@ -32,31 +32,31 @@ ServicesSetup ServicesSetup::forApp() {
 }
 
 void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool isMainWorker) {
-    registerScreenServices(r, c.preferences, [](HomeStateImpl* home) {
-        attachLiveUpdates(home, serviceLocator().get<AuthService>());
+    registerScreenServices(r, c.preferences, [&r](HomeStateImpl* home) {
+        attachLiveUpdates(home, r.get<AuthService>(), [&r] { return r.get<SyncService>(); });
         // The channel rows take the programmes on air of every new answer of the now-playing worker.
-        if (serviceLocator().isRegistered<WatchEpgWorker>())
-            QObject::connect(serviceLocator().get<WatchEpgWorker>().get(), &WatchEpgWorker::nowPlayingChanged, home,
-                             [home] { home->loadChannelRows(); });
+        QObject::connect(r.get<WatchEpgWorker>().get(), &WatchEpgWorker::nowPlayingChanged, home,
+                         [home] { home->loadChannelRows(); });
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
     r.registerLazySingleton<SearchViewModel>([] { return std::make_shared<SearchViewModel>(SearchViewModel::Services::fromRegistry()); });
     registerHomeFrame(r);
     r.registerLazySingleton<HomeModels>([] { return std::make_shared<HomeModels>(HomeModels::servicesFromRegistry()); });
     r.registerLazySingleton<CategoryPages>([] { return std::make_shared<CategoryPages>(CategoryPages::servicesFromRegistry()); });
-    r.registerLazySingleton<ItemMenus>([] {
-        ServiceLocator& l = serviceLocator();
+    r.registerLazySingleton<ItemMenus>([&r] {
         GuideContext guide;
-        guide.guide = l.get<EpgService>();
-        guide.channelProgrammes = [programmes = l.get<EpgGuideService>()](const ContentId& id) {
+        guide.guide = r.get<EpgService>();
+        guide.channelProgrammes = [programmes = r.get<EpgGuideService>()](const ContentId& id) {
             return programmes->findChannelProgrammes(id);
         };
         const AppLocalizations& texts = AppLocalizations::of();
         guide.names = FilterNames{texts.recentlyAdded(), texts.recentlyWatched(), texts.myList()};
         guide.languageCode = texts.localeName().section(QLatin1Char('_'), 0, 0);
-        guide.openCatchUp = [](const Channel& channel, const EpgProgram& program) { openCatchUpPlayer(channel, program); };
-        return std::make_shared<ItemMenus>(ItemMenus::Services{l.get<ChannelService>(), l.get<MovieService>(),
-                                                               l.get<SeriesService>(), guide, ItemMenuTexts::current()});
+        guide.openCatchUp = [&r](const Channel& channel, const EpgProgram& program) {
+            openCatchUpPlayer(*r.get<RouteNavigator>(), channel, program);
+        };
+        return std::make_shared<ItemMenus>(ItemMenus::Services{r.get<ChannelService>(), r.get<MovieService>(),
+                                                               r.get<SeriesService>(), guide, ItemMenuTexts::current()});
     });
     registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
     r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
@@ -88,7 +88,11 @@ QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
     }
     // The task worker fills its own registry over the same preferences store and build settings.
     ServicesSetup workerSetup{[preferences] { return preferences; }, setup.build};
-    auto spawned = TaskManagerClient::spawn([workerSetup] { return registerServices(false, workerSetup); });
+    auto spawned = TaskManagerClient::spawn(
+        [workerSetup] {
+            return mapFuture(registerServices(false, workerSetup), threadContext(), [] { return taskDepsFrom(serviceLocator()); });
+        },
+        {}, taskManagerDepsFrom(serviceLocator()));
     return mapFuture(spawned, threadContext(), [registerEntries](const std::shared_ptr<TaskManagerClient>& client) {
         serviceLocator().registerLazySingleton<TaskManager>([client] { return client; });
         registerEntries();

@@ -10,7 +10,8 @@ std::optional<QUrl> generateRootRoute(const QString& name, const QUrl& homePage)
     return std::nullopt;
 }
 
-AppNavigator::AppNavigator(QUrl homePage, QObject* parent) : QObject(parent), m_homePage(std::move(homePage)) {}
+AppNavigator::AppNavigator(QUrl homePage, QObject* parent)
+    : RouteNavigator(QStringLiteral("App wide navigator"), parent), m_homePage(std::move(homePage)) {}
 
 bool AppNavigator::pushNamed(const QString& name) {
     const auto page = generateRootRoute(name, m_homePage);
@@ -24,15 +25,8 @@ bool AppNavigator::pushNamed(const QString& name) {
 
 void AppNavigator::pop() { emit popRequested(); }
 
-void AppNavigator::pushPage(const QUrl& page, QObject* viewModel) { emit pageRequested(page.toString(), viewModel); }
-
 QString AppNavigator::initialPage() const {
     return generateRootRoute(QString::fromLatin1(kRootRouteName), m_homePage).value().toString();
-}
-
-void AppNavigator::attach(QQuickItem* stackView) {
-    m_view = stackView;
-    emit viewChanged();
 }
 
 } // namespace vireo

@@ -14,8 +14,4 @@ PlayerPreferences& AppPlayerPageShell::preferences() {
 
 void AppPlayerPageShell::showFailure(const AppError& error) { showFailureDialog(*m_root.dialogs(), error); }
 
-void AppPlayerPageShell::pushRootPage(const QUrl& page, QObject* viewModel) {
-    m_root.navigator()->pushPage(page, viewModel);
-}
-
 } // namespace vireo

@@ -6,8 +6,8 @@ namespace vireo {
 
 class AppRoot;
 
-// The player pages' view of the application: the providers' player and preferences, the root's
-// error dialog and its navigator.
+// The player pages' view of the application: the providers' player and preferences and the
+// root's error dialog.
 class AppPlayerPageShell final : public PlayerPageShell {
 public:
     explicit AppPlayerPageShell(AppRoot& root) : m_root(root) {}
@@ -16,7 +16,6 @@ public:
     // Throws AppError when start-up made no player preferences.
     PlayerPreferences& preferences() override;
     void showFailure(const AppError& error) override;
-    void pushRootPage(const QUrl& page, QObject* viewModel) override;
 
 private:
     AppRoot& m_root;

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
+#include "player/pages/registration.h"
 #include "sources/useragent/useragent.h"
 
 namespace vireo {
@@ -66,8 +67,11 @@ AppRoot* AppRoot::install(Setup setup) {
     registry.registerInstance(std::shared_ptr<AppProviders>(root, root->providers()));
     registry.registerInstance(std::shared_ptr<DialogHost>(root, root->dialogs()));
     registry.registerInstance(std::shared_ptr<AppNavigator>(root, root->navigator()));
+    registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
     registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
+    // The full-screen routes.
+    registerPlayerPages(*root->navigator(), registry);
     return root.get();
 }
 

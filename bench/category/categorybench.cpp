@@ -105,11 +105,8 @@ int main(int argc, char** argv) {
     const int count = 5000;
     QTemporaryDir dir;
     overrideApplicationDirectory(dir.filePath("app"));
-    auto& r = serviceLocator();
-    r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-    r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>(HomeStateServices{}));
-    r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-    r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
+    auto home = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    serviceLocator().registerInstance<HomeState>(home); // for the views that read it
 
     const ContentId categoryId{QStringLiteral("XC_bench"), IntExternalId{7}};
     {
@@ -136,8 +133,9 @@ int main(int argc, char** argv) {
     }
     std::printf("category_items: %d\n", count);
 
-    auto movies = std::make_shared<MovieServiceImpl>();
-    auto series = std::make_shared<SeriesServiceImpl>();
+    // Reading a category touches nothing but the store.
+    auto movies = std::make_shared<MovieServiceImpl>(MovieServiceImpl::Deps{std::make_shared<RealmMovieRepository>(), home, {}, {}});
+    auto series = std::make_shared<SeriesServiceImpl>(SeriesServiceImpl::Deps{std::make_shared<RealmSeriesRepository>(), home, {}, {}});
     // The bare read: the same query through the repository, no view.
     double raw = 1e9;
     for (int i = 0; i < 3; ++i) {

@@ -20,7 +20,6 @@
 #include "core/epg/epgservice.h"
 #include "core/home/homestate.h"
 #include "core/paths.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
 #include "core/store/storefiles.h"
@@ -184,23 +183,21 @@ int main(int argc, char** argv) {
     const bool quick = app.arguments().contains("--quick");
     QTemporaryDir dir;
     overrideApplicationDirectory(dir.filePath("app"));
-    serviceLocator().registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-    serviceLocator().registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-    serviceLocator().registerInstance<GuideTexts>(std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); }));
-    serviceLocator().registerInstance<NowPlayingCache>(std::make_shared<NowPlayingCache>());
-    serviceLocator().registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
+    // The services are handed what they need: the store's repositories, the texts and the fakes.
+    auto holder = std::make_shared<RealmHolder>();
+    auto guideStore = std::make_shared<RealmEpgRepository>();
+    auto texts = std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); });
+    auto home = std::make_shared<Home>();
     // The live filters of the current playlist list its categories.
-    serviceLocator().registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
-    serviceLocator().registerFactory<CategoryService>([] { return std::make_shared<CategoryServiceImpl>(); });
+    auto categories = std::make_shared<CategoryServiceImpl>(CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), home, {}});
     auto given = std::make_shared<GivenChannels>();
-    serviceLocator().registerInstance<ChannelService>(given);
 
     const qint64 nowS = QDateTime::currentSecsSinceEpoch();
     const int guideChannels = quick ? 500 : 5000, perChannel = 200, gridChannels = 500;
     const int onAirChannels = 2000, listChannels = quick ? 2000 : 20000;
     std::printf("guide_programmes: %d\n", guideChannels * perChannel);
 
-    Realm& data = serviceLocator().get<RealmHolder>()->realm();
+    Realm& data = holder->realm();
     data.write([&](Realm& r) {
         for (const auto& [id, source] : {std::pair<QString, QString>{"XC_big", "big"}}) {
             RealmPlaylist p;
@@ -223,7 +220,7 @@ int main(int argc, char** argv) {
     for (int c = 0; c < gridChannels; ++c) given->list.append(channelOf("XC_big", c, QStringLiteral("ch%1.bench").arg(c * (guideChannels / gridChannels))));
     QStringList keys;
     for (const Channel& c : given->list) keys.append(*c.epgName);
-    EpgSourceServiceImpl service;
+    EpgSourceServiceImpl service({guideStore, given, texts});
     double grid = 1e9, raw = 1e9;
     qsizetype cells = 0;
     for (int run = 0; run < 5; ++run) {
@@ -293,10 +290,10 @@ int main(int argc, char** argv) {
         }
         await(RealmChannelRepository().saveAll(list));
     }
-    auto channels = std::make_shared<ChannelServiceImpl>();
-    Home home;
+    auto channels = std::make_shared<ChannelServiceImpl>(ChannelServiceImpl::Deps{
+        std::make_shared<RealmChannelRepository>(std::nullopt, std::make_shared<NowPlayingCache>()), categories, home, {}, {}});
     LiveTvController controller(LiveTvController::Deps{
-        channels, [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); }, &home,
+        channels, [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); }, home.get(),
         // A current playlist: without one the controller's first filter load clears the list it
         // races with.
         [] {
@@ -308,7 +305,7 @@ int main(int argc, char** argv) {
     bool filtersLoaded = false; // the first load, which selects a filter of its own, ends before the tap
     QObject::connect(&controller, &LiveTvController::filtersChanged, &controller, [&] { filtersLoaded = true; });
     GuideContext guideContext;
-    guideContext.guide = std::make_shared<EpgSourceServiceImpl>();
+    guideContext.guide = std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{guideStore, given, texts});
     guideContext.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
     LiveTvScreenViewModel::Deps deps;
     deps.controller = &controller;
@@ -396,7 +393,7 @@ int main(int argc, char** argv) {
 
     root.reset();
     guideRoot.reset();
-    serviceLocator().reset();
+    holder.reset();
     overrideApplicationDirectory(std::nullopt);
     return 0;
 }

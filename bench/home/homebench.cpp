@@ -245,17 +245,13 @@ int main(int argc, char** argv) {
     QElapsedTimer setupTimer;
     setupTimer.start();
     {
-        serviceLocator().registerLazySingleton<RealmHolder>([] {
-            auto holder = std::make_shared<RealmHolder>();
-            holder->open();
-            return holder;
-        });
+        RealmHolder holder;
+        holder.open();
         RealmPlaylistRepository playlists;
         wait(playlists.save(QString::fromLatin1(kPlaylistA), CreatePlaylist{playlist(QString::fromLatin1(kPlaylistA), QStringLiteral("Big"))}));
         wait(playlists.save(QString::fromLatin1(kPlaylistB), CreatePlaylist{playlist(QString::fromLatin1(kPlaylistB), QStringLiteral("Small"))}));
         storeCatalogue(QString::fromLatin1(kPlaylistA), 60'000 / scale, 20'000 / scale, 20'000 / scale);
         storeCatalogue(QString::fromLatin1(kPlaylistB), 6'000 / scale, 2'000 / scale, 2'000 / scale);
-        serviceLocator().reset();
     }
     PreferencesStore prefs(dir.path() + QStringLiteral("/prefs.ini"));
     wait(prefs.setString(QStringLiteral("latestSelectedPlaylistInHome"), QString::fromLatin1(kPlaylistA)));

@@ -140,9 +140,9 @@ RawCost rawCost(const QUrl& base, const QString& user, const QString& password, 
     return cost;
 }
 
-QFuture<void> workerServices() {
+QFuture<TaskDeps> workerServices() {
     test::registerImportServices(serviceLocator());
-    return QtFuture::makeReadyFuture();
+    return QtFuture::makeReadyFuture(taskDepsFrom(serviceLocator()));
 }
 
 // The playlist of the benchmark on the server.
@@ -181,7 +181,8 @@ std::optional<ImportCost> importCost(const ServerThread& server, QString* failed
     const PlaylistInfo p = benchPlaylist(server);
     if (await(serviceLocator().get<PlaylistService>()->save(p.id, CreatePlaylist{p})).isFailure()) return std::nullopt;
     // Without pauses.
-    auto client = await(TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}}));
+    auto client = await(TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}},
+                                                 taskManagerDepsFrom(serviceLocator())));
 
     QObject context;
     std::optional<TaskState> last;

@@ -87,7 +87,6 @@ public:
     PlayerController* player() override { return m_player; }
     PlayerPreferences& preferences() override { return m_preferences; }
     void showFailure(const AppError& error) override { std::fprintf(stderr, "page error: %s\n", qPrintable(error.message())); }
-    void pushRootPage(const QUrl&, QObject*) override {}
 
 private:
     PlayerController* m_player;

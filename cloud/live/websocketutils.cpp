@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QThread>
-#include "core/registry/servicelocator.h"
 #include "core/sync/syncdocuments.h"
 #include "core/threading/threadcontext.h"
 
@@ -17,17 +16,17 @@ const Logger& logger() {
 }
 } // namespace
 
-WebSocketUtils::WebSocketUtils(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
+WebSocketUtils::WebSocketUtils(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
 
 WebSocketUtils::~WebSocketUtils() = default;
 
-WebSocketUtils& WebSocketUtils::instance() {
-    static WebSocketUtils* live = [] {
-        Setup setup;
-        setup.api = SyncApi::fromSettings(BuildSettings::fromBuild());
-        setup.syncService = [] { return serviceLocator().get<SyncService>(); };
-        setup.deviceId = DeviceIdentity::system({}).deviceId;
-        return new WebSocketUtils(std::move(setup)); // for the life of the process
+WebSocketUtils& WebSocketUtils::instance(std::function<std::shared_ptr<SyncService>()> syncService) {
+    static WebSocketUtils* live = [&syncService] {
+        Deps deps;
+        deps.api = SyncApi::fromSettings(BuildSettings::fromBuild());
+        deps.syncService = std::move(syncService);
+        deps.deviceId = DeviceIdentity::system({}).deviceId;
+        return new WebSocketUtils(std::move(deps)); // for the life of the process
     }();
     return *live;
 }
@@ -35,11 +34,11 @@ WebSocketUtils& WebSocketUtils::instance() {
 StompClient& WebSocketUtils::stompClient() {
     if (!m_client) {
         StompConfig config;
-        config.url = m_setup.api.websocketUrl();
-        config.reconnectDelay = m_setup.reconnectDelay;
-        config.clock = m_setup.clock;
-        config.heartbeatOutgoing = m_setup.heartbeat;
-        config.heartbeatIncoming = m_setup.heartbeat;
+        config.url = m_deps.api.websocketUrl();
+        config.reconnectDelay = m_deps.reconnectDelay;
+        config.clock = m_deps.clock;
+        config.heartbeatOutgoing = m_deps.heartbeat;
+        config.heartbeatIncoming = m_deps.heartbeat;
         config.onConnect = [this](const StompFrame&) { onConnected(); };
         config.onDisconnect = [this] {
             runUnsubscribe();
@@ -63,9 +62,9 @@ void WebSocketUtils::runUnsubscribe() {
 }
 
 QFuture<void> WebSocketUtils::onUserLogged(const QString& uid) {
-    if (!m_setup.api.isConfigured()) return QtFuture::makeReadyFuture();
-    HttpRequest request = HttpRequest::get(m_setup.api.url({QStringLiteral("sync"), QStringLiteral("liveUpdate")}));
-    request.transferTimeoutMs = m_setup.transferTimeoutMs;
+    if (!m_deps.api.isConfigured()) return QtFuture::makeReadyFuture();
+    HttpRequest request = HttpRequest::get(m_deps.api.url({QStringLiteral("sync"), QStringLiteral("liveUpdate")}));
+    request.transferTimeoutMs = m_deps.transferTimeoutMs;
     QPointer<WebSocketUtils> self(this);
     return thenOn(sendRequest(request), this,
                   [self, uid](const HttpResponse& response) {
@@ -93,8 +92,8 @@ void WebSocketUtils::onUserNotLogged() {
 void WebSocketUtils::onConnected() {
     logger().debug(QStringLiteral("Websocket connected"));
     std::optional<QString> device;
-    if (m_setup.deviceId) {
-        const Result<QString> id = m_setup.deviceId();
+    if (m_deps.deviceId) {
+        const Result<QString> id = m_deps.deviceId();
         if (id.isSuccess()) device = id.value();
     }
     const QString topic = QStringLiteral("/topic/onSync/") + m_userId.value_or(QStringLiteral("null")) + u'/' +
@@ -110,11 +109,11 @@ void WebSocketUtils::onConnected() {
 void WebSocketUtils::onSyncMessage(const std::optional<QString>& message) {
     m_pendingSync.cancel();
     QPointer<WebSocketUtils> self(this);
-    m_pendingSync = m_setup.clock->callAfter(m_setup.debounce, this, [self, message] {
+    m_pendingSync = m_deps.clock->callAfter(m_deps.debounce, this, [self, message] {
         if (!self) return;
         logger().debug(QStringLiteral("onSyncMessageReceived !, message: ") + message.value_or(QStringLiteral("null")));
         try {
-            auto run = self->m_setup.syncService()->syncFromCloud();
+            auto run = self->m_deps.syncService()->syncFromCloud();
             run.then([](const Result<Unit>& result) {
                 if (result.isFailure()) logger().error(QStringLiteral("Sync failed: ") + result.error().message());
             });
@@ -135,8 +134,8 @@ AccountLiveUpdates::AccountLiveUpdates(AuthService& auth, WebSocketUtils& live, 
 namespace {
 class LiveUpdatesHolder : public QObject {
 public:
-    LiveUpdatesHolder(QObject* owner, std::shared_ptr<AuthService> auth)
-        : QObject(owner), m_auth(std::move(auth)), m_updates(*m_auth, WebSocketUtils::instance()) {}
+    LiveUpdatesHolder(QObject* owner, std::shared_ptr<AuthService> auth, std::function<std::shared_ptr<SyncService>()> syncService)
+        : QObject(owner), m_auth(std::move(auth)), m_updates(*m_auth, WebSocketUtils::instance(std::move(syncService))) {}
 
 private:
     std::shared_ptr<AuthService> m_auth;
@@ -144,9 +143,10 @@ private:
 };
 } // namespace
 
-void attachLiveUpdates(QObject* owner, std::shared_ptr<AuthService> auth) {
+void attachLiveUpdates(QObject* owner, std::shared_ptr<AuthService> auth,
+                       std::function<std::shared_ptr<SyncService>()> syncService) {
     if (!owner || !QCoreApplication::instance() || QThread::currentThread() != QCoreApplication::instance()->thread()) return;
-    new LiveUpdatesHolder(owner, std::move(auth));
+    new LiveUpdatesHolder(owner, std::move(auth), std::move(syncService));
 }
 
 } // namespace vireo

@@ -21,9 +21,9 @@ namespace vireo {
 class WebSocketUtils : public QObject {
     Q_OBJECT
 public:
-    struct Setup {
+    struct Deps {
         SyncApi api;
-        // Looked up at each sync.
+        // Made at each sync.
         std::function<std::shared_ptr<SyncService>()> syncService;
         std::function<Result<QString>()> deviceId;
         Clock* clock = &Clock::system();
@@ -33,11 +33,12 @@ public:
         int transferTimeoutMs = 30000;
     };
 
-    explicit WebSocketUtils(Setup setup, QObject* parent = nullptr);
+    explicit WebSocketUtils(Deps deps, QObject* parent = nullptr);
     ~WebSocketUtils() override;
 
-    // The process's object over the build's sync host and the registry's sync service.
-    static WebSocketUtils& instance();
+    // The process's object over the build's sync host and the sync services that syncService
+    // makes (the one of the first call).
+    static WebSocketUtils& instance(std::function<std::shared_ptr<SyncService>()> syncService);
 
     // Asks whether live updates are on, schedules one sync and, when they are on, (re)connects.
     QFuture<void> onUserLogged(const QString& uid);
@@ -53,7 +54,7 @@ public:
 private:
     void runUnsubscribe();
 
-    Setup m_setup;
+    Deps m_deps;
     std::optional<QString> m_userId;
     std::unique_ptr<StompClient> m_client;
     StompClient::Unsubscribe m_unsubscribe;
@@ -72,8 +73,9 @@ private:
     Subscription m_subscription;
 };
 
-// Makes the account changes drive WebSocketUtils::instance() for as long as owner lives (the
-// home state); only on the interface thread, elsewhere it does nothing.
-void attachLiveUpdates(QObject* owner, std::shared_ptr<AuthService> auth);
+// Makes the account changes drive WebSocketUtils::instance(syncService) for as long as owner lives
+// (the home state); only on the interface thread, elsewhere it does nothing.
+void attachLiveUpdates(QObject* owner, std::shared_ptr<AuthService> auth,
+                       std::function<std::shared_ptr<SyncService>()> syncService);
 
 } // namespace vireo

@@ -3,7 +3,6 @@
 #include "cloud/sync/cloudrecords.h"
 #include "core/home/homestate.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/playlistclasses.h"
 #include "core/store/realmholder.h"
 #include "core/threading/threadcontext.h"
@@ -34,7 +33,7 @@ QFuture<std::optional<QString>> tokenOf(const std::shared_ptr<AuthService>& auth
     return auth->idToken().then([](const QString& token) { return std::optional<QString>(token); });
 }
 
-QFuture<HttpResponse> send(const SyncContext& c, QByteArray method, QUrl url, const std::optional<QString>& token,
+QFuture<HttpResponse> send(const SyncDeps& c, QByteArray method, QUrl url, const std::optional<QString>& token,
                            QByteArray body = {}) {
     HttpRequest request;
     request.method = std::move(method);
@@ -48,7 +47,7 @@ QFuture<HttpResponse> send(const SyncContext& c, QByteArray method, QUrl url, co
 SyncUser readUser(const HttpResponse& response) { return parseSyncUser(response.body, response.contentType()); }
 
 // One request whose reply is the user's document; body (when set) is made after the headers.
-FutureResult<SyncUser> documentCall(SyncContext c, QByteArray method, QUrl url,
+FutureResult<SyncUser> documentCall(SyncDeps c, QByteArray method, QUrl url,
                                     std::function<QFuture<QByteArray>(const QString& uid)> body = {}) {
     return runCatchingAsync([c, method, url, body]() {
         return c.auth->currentAccount()
@@ -68,7 +67,7 @@ FutureResult<SyncUser> documentCall(SyncContext c, QByteArray method, QUrl url,
 }
 
 // The refusal while nobody is signed in comes first and is not logged.
-FutureResult<SyncUser> signedInOnly(const SyncContext& c, std::function<FutureResult<SyncUser>()> call) {
+FutureResult<SyncUser> signedInOnly(const SyncDeps& c, std::function<FutureResult<SyncUser>()> call) {
     return runCatching(c.auth->currentAccount())
         .then([call](const Result<std::optional<Account>>& account) -> FutureResult<SyncUser> {
             if (account.isFailure()) return QtFuture::makeReadyFuture(account.castFailure<SyncUser>());
@@ -79,7 +78,7 @@ FutureResult<SyncUser> signedInOnly(const SyncContext& c, std::function<FutureRe
 }
 
 template <typename Collect>
-FutureResult<SyncUser> upload(const SyncContext& c, const QStringList& segments, Collect collect) {
+FutureResult<SyncUser> upload(const SyncDeps& c, const QStringList& segments, Collect collect) {
     return signedInOnly(c, [c, segments, collect] {
         return documentCall(c, "PUT", c.api.url(segments, {{QStringLiteral("enabled"), QStringLiteral("false")}}),
                             [c, collect](const QString& uid) {
@@ -102,11 +101,11 @@ QString claimText(const nlohmann::json& value) {
 } // namespace
 
 FutureResult<SyncUser> SyncServiceImpl::fetchUser() {
-    return documentCall(m_context, "GET", m_context.api.url({QStringLiteral("sync"), QStringLiteral("user")}));
+    return documentCall(m_deps, "GET", m_deps.api.url({QStringLiteral("sync"), QStringLiteral("user")}));
 }
 
 FutureResult<SyncUser> SyncServiceImpl::uploadPlaylist(const PlaylistInfo& playlist) {
-    const SyncContext c = m_context;
+    const SyncDeps c = m_deps;
     return runCatching(c.auth->currentAccount())
         .then([c, playlist](const Result<std::optional<Account>>& account) -> FutureResult<SyncUser> {
             if (account.isFailure()) return QtFuture::makeReadyFuture(account.castFailure<SyncUser>());
@@ -123,31 +122,31 @@ FutureResult<SyncUser> SyncServiceImpl::uploadPlaylist(const PlaylistInfo& playl
 }
 
 FutureResult<SyncUser> SyncServiceImpl::deletePlaylist(const QString& playlistId) {
-    return documentCall(m_context, "DELETE",
-                        m_context.api.url({QStringLiteral("sync"), QStringLiteral("playlists"), playlistId},
-                                          {{QStringLiteral("onlyDisable"), QStringLiteral("false")}}));
+    return documentCall(m_deps, "DELETE",
+                        m_deps.api.url({QStringLiteral("sync"), QStringLiteral("playlists"), playlistId},
+                                       {{QStringLiteral("onlyDisable"), QStringLiteral("false")}}));
 }
 
 FutureResult<SyncUser> SyncServiceImpl::uploadPlayback() {
-    return upload(m_context, {QStringLiteral("sync"), QStringLiteral("playback")}, collectPlaybackUpload);
+    return upload(m_deps, {QStringLiteral("sync"), QStringLiteral("playback")}, collectPlaybackUpload);
 }
 
 FutureResult<SyncUser> SyncServiceImpl::uploadFavorites() {
-    return upload(m_context, {QStringLiteral("sync"), QStringLiteral("favorites")}, collectFavoritesUpload);
+    return upload(m_deps, {QStringLiteral("sync"), QStringLiteral("favorites")}, collectFavoritesUpload);
 }
 
 FutureResult<SyncUser> SyncServiceImpl::uploadGroups() {
     // The server takes the groups on the playback path.
-    return upload(m_context, {QStringLiteral("sync"), QStringLiteral("playback")}, collectGroupsUpload);
+    return upload(m_deps, {QStringLiteral("sync"), QStringLiteral("playback")}, collectGroupsUpload);
 }
 
 FutureResult<SyncUser> SyncServiceImpl::enableSync() {
-    return documentCall(m_context, "DELETE",
-                        m_context.api.url({QStringLiteral("sync"), QStringLiteral("toggle")}, {{QStringLiteral("enabled"), QStringLiteral("true")}}));
+    return documentCall(m_deps, "DELETE",
+                        m_deps.api.url({QStringLiteral("sync"), QStringLiteral("toggle")}, {{QStringLiteral("enabled"), QStringLiteral("true")}}));
 }
 
 FutureResult<Unit> SyncServiceImpl::disableSync() {
-    const SyncContext c = m_context;
+    const SyncDeps c = m_deps;
     return runCatchingAsync([c]() {
         return c.auth->currentAccount()
             .then([c](const std::optional<Account>& account) { return tokenOf(c.auth, account); })
@@ -162,7 +161,7 @@ FutureResult<Unit> SyncServiceImpl::disableSync() {
 }
 
 FutureResult<bool> SyncServiceImpl::isSyncEnabled() {
-    const SyncContext c = m_context;
+    const SyncDeps c = m_deps;
     return runCatchingAsync([c]() {
         return c.auth->currentAccount()
             .then([c](const std::optional<Account>& account) -> QFuture<bool> {
@@ -237,7 +236,7 @@ QFuture<void> ignoring(QFuture<T> future) {
     return future.then([](const QFuture<T>&) {});
 }
 
-QFuture<void> writePlaylist(const SyncContext& c, const QString& id, std::function<void(RealmPlaylist&)> change) {
+QFuture<void> writePlaylist(const SyncDeps& c, const QString& id, std::function<void(RealmPlaylist&)> change) {
     return RealmHolder::runInWorker(c.store, [id, change](Realm& realm) {
         realm.write([&](Realm& r) {
             auto playlist = r.find<RealmPlaylist>(id);
@@ -248,7 +247,7 @@ QFuture<void> writePlaylist(const SyncContext& c, const QString& id, std::functi
     });
 }
 
-QFuture<void> importCloudPlaylist(const Playlist& cloud, const QString& uid) {
+QFuture<void> importCloudPlaylist(const SyncDeps& c, const Playlist& cloud, const QString& uid) {
     const QUrl url(cloud.url, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || url.host().isEmpty()) {
         appLogger().warning(QStringLiteral("Skipping cloud playlist %1: its address does not parse").arg(cloud.id));
@@ -261,10 +260,10 @@ QFuture<void> importCloudPlaylist(const Playlist& cloud, const QString& uid) {
     server.setPort(url.port());
     const ProviderCredentials credentials{server, query.queryItemValue(QStringLiteral("username"), QUrl::FullyDecoded),
                                           query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded)};
-    auto playlists = serviceLocator().get<PlaylistService>();
+    std::shared_ptr<PlaylistService> playlists = c.playlists.get();
     QObject* context = threadContext();
     return mapFuture(playlists->fetchProviderData(credentials, ProviderType::xtream), context,
-                     [playlists, cloud, uid, context](const Result<ProviderData>& data) -> QFuture<void> {
+                     [playlists, tasks = c.tasks, cloud, uid, context](const Result<ProviderData>& data) -> QFuture<void> {
                          if (data.isFailure()) return QtFuture::makeReadyFuture(); // the account check failed: skipped
                          PlaylistInfo info;
                          info.id = cloud.id;
@@ -274,17 +273,16 @@ QFuture<void> importCloudPlaylist(const Playlist& cloud, const QString& uid) {
                                                                       std::chrono::hours(24)};
                          info.cloudSync = CloudSyncLinked{uid, 0, true};
                          return mapFuture(playlists->save(cloud.id, CreatePlaylist{info}), context,
-                                          [id = cloud.id](const Result<PlaylistInfo>& saved) {
-                                              if (saved.isFailure() || !serviceLocator().isRegistered<TaskManager>()) return;
-                                              serviceLocator().get<TaskManager>()->enqueue(
-                                                  RefreshPlaylist::of(id, std::chrono::seconds(15)));
+                                          [tasks, id = cloud.id](const Result<PlaylistInfo>& saved) {
+                                              if (saved.isFailure()) return;
+                                              tasks->enqueue(RefreshPlaylist::of(id, std::chrono::seconds(15)));
                                           });
                      });
 }
 
-QFuture<void> settlePlaylists(const SyncContext& c, const SyncUser& user) {
+QFuture<void> settlePlaylists(const SyncDeps& c, const SyncUser& user) {
     QObject* context = threadContext();
-    auto playlists = serviceLocator().get<PlaylistService>();
+    std::shared_ptr<PlaylistService> playlists = c.playlists.get();
     return mapFuture(playlists->findAll(), context, [c, user, playlists, context](const QList<PlaylistInfo>& local) {
         QList<std::function<QFuture<void>()>> steps;
         QSet<QString> localIds;
@@ -321,31 +319,38 @@ QFuture<void> settlePlaylists(const SyncContext& c, const SyncUser& user) {
             }
         }
         for (const Playlist& cloud : user.playlists)
-            if (!localIds.contains(cloud.id)) steps << [cloud, uid = user.uid] { return importCloudPlaylist(cloud, uid); };
+            if (!localIds.contains(cloud.id)) steps << [c, cloud, uid = user.uid] { return importCloudPlaylist(c, cloud, uid); };
         return inSequence(steps, context);
     });
 }
 
+// The steps of a run from the cloud, one after the other: the user's document, the playlists
+// settled with it, its user data applied to the store, then the home state told.
+QFuture<SyncUser> fetchCloudUser(const SyncDeps& c) { return getOrThrow(SyncServiceImpl(c).fetchUser()); }
+
+QFuture<void> applyCloudUser(const SyncDeps& c, const SyncUser& user) {
+    return RealmHolder::runInWorker(c.store, [user](Realm& realm) { applyCloudUserData(realm, user); });
+}
+
+void tellHomeOfCloudRun(const SyncDeps& c) { c.home->refreshTick().push(QDateTime::currentMSecsSinceEpoch()); }
+
 } // namespace
 
-FutureResult<Unit> runSyncFromCloud(const SyncContext& c) {
+FutureResult<Unit> runSyncFromCloud(const SyncDeps& c) {
     QObject* context = threadContext();
     return runCatchingAsync([c, context]() {
-        return mapFuture(getOrThrow(SyncServiceImpl(c).fetchUser()), context,
-                         [c, context](const SyncUser& user) {
-                             return mapFuture(settlePlaylists(c, user), context, [c, user, context] {
-                                 return mapFuture(RealmHolder::runInWorker(c.store, [user](Realm& realm) { applyCloudUserData(realm, user); }),
-                                                  context, [] {
-                                                      if (serviceLocator().isRegistered<HomeState>())
-                                                          serviceLocator().get<HomeState>()->refreshTick().push(QDateTime::currentMSecsSinceEpoch());
-                                                  });
-                             });
-                         });
+        auto user = std::make_shared<SyncUser>();
+        auto settled = mapFuture(fetchCloudUser(c), context, [c, user](const SyncUser& fetched) {
+            *user = fetched;
+            return settlePlaylists(c, fetched);
+        });
+        auto applied = mapFuture(settled, context, [c, user] { return applyCloudUser(c, *user); });
+        return mapFuture(applied, context, [c] { tellHomeOfCloudRun(c); });
     });
 }
 
 FutureResult<Unit> SyncServiceImpl::syncFromCloud() {
-    const SyncContext c = m_context;
+    const SyncDeps c = m_deps;
     return syncRuns().submit(threadContext(), [c] { return runSyncFromCloud(c); });
 }
 

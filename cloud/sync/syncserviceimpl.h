@@ -2,6 +2,7 @@
 
 #include "cloud/auth/authservice.h"
 #include "cloud/sync/syncapi.h"
+#include "core/registry/lazy.h"
 #include "core/store/realm.h"
 #include "core/sync/syncservice.h"
 
@@ -10,14 +11,23 @@
 
 namespace vireo {
 
-// What a sync call needs; plain values, so a call outlives the service object that started it
-// (the registry makes a new one at each lookup).
-struct SyncContext {
+class HomeState;
+class PlaylistService;
+class TaskManager;
+
+// What a sync call needs; copied into each call, so a call outlives the service object that
+// started it.
+struct SyncDeps {
     SyncApi api;
     std::shared_ptr<AuthService> auth;
     DeviceIdentity device;
     std::optional<StoreConfig> store; // none: the data store
     int transferTimeoutMs = 30000;
+    // What a run from the cloud settles the playlists with: the playlists of this machine, the
+    // refresh of an imported one, and the home state told of the run's end.
+    Lazy<PlaylistService> playlists;
+    Lazy<TaskManager> tasks;
+    Lazy<HomeState> home;
 };
 
 // The sync server's client. Requests and store reads run off the calling thread; every call
@@ -25,7 +35,7 @@ struct SyncContext {
 // abort" not). Call from a thread with an event loop (the interface thread).
 class SyncServiceImpl final : public SyncService {
 public:
-    explicit SyncServiceImpl(SyncContext context) : m_context(std::move(context)) {}
+    explicit SyncServiceImpl(SyncDeps deps) : m_deps(std::move(deps)) {}
 
     FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo& playlist) override;
     FutureResult<SyncUser> deletePlaylist(const QString& playlistId) override;
@@ -43,10 +53,10 @@ public:
     static constexpr const char* kNotLinkedError = "The playlist is not linked to the signed-in cloud user";
 
 private:
-    SyncContext m_context;
+    SyncDeps m_deps;
 };
 
 // The playlist part and the merge of syncFromCloud, without the queue (tests call it directly).
-FutureResult<Unit> runSyncFromCloud(const SyncContext& context);
+FutureResult<Unit> runSyncFromCloud(const SyncDeps& deps);
 
 } // namespace vireo

@@ -8,6 +8,8 @@
 
 namespace vireo {
 
+class HomeState;
+
 // The registry name of the provider clients of a playlist: "oneStream" or "xtream".
 QString providerInstanceOf(const PlaylistInfo& playlist);
 
@@ -25,9 +27,15 @@ public:
     virtual FutureResult<Unit> storeAll(const QList<Category>& categories) = 0;
 };
 
-// Looks its members up in the calling thread's registry at first use.
 class CategoryServiceImpl : public CategoryService {
 public:
+    struct Deps {
+        std::shared_ptr<CategoryRepository> repository;
+        Lazy<HomeState> home; // told of visibility changes
+        ProviderClients<CategoryDataSource> providers;
+    };
+    explicit CategoryServiceImpl(Deps deps);
+
     FutureResult<QList<Category>> categories(const QString& playlistId, CategoryType type) override;
     FutureResult<Category> findById(const ContentId& id) override;
     FutureResult<Category> setHidden(const ContentId& id, const VisibilityChange& change) override;
@@ -36,8 +44,7 @@ public:
     FutureResult<Unit> storeAll(const QList<Category>& categories) override;
 
 private:
-    CategoryRepository& repository();
-    std::shared_ptr<CategoryRepository> m_repository;
+    Deps m_deps;
 };
 
 } // namespace vireo

@@ -3,7 +3,6 @@
 #include "core/apperror.h"
 #include "core/channels/epgchannelkey.h"
 #include "core/channels/nowplayingcache.h"
-#include "core/registry/servicelocator.h"
 #include "core/result.h"
 #include "core/store/fedwrite.h"
 #include "core/store/realmholder.h"
@@ -95,11 +94,6 @@ RealmChannel RealmChannelRepository::toRealmChannel(const Channel& channel) {
     return row;
 }
 
-Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData) {
-    ServiceLocator& registry = serviceLocator();
-    return toChannel(row, userData, registry.isRegistered<NowPlayingCache>() ? registry.get<NowPlayingCache>().get() : nullptr);
-}
-
 namespace {
 // Keys repeat across the channels of one list: each category key is parsed once per list, the
 // channels of one playlist share its id text, and channels with the same categories as the one
@@ -180,20 +174,11 @@ void addCurrentProgrammes(QList<Channel>& channels, const NowPlayingCache* nowPl
     }
 }
 
-const NowPlayingCache* registeredNowPlaying(std::shared_ptr<NowPlayingCache>& keep) {
-    ServiceLocator& registry = serviceLocator();
-    if (registry.isRegistered<NowPlayingCache>()) keep = registry.get<NowPlayingCache>();
-    return keep.get();
-}
-
-// A copy of the calling thread's now-playing cache, for a worker (its maps are shared, not
-// copied); null when there is none or it is empty.
-std::shared_ptr<const NowPlayingCache> nowPlayingCopy() {
-    std::shared_ptr<NowPlayingCache> keep;
-    const NowPlayingCache* cache = registeredNowPlaying(keep);
-    return cache && !cache->isEmpty() ? std::make_shared<const NowPlayingCache>(*cache) : nullptr;
-}
 } // namespace
+
+std::shared_ptr<const NowPlayingCache> RealmChannelRepository::nowPlayingCopy() const {
+    return m_nowPlaying && !m_nowPlaying->isEmpty() ? std::make_shared<const NowPlayingCache>(*m_nowPlaying) : nullptr;
+}
 
 Channel RealmChannelRepository::toChannel(const RealmChannel& row, const std::optional<RealmChannelUserData>& userData,
                                           const NowPlayingCache* nowPlaying) {
@@ -329,7 +314,9 @@ QFuture<Channel> RealmChannelRepository::updateUserData(const ContentId& channel
         });
         return requireChannel(realm, key);
     });
-    return mapFuture(row, threadContext(), [](const RealmChannel& c) { return toChannel(c, std::nullopt); });
+    return mapFuture(row, threadContext(), [nowPlaying = m_nowPlaying](const RealmChannel& c) {
+        return toChannel(c, std::nullopt, nowPlaying.get());
+    });
 }
 
 QFuture<ChannelGroup> RealmChannelRepository::updateGroup(const GroupChange& change) {

@@ -47,11 +47,13 @@ public:
 };
 
 // Over the data store; reads and writes run in short-lived workers with handles of their own, and
-// the rows are mapped there too, with the current programmes of the calling thread's now-playing
-// cache as it was when the read was asked for.
+// the rows are mapped there too, with the current programmes of the now-playing cache handed in
+// (the worker's) as it was when the read was asked for. Without a cache the channels carry none.
 class RealmChannelRepository : public ChannelRepository {
 public:
-    explicit RealmChannelRepository(std::optional<StoreConfig> store = std::nullopt) : m_store(std::move(store)) {}
+    explicit RealmChannelRepository(std::optional<StoreConfig> store = std::nullopt,
+                                    std::shared_ptr<NowPlayingCache> nowPlaying = nullptr)
+        : m_store(std::move(store)), m_nowPlaying(std::move(nowPlaying)) {}
 
     QFuture<QList<Channel>> byCategory(const ContentId& category, bool includeHidden) override;
     QFuture<QList<Channel>> channelsOfGroup(const QString& groupId) override;
@@ -67,8 +69,6 @@ public:
     QFuture<qint64> saveFed(std::shared_ptr<BatchFeed<Channel>> feed) override;
 
     static RealmChannel toRealmChannel(const Channel& channel);
-    // The current programme comes from the calling thread's NowPlayingCache, when it has one.
-    static Channel toChannel(const RealmChannel& channel, const std::optional<RealmChannelUserData>& userData);
     static Channel toChannel(const RealmChannel& channel, const std::optional<RealmChannelUserData>& userData,
                              const NowPlayingCache* nowPlaying);
     // Applies a change to stored user data (the other embedded objects stay).
@@ -77,7 +77,11 @@ public:
 private:
     // Rows are mapped in the worker, current programmes included.
     QFuture<QList<Channel>> mapped(QFuture<QList<ChannelRow>> rows);
+    // A copy of the now-playing cache for a worker (its maps are shared, not copied); null when
+    // there is none or it is empty.
+    std::shared_ptr<const NowPlayingCache> nowPlayingCopy() const;
     std::optional<StoreConfig> m_store;
+    std::shared_ptr<NowPlayingCache> m_nowPlaying;
 };
 
 } // namespace vireo

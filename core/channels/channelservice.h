@@ -1,12 +1,17 @@
 #pragma once
 
 #include "core/channels/channelrepository.h"
+#include "core/providers/datasources.h"
 #include "core/records/playlist.h"
 #include "core/result.h"
 
 #include <memory>
 
 namespace vireo {
+
+class CategoryService;
+class HomeState;
+class SyncService;
 
 // What the rest of the system calls for channels and groups. Every answer is a Result.
 class ChannelService {
@@ -33,9 +38,17 @@ public:
     virtual FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<Channel>> feed);
 };
 
-// Looks its members up in the calling thread's registry at first use.
 class ChannelServiceImpl : public ChannelService {
 public:
+    struct Deps {
+        std::shared_ptr<ChannelRepository> repository;
+        std::shared_ptr<CategoryService> categories;
+        Lazy<HomeState> home;  // told of playback, favourite and group changes
+        Lazy<SyncService> sync; // uploads them
+        ProviderClients<ChannelDataSource> providers;
+    };
+    explicit ChannelServiceImpl(Deps deps);
+
     FutureResult<QList<Channel>> channels(const ChannelFilter& filter, bool includeHidden = false) override;
     FutureResult<QList<ChannelFilter>> liveFilters(const std::optional<QString>& playlistId) override;
     FutureResult<QList<Channel>> search(qint64 limit, const QString& text) override;
@@ -48,8 +61,7 @@ public:
     FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<Channel>> feed) override;
 
 private:
-    ChannelRepository& repository();
-    std::shared_ptr<ChannelRepository> m_repository;
+    Deps m_deps;
 };
 
 } // namespace vireo

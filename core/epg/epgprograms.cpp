@@ -1,7 +1,5 @@
 #include "core/epg/epgprograms.h"
 
-#include "core/registry/servicelocator.h"
-
 namespace vireo {
 
 EpgProgram epgProgramFromRealm(const RealmEpg& row, std::chrono::milliseconds offset) {
@@ -13,10 +11,6 @@ EpgProgram epgProgramFromRealm(const RealmEpg& row, std::chrono::milliseconds of
     program.start = row.start_seconds_utc * 1000 + offset.count();
     program.end = row.end_seconds_utc * 1000 + offset.count();
     return program;
-}
-
-EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId) {
-    return epgPlaceholder(start, end, epgId, serviceLocator().get<GuideTexts>()->noProgramFound());
 }
 
 EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId, const QString& text) {

@@ -13,7 +13,7 @@ namespace vireo {
 // EpgProgram::fromRealm: start and end moved by the source's offset (earlier when negative).
 EpgProgram epgProgramFromRealm(const RealmEpg& row, std::chrono::milliseconds offset);
 
-// The localised "No program found" text; the shell registers the one of the interface language.
+// The localised "No program found" text; the shell hands in the one of the interface language.
 class GuideTexts {
 public:
     virtual ~GuideTexts() = default;
@@ -30,10 +30,8 @@ private:
     std::function<QString()> m_text;
 };
 
-// EpgProgram::placeholder: a stretch without guide data, titled and described with the registered
-// GuideTexts (on the interface thread; throws when none is registered).
-EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId);
-// The same with the text given.
+// EpgProgram::placeholder: a stretch without guide data, titled and described with the text given
+// (GuideTexts::noProgramFound()).
 EpgProgram epgPlaceholder(qint64 start, qint64 end, const QString& epgId, const QString& text);
 
 inline QString orEmpty(const std::optional<QString>& text) { return text.value_or(QString()); }

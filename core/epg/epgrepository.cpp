@@ -5,7 +5,6 @@
 #include "core/store/storefiles.h"
 #include "core/util.h"
 
-#include "core/registry/servicelocator.h"
 #include "core/store/realmholder.h"
 #include "core/store/realm.h"
 #include "core/store/storestream.h"
@@ -21,8 +20,6 @@
 namespace vireo {
 
 namespace {
-
-Realm& workerRealm() { return serviceLocator().get<RealmHolder>()->realm(); }
 
 const QStringList kSourceClasses{QStringLiteral("RealmEpgSource")};
 

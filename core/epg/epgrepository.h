@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/registry/lazy.h"
+#include "core/store/realmholder.h"
 #include "core/reactive/subject.h"
 #include "core/records/content.h"
 #include "core/records/epg.h"
@@ -43,13 +45,20 @@ public:
     virtual QFuture<QList<QList<EpgProgram>>> findProgrammes(const QList<Channel>& channels) = 0;
 };
 
+// On the interface thread the reads and watches run on the store workers; on another worker (the
+// task worker) on that worker's open store, handed in.
 class RealmEpgRepository : public EpgRepository {
 public:
+    explicit RealmEpgRepository(Lazy<RealmHolder> workerStore = {}) : m_workerStore(std::move(workerStore)) {}
     QFuture<void> saveSource(const EpgSource& source) override;
     QFuture<void> deleteSource(const QString& sourceId) override;
     EpgSourcesStream watchSources() override;
     QFuture<EpgSource> findSource(const QString& sourceId) override;
     QFuture<QList<QList<EpgProgram>>> findProgrammes(const QList<Channel>& channels) override;
+
+private:
+    Realm& workerRealm() const { return m_workerStore->realm(); }
+    Lazy<RealmHolder> m_workerStore;
 };
 
 } // namespace vireo

@@ -9,6 +9,9 @@
 
 namespace vireo {
 
+class ChannelService;
+class GuideTexts;
+
 // The guide sources for the screens and the guide import.
 class EpgService {
 public:
@@ -23,21 +26,23 @@ public:
     virtual FutureResult<EpgGrid> buildGrid(const ChannelFilter& filter) = 0;
 };
 
-// Fetches the EpgRepository from the registry at its first use and keeps it.
 class EpgSourceServiceImpl : public EpgService {
 public:
+    struct Deps {
+        std::shared_ptr<EpgRepository> repository;
+        std::shared_ptr<ChannelService> channels; // the channels of a grid
+        std::shared_ptr<GuideTexts> texts;        // the placeholder of a grid's gaps
+    };
+    explicit EpgSourceServiceImpl(Deps deps);
+
     FutureResult<Unit> saveSource(const EpgSource& source) override;
     FutureResult<Unit> deleteSource(const QString& sourceId) override;
     EpgSourcesStream watchSources() override;
     FutureResult<EpgSource> findSource(const QString& sourceId) override;
-    // Also looks ChannelService up in the registry at its first use.
     FutureResult<EpgGrid> buildGrid(const ChannelFilter& filter) override;
 
-protected:
-    EpgRepository& repository();
-
 private:
-    std::shared_ptr<EpgRepository> m_repository;
+    Deps m_deps;
 };
 
 } // namespace vireo

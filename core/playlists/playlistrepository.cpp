@@ -3,7 +3,6 @@
 #include "core/epg/epgsources.h"
 #include "core/epg/recordid.h"
 #include "core/playlists/playlistmapping.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
 #include "core/store/realm.h"
@@ -13,8 +12,6 @@
 namespace vireo {
 
 namespace {
-
-Realm& workerRealm() { return serviceLocator().get<RealmHolder>()->realm(); }
 
 QList<PlaylistInfo> readAll(Realm& realm) {
     const QList<EpgSource> sources = readAllEpgSources(realm);
@@ -33,11 +30,11 @@ PlaylistInfo readOne(Realm& realm, const QString& playlistId) {
 // From the interface thread the read runs on a store worker; a worker with a store of its own
 // (the task worker) reads now on it.
 template <typename Fn>
-auto read(Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
+auto read(const Lazy<RealmHolder>& workerStore, Fn fn) -> QFuture<std::invoke_result_t<Fn, Realm&>> {
     using T = std::invoke_result_t<Fn, Realm&>;
     if (isInterfaceThread()) return StoreWorkers::read(std::nullopt, std::move(fn));
     try {
-        return QtFuture::makeReadyFuture(fn(workerRealm()));
+        return QtFuture::makeReadyFuture(fn(workerStore->realm()));
     } catch (...) {
         return QtFuture::makeExceptionalFuture<T>(std::current_exception());
     }
@@ -105,10 +102,10 @@ void applyChange(Realm& r, const PlaylistChange& change, const QString& playlist
 
 } // namespace
 
-QFuture<QList<PlaylistInfo>> RealmPlaylistRepository::findAll() { return read(&readAll); }
+QFuture<QList<PlaylistInfo>> RealmPlaylistRepository::findAll() { return read(m_workerStore, &readAll); }
 
 QFuture<PlaylistInfo> RealmPlaylistRepository::findById(const QString& playlistId) {
-    return read([playlistId](Realm& r) { return readOne(r, playlistId); });
+    return read(m_workerStore, [playlistId](Realm& r) { return readOne(r, playlistId); });
 }
 
 QFuture<PlaylistInfo> RealmPlaylistRepository::save(const QString& playlistId, const PlaylistChange& change) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/registry/lazy.h"
+#include "core/store/realmholder.h"
 #include "core/reactive/subject.h"
 #include "core/records/playlist.h"
 
@@ -28,13 +30,20 @@ public:
     virtual PlaylistsStream watchAll() = 0;
 };
 
+// On the interface thread the reads and watches run on the store workers; on another worker (the
+// task worker) on that worker's open store, handed in.
 class RealmPlaylistRepository : public PlaylistRepository {
 public:
+    explicit RealmPlaylistRepository(Lazy<RealmHolder> workerStore = {}) : m_workerStore(std::move(workerStore)) {}
     QFuture<QList<PlaylistInfo>> findAll() override;
     QFuture<PlaylistInfo> findById(const QString& playlistId) override;
     QFuture<PlaylistInfo> save(const QString& playlistId, const PlaylistChange& change) override;
     QFuture<void> remove(const QString& playlistId) override;
     PlaylistsStream watchAll() override;
+
+private:
+    Realm& workerRealm() const { return m_workerStore->realm(); }
+    Lazy<RealmHolder> m_workerStore;
 };
 
 } // namespace vireo

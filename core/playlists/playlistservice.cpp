@@ -1,7 +1,6 @@
 #include "core/playlists/playlistservice.h"
 
 #include "core/playlists/requirekey.h"
-#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
 #include "core/threading/threadcontext.h"
 
@@ -34,45 +33,42 @@ bool belongsInCloud(const PlaylistInfo& playlist) {
 
 } // namespace
 
-void PlaylistServiceImpl::setUp() {
-    if (!m_repository) m_repository = serviceLocator().get<PlaylistRepository>();
+QFuture<PlaylistInfo> requirePlaylist(const std::shared_ptr<PlaylistService>& playlists, const QString& playlistId) {
+    if (!playlists)
+        return QtFuture::makeExceptionalFuture<PlaylistInfo>(
+            std::make_exception_ptr(AppError(QStringLiteral("No PlaylistService was handed in"))));
+    return playlists->findById(playlistId).then([](const Result<PlaylistInfo>& result) {
+        if (result.isFailure()) throw result.error();
+        return result.value();
+    });
 }
 
-const OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>>& PlaylistServiceImpl::accounts() {
-    if (m_accounts.isEmpty()) {
-        m_accounts.insert(ProviderType::oneStream, serviceLocator().get<AccountDataSource>(kOneStreamInstance));
-        m_accounts.insert(ProviderType::xtream, serviceLocator().get<AccountDataSource>(kXtreamInstance));
-    }
-    return m_accounts;
-}
+PlaylistServiceImpl::PlaylistServiceImpl(Deps deps) : m_deps(std::move(deps)) {}
 
 QFuture<Result<ProviderData>> PlaylistServiceImpl::fetchProviderData(const ProviderCredentials& credentials,
                                                                      ProviderType type) {
-    return runCatchingAsync([this, credentials, type] { return requireKey(accounts(), type)->fetchProviderData(credentials); });
+    return runCatchingAsync([this, credentials, type] { return requireKey(m_deps.accounts, type)->fetchProviderData(credentials); });
 }
 
 QFuture<QList<PlaylistInfo>> PlaylistServiceImpl::findAll() {
-    setUp();
-    return m_repository->findAll();
+    return m_deps.repository->findAll();
 }
 
 QFuture<Result<PlaylistInfo>> PlaylistServiceImpl::findById(const QString& playlistId) {
     return runCatchingAsync([this, playlistId] {
-        setUp();
-        return m_repository->findById(playlistId);
+        return m_deps.repository->findById(playlistId);
     });
 }
 
 QFuture<Result<PlaylistInfo>> PlaylistServiceImpl::save(const QString& playlistId, const PlaylistChange& change) {
     auto saved = runCatchingAsync([this, playlistId, change] {
-        setUp();
-        return m_repository->save(playlistId, change);
+        return m_deps.repository->save(playlistId, change);
     });
-    return saved.then(threadContext(), [](const Result<PlaylistInfo>& result) {
+    return saved.then(threadContext(), [sync = m_deps.sync](const Result<PlaylistInfo>& result) {
         if (result.isSuccess() && belongsInCloud(result.value())) {
             try {
                 // Started, not awaited; its answer is ignored.
-                (void)serviceLocator().get<SyncService>()->uploadPlaylist(result.value());
+                (void)sync->uploadPlaylist(result.value());
             } catch (...) {
                 appLogger().error(AppError::from(std::current_exception()).message());
             }
@@ -83,15 +79,14 @@ QFuture<Result<PlaylistInfo>> PlaylistServiceImpl::save(const QString& playlistI
 
 QFuture<Result<Unit>> PlaylistServiceImpl::remove(const QString& playlistId, bool deleteInCloud) {
     auto removed = runCatchingAsync([this, playlistId] {
-        setUp();
-        return m_repository->remove(playlistId);
+        return m_deps.repository->remove(playlistId);
     });
     return removed
         .then(threadContext(),
-              [playlistId, deleteInCloud](const Result<Unit>& result) -> QFuture<Result<Unit>> {
+              [playlistId, deleteInCloud, sync = m_deps.sync](const Result<Unit>& result) -> QFuture<Result<Unit>> {
                   if (result.isFailure() || !deleteInCloud) return QtFuture::makeReadyFuture(result);
-                  return runCatchingAsync([playlistId] {
-                             return serviceLocator().get<SyncService>()->deletePlaylist(playlistId);
+                  return runCatchingAsync([playlistId, sync] {
+                             return sync->deletePlaylist(playlistId);
                          })
                       .then([result](const Result<Result<SyncUser>>&) { return result; });
               })
@@ -99,8 +94,7 @@ QFuture<Result<Unit>> PlaylistServiceImpl::remove(const QString& playlistId, boo
 }
 
 PlaylistsStream PlaylistServiceImpl::watchAll() {
-    setUp();
-    return m_repository->watchAll();
+    return m_deps.repository->watchAll();
 }
 
 std::shared_ptr<Observable<PlaylistInfo>> PlaylistServiceImpl::watchById(const QString& playlistId) {

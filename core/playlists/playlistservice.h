@@ -12,6 +12,8 @@
 
 namespace vireo {
 
+class SyncService;
+
 // The face of the configured playlists for the rest of the system.
 class PlaylistService {
 public:
@@ -34,10 +36,19 @@ public:
     virtual std::shared_ptr<Observable<PlaylistInfo>> watchById(const QString& playlistId) = 0;
 };
 
-// Fetches the repository and the account clients ("oneStream", "xtream") from the registry at
-// its first use and keeps them.
+// The stored playlist of the id; the future fails with the service's AppError (and with one when
+// no service is given).
+QFuture<PlaylistInfo> requirePlaylist(const std::shared_ptr<PlaylistService>& playlists, const QString& playlistId);
+
 class PlaylistServiceImpl : public PlaylistService {
 public:
+    struct Deps {
+        std::shared_ptr<PlaylistRepository> repository;
+        OrderedMap<ProviderType, Lazy<AccountDataSource>> accounts; // the account check of each kind
+        Lazy<SyncService> sync; // uploads the saved playlists and deletes the removed ones in the cloud
+    };
+    explicit PlaylistServiceImpl(Deps deps);
+
     QFuture<Result<ProviderData>> fetchProviderData(const ProviderCredentials& credentials, ProviderType type) override;
     QFuture<QList<PlaylistInfo>> findAll() override;
     QFuture<Result<PlaylistInfo>> findById(const QString& playlistId) override;
@@ -49,11 +60,7 @@ public:
     std::shared_ptr<Observable<PlaylistInfo>> watchById(const QString& playlistId) override;
 
 private:
-    void setUp();
-    // The account clients, looked up at the first account check (the playlist operations do not need them).
-    const OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>>& accounts();
-    std::shared_ptr<PlaylistRepository> m_repository;
-    OrderedMap<ProviderType, std::shared_ptr<AccountDataSource>> m_accounts;
+    Deps m_deps;
 };
 
 } // namespace vireo

@@ -4,7 +4,9 @@
 #include "core/records/content.h"
 #include "core/records/playlist.h"
 #include "core/records/tmdb.h"
+#include "core/registry/lazy.h"
 #include "core/threading/batchfeed.h"
+#include "core/util.h"
 
 #include <QList>
 #include <QString>
@@ -28,8 +30,12 @@ inline const QString kXtreamInstance = QStringLiteral("xtream");
 inline const QString kOneStreamInstance = QStringLiteral("oneStream");
 inline const QString kTmdbInstance = QStringLiteral("tmdb");
 
+// A service's provider clients of one kind by instance name, each made at its first use.
+template <typename T> using ProviderClients = OrderedMap<QString, Lazy<T>>;
+
 // The provider interfaces through which the catalogue services reach a playlist's server;
-// implemented in sources/ per provider kind and found in the registry by instance name.
+// implemented in sources/ per provider kind, registered by instance name and handed to the
+// services as ProviderClients.
 // Every operation completes with its value or fails with an error (an AppError for the cases the
 // clients name, else the HTTP, JSON or type error). Clients keep no state between calls.
 

@@ -1,5 +1,8 @@
 #include "core/registry/servicelocator.h"
 
+#include "core/threading/threadcontext.h"
+
+#include <QThread>
 #include <cstdlib>
 #if defined(__GNUC__)
 #include <cxxabi.h>
@@ -14,9 +17,16 @@ QString describe(const QString& typeName, const QString& instanceName) {
     return typeName + QStringLiteral(" (instance name \"") + instanceName + QStringLiteral("\")");
 }
 
+QString threadName(QThread* thread) {
+    const QString name = thread ? thread->objectName() : QString();
+    return name.isEmpty() ? QStringLiteral("0x") + QString::number(quintptr(thread), 16) : name;
+}
+
+thread_local ServiceLocator* t_opened = nullptr;
+
 } // namespace
 
-QString ServiceLocator::demangle(const char* name) {
+QString demangledTypeName(const char* name) {
 #if defined(__GNUC__)
     int status = 0;
     char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
@@ -28,13 +38,30 @@ QString ServiceLocator::demangle(const char* name) {
 #endif
 }
 
+ServiceLocator::ServiceLocator() : m_thread(QThread::currentThread()) {}
+
+void ServiceLocator::checkThread() const {
+    QThread* current = QThread::currentThread();
+    if (current == m_thread) return;
+    throw AppError(QStringLiteral("The registry of thread ") + threadName(m_thread) + QStringLiteral(" was used on thread ") +
+                   threadName(current));
+}
+
+void ServiceLocator::requireRegistered(const Key& key, const QString& typeName) const {
+    checkThread();
+    if (!m_entries.contains(key))
+        throw AppError(QStringLiteral("No service registered for ") + describe(typeName, key.name));
+}
+
 void ServiceLocator::add(Key key, QString typeName, Kind kind, ErasedMaker maker, std::shared_ptr<void> object) {
+    checkThread();
     if (m_entries.contains(key))
         throw AppError(QStringLiteral("Already registered: ") + describe(typeName, key.name));
     m_entries.insert(std::move(key), Entry{std::move(typeName), kind, std::move(maker), std::move(object)});
 }
 
 std::shared_ptr<void> ServiceLocator::lookup(const Key& key, const QString& typeName) {
+    checkThread();
     auto it = m_entries.find(key);
     if (it == m_entries.end())
         throw AppError(QStringLiteral("No service registered for ") + describe(typeName, key.name));
@@ -70,6 +97,7 @@ std::shared_ptr<void> ServiceLocator::lookup(const Key& key, const QString& type
 }
 
 void ServiceLocator::reset() {
+    checkThread();
     // Move the entries out first: destroying an object may look up others.
     QHash<Key, Entry> old;
     old.swap(m_entries);
@@ -77,7 +105,25 @@ void ServiceLocator::reset() {
     old.clear();
 }
 
+ThreadRegistry::ThreadRegistry() {
+    if (t_opened) throw AppError(QStringLiteral("Thread ") + threadName(QThread::currentThread()) + QStringLiteral(" has a registry already"));
+    t_opened = &m_registry;
+}
+
+ThreadRegistry::~ThreadRegistry() {
+    m_registry.reset();
+    t_opened = nullptr;
+}
+
 ServiceLocator& serviceLocator() {
+    if (t_opened) return *t_opened;
+    // Once known, the interface thread keeps its registry until it ends (after the application
+    // object is gone, objects that end with the registry still reach it).
+    thread_local bool interfaceThread = false;
+    if (!interfaceThread) interfaceThread = isInterfaceThread();
+    if (!interfaceThread)
+        throw AppError(QStringLiteral("Thread ") + threadName(QThread::currentThread()) +
+                       QStringLiteral(" has no registry: only the interface thread and the workers that open one have services"));
     thread_local ServiceLocator registry;
     return registry;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/apperror.h"
+#include "core/registry/lazy.h"
 
 #include <QHash>
 #include <QSet>
@@ -10,11 +11,15 @@
 #include <typeindex>
 #include <utility>
 
+class QThread;
+
 namespace vireo {
 
-// The registry through which every part finds its services. One registry per thread (worker):
-// serviceLocator() answers the calling thread's own. Entries are keyed by an interface type and
-// an optional instance name ("xtream", "oneStream", "tmdb").
+// The registry from which the composition code (each subsystem's registration and the
+// application's wiring) builds the services; the services themselves are handed what they need.
+// One registry per thread (worker): serviceLocator() answers the calling thread's own, and a
+// registry serves only the thread that made it. Entries are keyed by an interface type and an
+// optional instance name ("xtream", "oneStream", "tmdb").
 //   factory         a new object at every lookup
 //   lazy singleton  made at the first lookup, the same object afterwards
 //   instance        made by the caller at registration, the same object at every lookup
@@ -23,6 +28,10 @@ namespace vireo {
 class ServiceLocator {
 public:
     template <typename T> using Maker = std::function<std::shared_ptr<T>()>;
+
+    ServiceLocator(); // belongs to the calling thread
+    ServiceLocator(const ServiceLocator&) = delete;
+    ServiceLocator& operator=(const ServiceLocator&) = delete;
 
     template <typename T>
     void registerFactory(Maker<T> maker, const QString& instanceName = {}) {
@@ -45,8 +54,24 @@ public:
         return std::static_pointer_cast<T>(lookup(key<T>(instanceName), typeName<T>()));
     }
 
+    // The entry as a dependency made at its first use (from this registry, on its thread). Throws
+    // AppError now when nothing is registered under the type and name.
+    template <typename T>
+    Lazy<T> lazy(const QString& instanceName = {}) {
+        requireRegistered(key<T>(instanceName), typeName<T>());
+        return Lazy<T>([this, instanceName] { return get<T>(instanceName); }, typeName<T>());
+    }
+
+    // The same for an entry registered after this call: checked at the first use.
+    template <typename T>
+    Lazy<T> deferred(const QString& instanceName = {}) {
+        checkThread();
+        return Lazy<T>([this, instanceName] { return get<T>(instanceName); }, typeName<T>());
+    }
+
     template <typename T>
     bool isRegistered(const QString& instanceName = {}) const {
+        checkThread();
         return m_entries.contains(key<T>(instanceName));
     }
 
@@ -74,20 +99,36 @@ private:
     };
 
     template <typename T> static Key key(const QString& name) { return Key{std::type_index(typeid(T)), name}; }
-    template <typename T> static QString typeName() { return demangle(typeid(T).name()); }
+    template <typename T> static QString typeName() { return typeNameOf<T>(); }
     template <typename T> static ErasedMaker erase(Maker<T> maker) {
         return [maker = std::move(maker)]() -> std::shared_ptr<void> { return maker(); };
     }
-    static QString demangle(const char* name);
-
+    void checkThread() const; // throws AppError on another thread than the registry's
+    void requireRegistered(const Key& key, const QString& typeName) const;
     void add(Key key, QString typeName, Kind kind, ErasedMaker maker, std::shared_ptr<void> object);
     std::shared_ptr<void> lookup(const Key& key, const QString& typeName);
 
     QHash<Key, Entry> m_entries;
     QSet<Key> m_making; // lazy singletons whose maker is running
+    QThread* m_thread;
 };
 
-// The calling thread's registry, created at its first use and alive until the thread ends.
+// Gives the calling worker thread a registry of its own for the life of this object (made at the
+// start of the thread's body, so its objects end before the thread does).
+class ThreadRegistry {
+public:
+    ThreadRegistry();
+    ~ThreadRegistry(); // drops the entries, then the thread has no registry again
+    ThreadRegistry(const ThreadRegistry&) = delete;
+    ThreadRegistry& operator=(const ThreadRegistry&) = delete;
+
+private:
+    ServiceLocator m_registry;
+};
+
+// The calling thread's registry: the one its ThreadRegistry opened, or on the interface thread its
+// own (made at the first use, alive until the thread ends). Any other thread has none: a look-up
+// there throws AppError instead of finding another worker's services.
 ServiceLocator& serviceLocator();
 
 } // namespace vireo

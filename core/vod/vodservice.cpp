@@ -2,7 +2,6 @@
 
 #include "core/home/homestate.h"
 #include "core/playlists/requirekey.h"
-#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
 #include "core/threading/threadcontext.h"
 
@@ -36,26 +35,12 @@ auto runCatchingUnlogged(Fn&& fn) {
 } // namespace
 
 template <typename T, typename Base>
-std::shared_ptr<VodRepository<T>> VodServiceImpl<T, Base>::repository() {
-    if (!m_repository) m_repository = serviceLocator().get<VodRepository<T>>();
-    return m_repository;
+std::shared_ptr<ContentDataSource<T>> VodServiceImpl<T, Base>::provider(Source source) const {
+    return requireKey(m_deps.providers, source).get();
 }
 
 template <typename T, typename Base>
-std::shared_ptr<ContentDataSource<T>> VodServiceImpl<T, Base>::provider(Source source) {
-    if (m_providers.isEmpty()) {
-        // The clients registered in this worker, under their instance names.
-        const std::pair<Source, QString> names[] = {
-            {Source::oneStream, kOneStreamInstance}, {Source::tmdb, kTmdbInstance}, {Source::xtream, kXtreamInstance}};
-        for (const auto& [s, name] : names)
-            if (serviceLocator().isRegistered<ContentDataSource<T>>(name))
-                m_providers.insert(s, serviceLocator().get<ContentDataSource<T>>(name));
-    }
-    return requireKey(m_providers, source);
-}
-
-template <typename T, typename Base>
-std::optional<QString> VodServiceImpl<T, Base>::movieDatabaseOff() {
+std::optional<QString> VodServiceImpl<T, Base>::movieDatabaseOff() const {
     try {
         return provider(Source::tmdb)->unavailableReason();
     } catch (...) {
@@ -148,10 +133,8 @@ FutureResult<T> VodServiceImpl<T, Base>::updateUserData(const ContentId& id, con
     const bool playback = std::holds_alternative<PlaybackChange>(change) || std::holds_alternative<HistoryRemoval>(change);
     const bool favorite = std::holds_alternative<FavoriteChange>(change);
     return map(runCatchingAsync([&] { return repository()->update(id, change); }), threadContext(),
-               [playback, favorite](const T& item) {
+               [playback, favorite, home = m_deps.home, sync = m_deps.sync](const T& item) {
                    if (playback || favorite) {
-                       auto home = serviceLocator().get<HomeState>();
-                       auto sync = serviceLocator().get<SyncService>();
                        if (playback) {
                            home->playbackChanged().push(categoryTypeOf<T>());
                            sync->uploadPlayback();

@@ -13,6 +13,9 @@
 
 namespace vireo {
 
+class HomeState;
+class SyncService;
+
 // What the screens, the player pages and the import call for movies (T = Movie) or series
 // (T = Series). Every answer is a Result; errors are logged and become a Failure.
 template <typename T>
@@ -71,10 +74,18 @@ template <typename T> constexpr CategoryType categoryTypeOf();
 template <> constexpr CategoryType categoryTypeOf<Movie>() { return CategoryType::movies; }
 template <> constexpr CategoryType categoryTypeOf<Series>() { return CategoryType::series; }
 
-// Looks its repository and provider clients up in the calling thread's registry at first use.
 template <typename T, typename Base>
 class VodServiceImpl : public Base {
 public:
+    struct Deps {
+        std::shared_ptr<VodRepository<T>> repository;
+        Lazy<HomeState> home;   // told of playback and favourite changes
+        Lazy<SyncService> sync; // uploads them
+        // The clients of the providers and of the movie database.
+        OrderedMap<Source, Lazy<ContentDataSource<T>>> providers;
+    };
+    explicit VodServiceImpl(Deps deps) : m_deps(std::move(deps)) {}
+
     FutureResult<PagedResultPtr<T>> byCategory(const ContentId& category) override;
     FutureResult<QList<T>> history() override;
     FutureResult<QList<T>> favorites() override;
@@ -86,28 +97,31 @@ public:
     FutureResult<TmdbRelated> findRelated(const ContentId& id) override;
     FutureResult<qint64> storeAll(const QList<T>& items) override;
     FutureResult<QList<T>> fetchFromProvider(const PlaylistInfo& playlist) override;
-    std::shared_ptr<BatchFeed<T>> newFeed() override { return repository()->newFeed(); }
+    std::shared_ptr<BatchFeed<T>> newFeed() override { return m_deps.repository->newFeed(); }
     FutureResult<Unit> fetchFromProviderInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<T>> feed) override;
     FutureResult<qint64> storeFed(std::shared_ptr<BatchFeed<T>> feed) override;
     FutureResult<T> updateUserData(const ContentId& id, const UserDataChange& change) override;
     FutureResult<T> details(const ContentId& id, Source source) override;
 
 protected:
-    std::shared_ptr<VodRepository<T>> repository();
-    std::shared_ptr<ContentDataSource<T>> provider(Source source);
+    const std::shared_ptr<VodRepository<T>>& repository() const { return m_deps.repository; }
+    std::shared_ptr<ContentDataSource<T>> provider(Source source) const;
     // Why the movie database cannot be asked in this build; none when it can, or when this
     // worker has none (provider() then fails as it does).
-    std::optional<QString> movieDatabaseOff();
+    std::optional<QString> movieDatabaseOff() const;
 
 private:
-    std::shared_ptr<VodRepository<T>> m_repository;
-    OrderedMap<Source, std::shared_ptr<ContentDataSource<T>>> m_providers;
+    Deps m_deps;
 };
 
-class MovieServiceImpl : public VodServiceImpl<Movie, MovieService> {};
+class MovieServiceImpl : public VodServiceImpl<Movie, MovieService> {
+public:
+    using VodServiceImpl::VodServiceImpl;
+};
 
 class SeriesServiceImpl : public VodServiceImpl<Series, SeriesService> {
 public:
+    using VodServiceImpl::VodServiceImpl;
     FutureResult<Episode> nextEpisode(const Episode& episode) override;
 };
 

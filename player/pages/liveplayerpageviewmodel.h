@@ -10,7 +10,7 @@ namespace vireo {
 class LivePlayerPageViewModel : public vireo::PlayerPageViewModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by openLivePlayer")
+    QML_UNCREATABLE("made by its route")
 public:
     LivePlayerPageViewModel(Services services, Channel channel, QObject* parent = nullptr);
     LiveChannelMedia* liveMedia() const { return static_cast<LiveChannelMedia*>(media()); }
@@ -21,7 +21,7 @@ public:
 class CatchUpPlayerPageViewModel : public vireo::PlayerPageViewModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by openCatchUpPlayer")
+    QML_UNCREATABLE("made by its route")
 public:
     CatchUpPlayerPageViewModel(Services services, std::shared_ptr<CatchupUrlBuilder> addresses, Channel channel,
                                EpgProgram program, QObject* parent = nullptr);

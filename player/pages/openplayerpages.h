@@ -1,11 +1,10 @@
 #pragma once
 
 #include "core/records/changes.h"
-#include "core/registry/servicelocator.h"
-#include "player/pages/liveplayerpageviewmodel.h"
-#include "player/pages/vodplayerpageviewmodel.h"
+#include "ui/routenavigator.h"
 
 #include <QUrl>
+#include <optional>
 
 namespace vireo {
 
@@ -14,20 +13,17 @@ QUrl livePlayerPageUrl();
 QUrl catchUpPlayerPageUrl();
 QUrl vodPlayerPageUrl();
 
-// The pages, made with their services from the registry (the PlayerPageShell of the application,
-// the catch-up address builder, the movie and series services), pushed on the root navigator as
-// full-screen routes.
-void openLivePlayer(const Channel& channel, ServiceLocator& registry = serviceLocator());
-void openCatchUpPlayer(const Channel& channel, const EpgProgram& program, ServiceLocator& registry = serviceLocator());
-// A movie, or a series with the episode to play; the page starts at the record's playback.
-void openVodPlayer(const VodItem& content, std::optional<Episode> episode = std::nullopt,
-                   ServiceLocator& registry = serviceLocator());
+// The arguments of the player routes.
+inline constexpr const char* kChannelArgument = "channel";
+inline constexpr const char* kProgrammeArgument = "programme";
+inline constexpr const char* kContentArgument = "content";
+inline constexpr const char* kEpisodeArgument = "episode";
 
-// The view models as the functions above make them, for callers that push the page themselves.
-LivePlayerPageViewModel* makeLivePlayerPage(const Channel& channel, ServiceLocator& registry = serviceLocator());
-CatchUpPlayerPageViewModel* makeCatchUpPlayerPage(const Channel& channel, const EpgProgram& program,
-                                                  ServiceLocator& registry = serviceLocator());
-VodPlayerPageViewModel* makeVodPlayerPage(const VodItem& content, std::optional<Episode> episode,
-                                          ServiceLocator& registry = serviceLocator());
+// Open the player pages on the navigator (the application's, where they are full-screen routes)
+// with the arguments their routes take.
+bool openLivePlayer(RouteNavigator& navigator, const Channel& channel);
+bool openCatchUpPlayer(RouteNavigator& navigator, const Channel& channel, const EpgProgram& program);
+// A movie, or a series with the episode to play; the page starts at the record's playback.
+bool openVodPlayer(RouteNavigator& navigator, const VodItem& content, std::optional<Episode> episode = std::nullopt);
 
 } // namespace vireo

@@ -4,7 +4,6 @@
 #include "core/reactive/clock.h"
 
 #include <QObject>
-#include <QUrl>
 
 namespace vireo {
 
@@ -12,8 +11,8 @@ class PlayerController;
 class PlayerPreferences;
 
 // What the player pages need of the application around them: the one player and its
-// preferences, the error dialog, the root navigator and the clock of the pages' timers. The
-// application registers its own in the registry; tests hand in theirs.
+// preferences, the error dialog and the clock of the pages' timers. The application registers its
+// own in the registry; tests hand in theirs.
 class PlayerPageShell {
 public:
     virtual ~PlayerPageShell() = default;
@@ -21,9 +20,6 @@ public:
     virtual PlayerPreferences& preferences() = 0;
     // The dialog titled "Error" with "Message: " and the error's message.
     virtual void showFailure(const AppError& error) = 0;
-    // Pushes the page (a QML file) on the root navigator, as a full-screen route, with the view
-    // model as its "viewModel"; the page owns the view model from then on.
-    virtual void pushRootPage(const QUrl& page, QObject* viewModel) = 0;
     // Times the pages (the controls hide after a quiet while); must outlive them.
     virtual Clock& clock() { return Clock::system(); }
 };

@@ -20,7 +20,7 @@ namespace vireo {
 class PlayerPageViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by openLivePlayer, openCatchUpPlayer or openVodPlayer")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(vireo::PlayerViewModel* view READ view CONSTANT FINAL)
     Q_PROPERTY(vireo::PlayerControlsOverlayViewModel* overlay READ overlay CONSTANT FINAL)
     Q_PROPERTY(vireo::PlayerMedia* media READ media CONSTANT FINAL)

@@ -18,7 +18,7 @@ namespace vireo {
 class VodPlayerPageViewModel : public vireo::PlayerPageViewModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by openVodPlayer")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(bool hasNextEpisode READ hasNextEpisode NOTIFY nextEpisodeChanged FINAL)
 
 public:

@@ -3,7 +3,6 @@
 #include "core/buildsettings.h"
 #include "core/platform/urllauncher.h"
 #include "player/pages/openplayerpages.h"
-#include "player/pages/playerpageshell.h"
 #include "screens/details/voddetails.h"
 #include "ui/l10n/applocalizations.h"
 
@@ -19,7 +18,7 @@ VodDetailsViewModel* makeVodDetails(const VodItem& item, ServiceLocator& registr
     s.categories = registry.get<CategoryService>();
     s.home = registry.get<HomeState>().get(); // the registry keeps it
     s.openPlayer = [&registry](const VodItem& content, std::optional<Episode> episode) {
-        openVodPlayer(content, std::move(episode), registry);
+        openVodPlayer(*registry.get<RouteNavigator>(), content, std::move(episode));
     };
     s.openDetails = [&registry](const VodItem& other) { openVodDetails(other, registry); };
     if (!build.videoSiteHost.trimmed().isEmpty()) {
@@ -33,7 +32,7 @@ VodDetailsViewModel* makeVodDetails(const VodItem& item, ServiceLocator& registr
 }
 
 void openVodDetails(const VodItem& item, ServiceLocator& registry) {
-    registry.get<PlayerPageShell>()->pushRootPage(vodDetailsPageUrl(), makeVodDetails(item, registry));
+    registry.get<RouteNavigator>()->push(RoutePage{vodDetailsPageUrl(), std::unique_ptr<QObject>(makeVodDetails(item, registry))});
 }
 
 VodHeaderViewModel* makeVodHeader(const VodItem& item, ServiceLocator& registry) {

@@ -30,24 +30,6 @@ QFuture<void> allDone(QList<QFuture<T>> futures) {
 }
 } // namespace
 
-HomeStateServices HomeStateServices::fromRegistry() {
-    // A registry without the catalogue (a view tested on its own) gets a home state whose lists
-    // stay empty.
-    ServiceLocator& r = serviceLocator();
-    auto take = [&r]<typename T>(std::shared_ptr<T>& into) {
-        if (r.isRegistered<T>()) into = r.get<T>();
-    };
-    HomeStateServices s;
-    take(s.preferences);
-    take(s.series);
-    take(s.movies);
-    take(s.channels);
-    take(s.categories);
-    take(s.playlists);
-    take(s.auth);
-    return s;
-}
-
 HomeStateImpl* HomeStateImpl::create(QQmlEngine*, QJSEngine*) {
     HomeStateImpl* state = nullptr;
     try {

@@ -32,9 +32,6 @@ struct HomeStateServices {
     std::shared_ptr<AuthService> auth;
     // Told of every settled account change (the live-update connection); may be empty.
     std::function<void(const std::optional<Account>&)> onAccount;
-
-    // The calling thread's registry; the auth service and live updates only when registered.
-    static HomeStateServices fromRegistry();
 };
 
 // The lists of one content kind that the home pages draw.

@@ -15,12 +15,10 @@ using PlaylistLookup = std::function<QFuture<PlaylistInfo>(const QString& playli
 
 // What the five 1-Stream clients share: the token cache, the playlist lookup and the bounds of
 // the answers (lists by the list-answer limit, the account and details by the single-object one).
-struct OneStreamContext {
+struct OneStreamDeps {
     std::shared_ptr<OneStreamTokenCache> tokens;
     PlaylistLookup findPlaylist;
     AnswerLimits limits = AnswerLimits::fromBuild();
-    // The process's token cache and the PlaylistService of the calling thread's registry.
-    static OneStreamContext fromRegistry(AnswerLimits limits = AnswerLimits::fromBuild());
 };
 
 // Each operation completes its future with the value or the error; the requests run through
@@ -37,40 +35,40 @@ private:
 
 class OneStreamCategoryDataSource : public CategoryDataSource {
 public:
-    explicit OneStreamCategoryDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    explicit OneStreamCategoryDataSource(OneStreamDeps deps) : m_deps(std::move(deps)) {}
     QFuture<QList<Category>> findAll(const PlaylistInfo& playlist) override;
 
 private:
-    OneStreamContext m_context;
+    OneStreamDeps m_deps;
 };
 
 class OneStreamChannelDataSource : public ChannelDataSource {
 public:
-    explicit OneStreamChannelDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    explicit OneStreamChannelDataSource(OneStreamDeps deps) : m_deps(std::move(deps)) {}
     QFuture<QList<Channel>> findAll(const PlaylistInfo& playlist) override;
 
 private:
-    OneStreamContext m_context;
+    OneStreamDeps m_deps;
 };
 
 class OneStreamMovieDataSource : public MovieDataSource {
 public:
-    explicit OneStreamMovieDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    explicit OneStreamMovieDataSource(OneStreamDeps deps) : m_deps(std::move(deps)) {}
     QFuture<QList<Movie>> findAll(const PlaylistInfo& playlist) override;
     QFuture<Movie> findDetails(const ContentId& id) override;
 
 private:
-    OneStreamContext m_context;
+    OneStreamDeps m_deps;
 };
 
 class OneStreamSeriesDataSource : public SeriesDataSource {
 public:
-    explicit OneStreamSeriesDataSource(OneStreamContext context) : m_context(std::move(context)) {}
+    explicit OneStreamSeriesDataSource(OneStreamDeps deps) : m_deps(std::move(deps)) {}
     QFuture<QList<Series>> findAll(const PlaylistInfo& playlist) override;
     QFuture<Series> findDetails(const ContentId& id) override;
 
 private:
-    OneStreamContext m_context;
+    OneStreamDeps m_deps;
 };
 
 } // namespace vireo

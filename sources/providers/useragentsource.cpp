@@ -1,16 +1,8 @@
 #include "sources/providers/useragentsource.h"
 
-#include "core/registry/servicelocator.h"
-
 namespace vireo {
 
-QFuture<QString> providerUserAgent() {
-    std::shared_ptr<UserAgentSource> source;
-    try {
-        if (serviceLocator().isRegistered<UserAgentSource>()) source = serviceLocator().get<UserAgentSource>();
-    } catch (...) {
-        source.reset();
-    }
+QFuture<QString> providerUserAgent(const std::shared_ptr<UserAgentSource>& source) {
     if (!source) return QtFuture::makeReadyFuture(QString::fromLatin1(kMobileFallbackUserAgent));
     return source->loadUserAgent().then([](const Result<QString>& agent) {
         return agent.isSuccess() ? agent.value() : QString::fromLatin1(kMobileFallbackUserAgent);

@@ -5,11 +5,12 @@
 #include <QFuture>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace vireo {
 
-// The application's user agent for provider and guide requests (the shell registers the real
-// one; tests register their own).
+// The application's user agent for provider and guide requests (the shell hands in the real
+// one; tests their own).
 class UserAgentSource {
 public:
     virtual ~UserAgentSource() = default;
@@ -29,8 +30,8 @@ private:
 // What Xtream and guide requests send when no user agent can be built.
 inline constexpr const char* kMobileFallbackUserAgent = "Vireo/mobile";
 
-// The registered user agent, "Vireo/mobile" when there is none or it fails. Call on a thread
+// The source's user agent, "Vireo/mobile" when there is no source or it fails. Call on a thread
 // with an event loop; completes on it.
-QFuture<QString> providerUserAgent();
+QFuture<QString> providerUserAgent(const std::shared_ptr<UserAgentSource>& source);
 
 } // namespace vireo

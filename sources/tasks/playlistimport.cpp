@@ -5,7 +5,6 @@
 #include "core/log.h"
 #include "core/playlists/playlistservice.h"
 #include "core/providers/datasources.h"
-#include "core/registry/servicelocator.h"
 #include "core/threading/batchfeed.h"
 #include "core/threading/futurefanout.h"
 #include "core/threading/threadcontext.h"
@@ -85,24 +84,24 @@ Started startFed(std::shared_ptr<Service> service, const PlaylistInfo& playlist)
 }
 
 template <typename Service, typename Fetch, typename Save>
-Kind wholeKind(const QString& name, bool pausedBefore, const PlaylistInfo& p, Fetch fetch, Save save) {
-    return Kind{playlistLabel(name, p), pausedBefore,
-                [p, fetch, save] { return startWhole(serviceLocator().get<Service>(), p, fetch, save); }};
+Kind wholeKind(const QString& name, bool pausedBefore, std::shared_ptr<Service> service, const PlaylistInfo& p, Fetch fetch,
+               Save save) {
+    return Kind{playlistLabel(name, p), pausedBefore, [service, p, fetch, save] { return startWhole(service, p, fetch, save); }};
 }
 
-template <typename Service, typename Item>
-Kind fedKind(const QString& name, const PlaylistInfo& p) {
-    return Kind{playlistLabel(name, p), true, [p] { return startFed<Service, Item>(serviceLocator().get<Service>(), p); }};
+template <typename Item, typename Service>
+Kind fedKind(const QString& name, std::shared_ptr<Service> service, const PlaylistInfo& p) {
+    return Kind{playlistLabel(name, p), true, [service, p] { return startFed<Service, Item>(service, p); }};
 }
 
-std::vector<Kind> kindsOf(const PlaylistInfo& p) {
+std::vector<Kind> kindsOf(const PlaylistImportDeps& deps, const PlaylistInfo& p) {
     std::vector<Kind> kinds;
-    kinds.push_back(wholeKind<CategoryService>(QStringLiteral("categories"), false, p, &CategoryService::fetchFromProvider,
-                                               &CategoryService::storeAll));
+    kinds.push_back(wholeKind(QStringLiteral("categories"), false, deps.categories, p, &CategoryService::fetchFromProvider,
+                              &CategoryService::storeAll));
     const RefreshPreferences& prefs = p.refreshPreferences;
-    if (prefs.live) kinds.push_back(fedKind<ChannelService, Channel>(QStringLiteral("channels"), p));
-    if (prefs.movies) kinds.push_back(fedKind<MovieService, Movie>(QStringLiteral("movies"), p));
-    if (prefs.series) kinds.push_back(fedKind<SeriesService, Series>(QStringLiteral("series"), p));
+    if (prefs.live) kinds.push_back(fedKind<Channel>(QStringLiteral("channels"), deps.channels, p));
+    if (prefs.movies) kinds.push_back(fedKind<Movie>(QStringLiteral("movies"), deps.movies, p));
+    if (prefs.series) kinds.push_back(fedKind<Series>(QStringLiteral("series"), deps.series, p));
     return kinds;
 }
 
@@ -164,12 +163,11 @@ QFuture<void> runFrom(std::shared_ptr<const Run> run, size_t i, std::optional<St
 
 } // namespace
 
-QFuture<void> runPlaylistImport(const QString& playlistId, PlaylistImportOptions options) {
+QFuture<void> runPlaylistImport(const PlaylistImportDeps& deps, const QString& playlistId, PlaylistImportOptions options) {
     QObject* context = threadContext();
-    auto playlists = serviceLocator().get<PlaylistService>();
-    return mapFuture(getOrThrow(playlists->findById(playlistId)), context,
-                     [playlists, context, options](const PlaylistInfo& playlist) {
-                         auto run = std::make_shared<const Run>(Run{kindsOf(playlist), options, context});
+    return mapFuture(getOrThrow(deps.playlists->findById(playlistId)), context,
+                     [deps, context, options](const PlaylistInfo& playlist) {
+                         auto run = std::make_shared<const Run>(Run{kindsOf(deps, playlist), options, context});
                          return runFrom(run, 0, std::nullopt);
                      });
 }

@@ -4,7 +4,6 @@
 #include "core/log.h"
 #include "core/playlists/playlistrepository.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "core/threading/threadcontext.h"
 #include "sources/nowplaying/watchepgworker.h"
 
@@ -44,22 +43,22 @@ private:
 
 } // namespace
 
-QFuture<std::shared_ptr<TaskManagerClient>> TaskManagerClient::spawn(WorkerSetup setup, TaskWorkerOptions options) {
+QFuture<std::shared_ptr<TaskManagerClient>> TaskManagerClient::spawn(WorkerSetup setup, TaskWorkerOptions options, Deps deps) {
     auto inbox = std::make_shared<Subject<TaskState>>();
     auto ready = std::make_shared<QPromise<TaskPort>>();
     ready->start();
     auto thread = std::make_shared<std::unique_ptr<TaskWorkerThread>>(
         std::make_unique<TaskWorkerThread>(inbox, std::move(setup), std::move(options), ready));
     (*thread)->start();
-    return mapFuture(ready->future(), threadContext(), [thread, inbox](const TaskPort& port) {
-        std::shared_ptr<TaskManagerClient> client(new TaskManagerClient(std::move(*thread), inbox, port));
+    return mapFuture(ready->future(), threadContext(), [thread, inbox, deps](const TaskPort& port) {
+        std::shared_ptr<TaskManagerClient> client(new TaskManagerClient(std::move(*thread), inbox, port, deps));
         client->listen();
         return client;
     });
 }
 
-TaskManagerClient::TaskManagerClient(std::unique_ptr<TaskWorkerThread> thread, StatePort inbox, TaskPort worker)
-    : m_thread(std::move(thread)), m_inbox(std::move(inbox)), m_worker(std::move(worker)) {}
+TaskManagerClient::TaskManagerClient(std::unique_ptr<TaskWorkerThread> thread, StatePort inbox, TaskPort worker, Deps deps)
+    : m_thread(std::move(thread)), m_deps(std::move(deps)), m_inbox(std::move(inbox)), m_worker(std::move(worker)) {}
 
 TaskManagerClient::~TaskManagerClient() {
     m_listening.cancel();
@@ -82,7 +81,7 @@ void TaskManagerClient::onState(const TaskState& state) {
     if (const auto* playlist = std::get_if<RefreshPlaylist>(&state.task)) {
         if (state.isSucceeded()) {
             try {
-                serviceLocator().get<HomeState>()->playlistChanged().push(std::nullopt);
+                m_deps.home->playlistChanged().push(std::nullopt);
             } catch (const AppError& error) {
                 appLogger().error(error.toString());
             }
@@ -92,21 +91,24 @@ void TaskManagerClient::onState(const TaskState& state) {
     // A guide or playlist just stored: the programmes on air are read again at once rather than at
     // the next tick of the now-playing worker.
     if (state.isSucceeded()) {
-        ServiceLocator& registry = serviceLocator();
-        if (registry.isRegistered<WatchEpgWorker>()) registry.get<WatchEpgWorker>()->refreshNow();
+        try {
+            m_deps.nowPlaying->refreshNow();
+        } catch (const AppError& error) {
+            appLogger().error(error.toString());
+        }
     }
     m_handled.push(state);
 }
 
 void TaskManagerClient::stampLastRefresh(const QString& playlistId) {
-    auto read = runCatchingAsync([&] { return serviceLocator().get<PlaylistRepository>()->findById(playlistId); });
-    mapFuture(read, this, [playlistId](const Result<PlaylistInfo>& found) {
+    auto read = runCatchingAsync([&] { return m_deps.playlistsStored->findById(playlistId); });
+    mapFuture(read, this, [playlistId, playlists = m_deps.playlists](const Result<PlaylistInfo>& found) {
         if (found.isFailure()) return; // deleted meanwhile: nothing to stamp
         const qint64 now = Clock::system().nowMs();
         try {
             // Only the stamp is written, on the playlist as stored then: an edit made meanwhile
             // stays. The service logs a failing save; its answer is not looked at.
-            serviceLocator().get<PlaylistService>()->save(
+            playlists->save(
                 playlistId, EditPlaylist{QStringLiteral("last refresh"), [now](PlaylistInfo& p) { p.refreshPreferences.lastRefresh = now; }});
         } catch (const AppError& error) {
             appLogger().error(error.toString());

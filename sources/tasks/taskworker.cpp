@@ -10,25 +10,24 @@
 
 namespace vireo {
 
-QFuture<void> runEpgImport(const QString& sourceId) {
+QFuture<void> runEpgImport(const TaskDeps& deps, const QString& sourceId) {
     QObject* context = threadContext();
-    auto sources = serviceLocator().get<EpgService>();
-    return mapFuture(getOrThrow(sources->findSource(sourceId)), context, [sources](const EpgSource& source) {
-        auto guide = serviceLocator().get<EpgGuideService>();
+    auto sources = deps.sources;
+    return mapFuture(getOrThrow(sources->findSource(sourceId)), context, [sources, guide = deps.guide](const EpgSource& source) {
         return mapFuture(getOrThrow(guide->refreshSource(source)), [guide](const Unit&) {});
     });
 }
 
-QFuture<void> runTask(const AnyTask& task, const TaskWorkerOptions& options) {
+QFuture<void> runTask(const TaskDeps& deps, const AnyTask& task, const TaskWorkerOptions& options) {
     if (const auto* playlist = std::get_if<RefreshPlaylist>(&task)) {
-        return runPlaylistImport(playlist->playlistId, options.import);
+        return runPlaylistImport(deps.import, playlist->playlistId, options.import);
     }
-    if (const auto* epg = std::get_if<RefreshEpg>(&task)) return runEpgImport(epg->sourceId);
+    if (const auto* epg = std::get_if<RefreshEpg>(&task)) return runEpgImport(deps, epg->sourceId);
     return QtFuture::makeReadyFuture();
 }
 
-TaskWorker::TaskWorker(StatePort mainPort, TaskWorkerOptions options)
-    : m_mainPort(std::move(mainPort)), m_options(std::move(options)) {}
+TaskWorker::TaskWorker(StatePort mainPort, TaskDeps deps, TaskWorkerOptions options)
+    : m_mainPort(std::move(mainPort)), m_deps(std::move(deps)), m_options(std::move(options)) {}
 
 TaskPort TaskWorker::port() {
     if (!m_port) {
@@ -50,8 +49,7 @@ void TaskWorker::receive(const AnyTask& task) {
     }
     m_running.insert(key);
     m_mainPort->push(TaskState{TaskRunning{}, task});
-    const TaskWorkerOptions options = m_options;
-    auto done = runCatchingAsync([&task, &options] { return runTask(task, options); });
+    auto done = runCatchingAsync([this, &task] { return runTask(m_deps, task, m_options); });
     mapFuture(done, this, [this, task](const Result<Unit>& result) { reportTaskResult(task, result); });
 }
 
@@ -74,17 +72,21 @@ TaskWorkerThread::~TaskWorkerThread() {
 }
 
 void TaskWorkerThread::run() {
+    // The worker's own objects (store handles, network managers) go with it, while its thread lives.
+    ThreadRegistry registry;
     {
-        TaskWorker worker(m_mainPort, m_options);
+        QObject loop; // the continuations' context until the worker is made
+        std::unique_ptr<TaskWorker> worker;
         auto ready = m_ready;
-        QMetaObject::invokeMethod(&worker, [this, &worker, ready] {
+        QMetaObject::invokeMethod(&loop, [this, &loop, &worker, ready] {
             auto registered = runCatchingAsync([this] {
                 if (!m_setup) throw AppError(QStringLiteral("The task worker was started without its services"));
                 return m_setup();
             });
-            mapFuture(registered, &worker, [this, &worker, ready](const Result<Unit>& result) {
+            mapFuture(registered, &loop, [this, &worker, ready](const Result<TaskDeps>& result) {
                 if (result.isSuccess()) {
-                    ready->addResult(worker.port());
+                    worker = std::make_unique<TaskWorker>(m_mainPort, result.value(), m_options);
+                    ready->addResult(worker->port());
                 } else {
                     ready->setException(std::make_exception_ptr(result.error()));
                     quit();
@@ -98,8 +100,6 @@ void TaskWorkerThread::run() {
         m_ready->setException(std::make_exception_ptr(AppError(QStringLiteral("The task worker stopped before it was ready"))));
         m_ready->finish();
     }
-    // The worker's own objects (store handles, network managers) go while their thread lives.
-    serviceLocator().reset();
 }
 
 } // namespace vireo

@@ -19,17 +19,28 @@ namespace vireo {
 using TaskPort = std::shared_ptr<Subject<AnyTask>>;
 using StatePort = std::shared_ptr<Subject<TaskState>>;
 
-// Fills the task worker's own registry on its thread (the app passes registerServices(false)).
-using WorkerSetup = std::function<QFuture<void>()>;
+class EpgGuideService;
+class EpgService;
+
+// What the tasks run with: the import's services and the guide's.
+struct TaskDeps {
+    PlaylistImportDeps import;
+    std::shared_ptr<EpgService> sources;
+    std::shared_ptr<EpgGuideService> guide;
+};
+
+// Fills the task worker's own registry on its thread and answers what its tasks run with, made
+// from it (the app passes registerServices(false), then taskDepsFrom()).
+using WorkerSetup = std::function<QFuture<TaskDeps>()>;
 
 struct TaskWorkerOptions {
     PlaylistImportOptions import;
 };
 
-// The body of a task, on the calling thread's registry: a RefreshPlaylist imports the playlist,
-// a RefreshEpg the guide source. Fails with the AppError of the failing step.
-QFuture<void> runTask(const AnyTask& task, const TaskWorkerOptions& options = {});
-QFuture<void> runEpgImport(const QString& sourceId);
+// The body of a task: a RefreshPlaylist imports the playlist, a RefreshEpg the guide source.
+// Fails with the AppError of the failing step.
+QFuture<void> runTask(const TaskDeps& deps, const AnyTask& task, const TaskWorkerOptions& options = {});
+QFuture<void> runEpgImport(const TaskDeps& deps, const QString& sourceId);
 
 // The task worker's loop, living on the worker's thread: each task received is reported running
 // and started at once, so tasks run side by side; its end is reported as succeeded or failed.
@@ -38,7 +49,7 @@ QFuture<void> runEpgImport(const QString& sourceId);
 class TaskWorker : public QObject {
     Q_OBJECT
 public:
-    TaskWorker(StatePort mainPort, TaskWorkerOptions options);
+    TaskWorker(StatePort mainPort, TaskDeps deps, TaskWorkerOptions options);
 
     // The port tasks arrive on (made on first call; call on the worker's thread).
     TaskPort port();
@@ -50,14 +61,15 @@ private:
     static QString runningKey(const AnyTask& task);
 
     StatePort m_mainPort;
+    TaskDeps m_deps;
     TaskWorkerOptions m_options;
     TaskPort m_port;
     Subscription m_portSubscription;
     QSet<QString> m_running;
 };
 
-// The thread "TaskManager isolate": fills its registry with setup, then answers its task port
-// through ready (or setup's error) and runs its event loop until quit.
+// The thread "TaskManager isolate": opens a registry of its own, fills it with setup, then answers
+// its task port through ready (or setup's error) and runs its event loop until quit.
 class TaskWorkerThread : public QThread {
     Q_OBJECT
 public:

@@ -3,7 +3,6 @@
 #include "core/apperror.h"
 #include "core/log.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "core/threading/threadcontext.h"
 #include "core/vod/titlenormaliser.h"
 #include "core/vod/vodservice.h"
@@ -91,10 +90,11 @@ QFuture<T> requestDetails(const TmdbApi& api, const T& stored, const ContentId& 
 }
 } // namespace
 
-QFuture<void> rejectDemoServer(const TmdbApi& api, const ContentId& id) {
+QFuture<void> rejectDemoServer(const TmdbApi& api, const std::shared_ptr<PlaylistService>& playlists, const ContentId& id) {
     if (api.demoHost.isEmpty()) return QtFuture::makeReadyFuture(); // no demonstration server in this build
     const QString demoHost = api.demoHost;
-    return mapFuture(serviceLocator().get<PlaylistService>()->findById(id.playlistId), [demoHost](const Result<PlaylistInfo>& r) {
+    if (!playlists) throw AppError(QStringLiteral("No PlaylistService was handed in"));
+    return mapFuture(playlists->findById(id.playlistId), [demoHost](const Result<PlaylistInfo>& r) {
         if (r.isSuccess() && r.value().providerData.url.contains(demoHost)) throw AppError(QString());
     });
 }
@@ -142,9 +142,9 @@ QFuture<T> TmdbDataSource<T>::findDetails(const ContentId& id) {
     try {
         m_api.requireConfigured();
         QObject* context = threadContext();
-        auto service = serviceLocator().get<VodService<T>>();
+        std::shared_ptr<VodService<T>> service = m_deps.service.get();
         const TmdbApi api = m_api;
-        return mapFuture(rejectDemoServer(api, id), context, [=]() {
+        return mapFuture(rejectDemoServer(api, m_deps.playlists, id), context, [=]() {
             return mapFuture(getOrThrow(service->details(id, Source::local)), context, [=](const T& stored) {
                 appLogger().debug((isSeries<T> ? QStringLiteral("Find series by id [") : QStringLiteral("Find movie by id [")) +
                                   toText(stored.tmdbId) + QStringLiteral("] (TMDB)"));
@@ -164,9 +164,10 @@ QFuture<TmdbRelated> TmdbDataSource<T>::findRelated(const ContentId& id) {
     try {
         m_api.requireConfigured();
         QObject* context = threadContext();
-        auto repository = serviceLocator().get<VodRepository<T>>();
+        std::shared_ptr<VodRepository<T>> repository = m_deps.repository;
+        if (!repository) throw AppError(QStringLiteral("No VodRepository was handed in"));
         const TmdbApi api = m_api;
-        return mapFuture(rejectDemoServer(api, id), context, [=]() {
+        return mapFuture(rejectDemoServer(api, m_deps.playlists, id), context, [=]() {
             return mapFuture(repository->findById(id), context, [api](const T& stored) {
                 if (!stored.tmdbId) throw AppError(QStringLiteral("Tmdb id is null"));
                 const qint64 tmdbId = *stored.tmdbId;

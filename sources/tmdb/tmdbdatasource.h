@@ -5,6 +5,10 @@
 
 namespace vireo {
 
+class PlaylistService;
+template <typename T> class VodService;
+template <typename T> class VodRepository;
+
 // The movie-database clients, registered under "tmdb": details (texts, images, trailer and, for
 // series, the episodes of up to 16 seasons in one request), related titles and this week's
 // trending titles. Without an API key every call fails with kTmdbNotConfigured and nothing is
@@ -13,7 +17,13 @@ namespace vireo {
 template <typename T>
 class TmdbDataSource : public ContentDataSource<T> {
 public:
-    explicit TmdbDataSource(TmdbApi api) : m_api(std::move(api)) {}
+    struct Deps {
+        std::shared_ptr<PlaylistService> playlists; // tells the demonstration server's titles apart
+        Lazy<VodService<T>> service;                // the stored title of a details request
+        std::shared_ptr<VodRepository<T>> repository; // the stored title of a related-titles request
+    };
+    // Trending titles need no Deps; details and related titles do.
+    explicit TmdbDataSource(TmdbApi api, Deps deps = {}) : m_api(std::move(api)), m_deps(std::move(deps)) {}
     // The movie database has no playlist catalogue.
     QFuture<QList<T>> findAll(const PlaylistInfo& playlist) override;
     QFuture<T> findDetails(const ContentId& id) override;
@@ -24,6 +34,7 @@ public:
 
 private:
     TmdbApi m_api;
+    Deps m_deps;
 };
 
 using TmdbMovieDataSource = TmdbDataSource<Movie>;
@@ -31,7 +42,7 @@ using TmdbSeriesDataSource = TmdbDataSource<Series>;
 
 // Fails with an error of empty text when the item's playlist is on the demonstration server;
 // nothing is then asked of the movie database.
-QFuture<void> rejectDemoServer(const TmdbApi& api, const ContentId& id);
+QFuture<void> rejectDemoServer(const TmdbApi& api, const std::shared_ptr<PlaylistService>& playlists, const ContentId& id);
 
 // The movie-database id of a stored title without one, by a search for its cleaned name (and
 // its release year when it has one). Movies and series differ in the paths, keys and texts.

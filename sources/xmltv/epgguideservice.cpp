@@ -2,28 +2,26 @@
 
 #include "core/epg/epgrepository.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/xmltv/channelprogrammes.h"
 
 namespace vireo {
 
-GuideRefreshDeps EpgGuideServiceImpl::depsFromRegistry(const AnswerLimits& limits) {
+GuideRefreshDeps EpgGuideServiceImpl::refreshDeps() const {
     GuideRefreshDeps deps;
-    deps.downloader = std::make_shared<HttpEpgDownloader>(limits);
-    deps.guideTextBytes = limits.guideTextBytes;
+    deps.downloader = std::make_shared<HttpEpgDownloader>(m_deps.limits);
+    deps.guideTextBytes = m_deps.limits.guideTextBytes;
     deps.tokens = oneStreamTokenCache();
-    deps.findPlaylist = [](const QString& id) {
-        return serviceLocator().get<PlaylistService>()->findById(id).then(
-            [](const Result<PlaylistInfo>& r) { return r.getOrNull(); });
+    deps.findPlaylist = [playlists = m_deps.playlists](const QString& id) {
+        return playlists->findById(id).then([](const Result<PlaylistInfo>& r) { return r.getOrNull(); });
     };
-    deps.userAgent = [] { return providerUserAgent(); };
-    deps.saveSource = [](const EpgSource& source) { serviceLocator().get<EpgRepository>()->saveSource(source); };
+    deps.userAgent = [userAgent = m_deps.userAgent] { return providerUserAgent(userAgent); };
+    deps.saveSource = [sources = m_deps.sources](const EpgSource& source) { sources->saveSource(source); };
     return deps;
 }
 
 FutureResult<Unit> EpgGuideServiceImpl::refreshSource(const EpgSource& source) {
-    return map(refreshGuideSource(source, depsFromRegistry(m_limits)), [](const XmltvParseStats&) { return Unit{}; });
+    return map(refreshGuideSource(source, refreshDeps()), [](const XmltvParseStats&) { return Unit{}; });
 }
 
 FutureResult<QList<EpgProgram>> EpgGuideServiceImpl::findChannelProgrammes(const ContentId& channel) {

@@ -16,18 +16,29 @@ public:
     virtual FutureResult<QList<EpgProgram>> findChannelProgrammes(const ContentId& channel) = 0;
 };
 
-// Finds its collaborators in the calling thread's registry (PlaylistService, EpgRepository).
+class EpgRepository;
+class PlaylistService;
+class UserAgentSource;
+
 class EpgGuideServiceImpl : public EpgGuideService {
 public:
-    explicit EpgGuideServiceImpl(AnswerLimits limits = AnswerLimits::fromBuild()) : m_limits(limits) {}
+    struct Deps {
+        std::shared_ptr<PlaylistService> playlists; // the playlist of a source
+        std::shared_ptr<EpgRepository> sources;     // stores a source's last refresh
+        std::shared_ptr<UserAgentSource> userAgent; // none: "Vireo/mobile"
+        AnswerLimits limits = AnswerLimits::fromBuild();
+    };
+    explicit EpgGuideServiceImpl(Deps deps) : m_deps(std::move(deps)) {}
+
     FutureResult<Unit> refreshSource(const EpgSource& source) override;
     FutureResult<QList<EpgProgram>> findChannelProgrammes(const ContentId& channel) override;
 
-    // The refresh's collaborators from the calling thread's registry.
-    static GuideRefreshDeps depsFromRegistry(const AnswerLimits& limits = AnswerLimits::fromBuild());
+    // What one refresh runs with: the HTTP downloader and text bound of the limits, the process's
+    // token cache and these.
+    GuideRefreshDeps refreshDeps() const;
 
 private:
-    AnswerLimits m_limits;
+    Deps m_deps;
 };
 
 } // namespace vireo

@@ -83,7 +83,7 @@ FutureResult<XmltvParseStats> refreshGuideSource(const EpgSource& source, const 
                                         : QtFuture::makeReadyFuture(std::optional<PlaylistInfo>());
         QFuture<EpgDownloadContext> downloadContext =
             detail::thenOn(playlist, context, [deps](const std::optional<PlaylistInfo>& linkedPlaylist) {
-                QFuture<QString> agent = deps.userAgent ? deps.userAgent() : providerUserAgent();
+                QFuture<QString> agent = deps.userAgent ? deps.userAgent() : providerUserAgent(nullptr);
                 return agent.then(QtFuture::Launch::Sync, [linkedPlaylist, tokens = deps.tokens](const QString& userAgent) {
                     return EpgDownloadContext{linkedPlaylist, userAgent, tokens};
                 });

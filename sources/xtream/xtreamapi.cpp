@@ -1,7 +1,5 @@
 #include "sources/xtream/xtreamapi.h"
 
-#include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "sources/providers/queryencoding.h"
 
 namespace vireo {
@@ -24,12 +22,5 @@ QUrl xtreamApiUrl(const PlaylistInfo& playlist, const std::optional<QString>& ac
 QString xtreamLogAddress(const QUrl& url) { return urlWithout(url, {QStringLiteral("password")}); }
 
 HttpHeaders xtreamHeaders(const QString& userAgent) { return {{"User-Agent", userAgent.toUtf8()}}; }
-
-QFuture<PlaylistInfo> loadXtreamPlaylist(const QString& playlistId) {
-    return serviceLocator().get<PlaylistService>()->findById(playlistId).then([](const Result<PlaylistInfo>& result) {
-        if (result.isFailure()) throw result.error();
-        return result.value();
-    });
-}
 
 } // namespace vireo

@@ -22,7 +22,4 @@ QString xtreamLogAddress(const QUrl& url);
 // The one header of every Xtream request.
 HttpHeaders xtreamHeaders(const QString& userAgent);
 
-// The registered playlist service's playlist; throws its AppError.
-QFuture<PlaylistInfo> loadXtreamPlaylist(const QString& playlistId);
-
 } // namespace vireo

@@ -1,6 +1,7 @@
 #include "sources/xtream/xtreamdatasources.h"
 
 #include "core/log.h"
+#include "core/playlists/playlistservice.h"
 #include "core/threading/threadcontext.h"
 #include "sources/providers/listdownload.h"
 #include "sources/providers/useragentsource.h"
@@ -16,8 +17,8 @@ namespace vireo {
 namespace {
 
 // A GET of an Xtream address with the user agent; continues on the calling thread.
-QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url, const BodyLimit& limit) {
-    return providerUserAgent()
+QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const XtreamDeps& deps, const QUrl& url, const BodyLimit& limit) {
+    return providerUserAgent(deps.userAgent)
         .then(threadContext(), [url, limit](const QString& agent) { return providerGetJson(url, xtreamHeaders(agent), limit); })
         .unwrap();
 }
@@ -25,9 +26,9 @@ QFuture<std::shared_ptr<JsonDocument>> getXtreamJson(const QUrl& url, const Body
 // A GET of an Xtream list with the user agent, its elements mapped on a pool thread while the
 // body arrives; an element that map cannot build is left out.
 template <typename Map>
-auto getXtreamList(const QUrl& url, Map map, const AnswerLimits& limits) {
-    return providerUserAgent()
-        .then(threadContext(), [url, map, limit = listAnswerLimit(limits)](const QString& agent) {
+auto getXtreamList(const XtreamDeps& deps, const QUrl& url, Map map) {
+    return providerUserAgent(deps.userAgent)
+        .then(threadContext(), [url, map, limit = listAnswerLimit(deps.limits)](const QString& agent) {
             return providerGetList(url, xtreamHeaders(agent), map, limit);
         })
         .unwrap();
@@ -35,11 +36,11 @@ auto getXtreamList(const QUrl& url, Map map, const AnswerLimits& limits) {
 
 // The same list handed to feed as it is read.
 template <typename Map>
-QFuture<void> feedXtreamList(const QUrl& url, Map map, std::shared_ptr<BatchFeed<MappedElement<Map>>> feed,
-                             const AnswerLimits& limits) {
-    return endFeedWith(providerUserAgent()
+QFuture<void> feedXtreamList(const XtreamDeps& deps, const QUrl& url, Map map,
+                             std::shared_ptr<BatchFeed<MappedElement<Map>>> feed) {
+    return endFeedWith(providerUserAgent(deps.userAgent)
                            .then(threadContext(),
-                                 [url, map, feed, limit = listAnswerLimit(limits)](const QString& agent) {
+                                 [url, map, feed, limit = listAnswerLimit(deps.limits)](const QString& agent) {
                                      return providerFeedList(url, xtreamHeaders(agent), map, feed, limit);
                                  })
                            .unwrap(),
@@ -58,12 +59,12 @@ std::optional<T> mapOrSkip(JsonObject item, Fn&& map) {
     }
 }
 
-QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryType type, const QString& action,
-                                        const AnswerLimits& limits) {
+QFuture<QList<Category>> fetchCategories(const XtreamDeps& deps, const PlaylistInfo& playlist, CategoryType type,
+                                         const QString& action) {
     const QUrl url = xtreamApiUrl(playlist, action);
     appLogger().info(QStringLiteral("XC|findCategories: ") + xtreamLogAddress(url));
     const QString playlistId = playlist.id;
-    return getXtreamJson(url, listAnswerLimit(limits)).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
+    return getXtreamJson(deps, url, listAnswerLimit(deps.limits)).then([playlistId, type](const std::shared_ptr<JsonDocument>& doc) {
         const QList<JsonObject> items = asObjectList(doc->root());
         return mapIndexedNotNull(items, [&](qsizetype i, JsonObject item) {
             auto category = mapXtreamCategory(item, i, playlistId, type);
@@ -80,13 +81,13 @@ QFuture<QList<Category>> fetchCategories(const PlaylistInfo& playlist, CategoryT
 
 QFuture<ProviderData> XtreamAccountDataSource::fetchProviderData(const ProviderCredentials& credentials) {
     const QUrl url = xtreamApiUrl(credentials.server, credentials.username, credentials.password);
-    return getXtreamJson(url, objectAnswerLimit(m_limits)).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
+    return getXtreamJson(m_deps, url, objectAnswerLimit(m_deps.limits)).then([credentials](const std::shared_ptr<JsonDocument>& doc) {
         return mapXtreamAccount(doc->rootObject(), credentials.server, credentials.username, credentials.password);
     });
 }
 
-XtreamCategoryDataSource::XtreamCategoryDataSource(Delay delay, AnswerLimits limits)
-    : m_delay(std::move(delay)), m_limits(limits) {}
+XtreamCategoryDataSource::XtreamCategoryDataSource(XtreamDeps deps, Delay delay)
+    : m_deps(std::move(deps)), m_delay(std::move(delay)) {}
 
 XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
     return [](std::chrono::milliseconds pause) {
@@ -100,15 +101,15 @@ XtreamCategoryDataSource::Delay XtreamCategoryDataSource::timerDelay() {
 QFuture<QList<Category>> XtreamCategoryDataSource::findAll(const PlaylistInfo& playlist) {
     QObject* here = threadContext();
     const Delay delay = m_delay;
-    const AnswerLimits limits = m_limits;
+    const XtreamDeps deps = m_deps;
     // live, then (after a pause) movies, then (after a pause) series; one failure fails all.
-    auto afterPause = [here, delay, playlist, limits](QList<Category> sofar, CategoryType type, QString action) {
+    auto afterPause = [here, delay, playlist, deps](QList<Category> sofar, CategoryType type, QString action) {
         return delay(kPause)
-            .then(here, [playlist, type, action, limits]() { return fetchCategories(playlist, type, action, limits); })
+            .then(here, [playlist, type, action, deps]() { return fetchCategories(deps, playlist, type, action); })
             .unwrap()
             .then([sofar](const QList<Category>& more) { return sofar + more; });
     };
-    return fetchCategories(playlist, CategoryType::live, QStringLiteral("get_live_categories"), limits)
+    return fetchCategories(deps, playlist, CategoryType::live, QStringLiteral("get_live_categories"))
         .then(here, [afterPause](const QList<Category>& live) {
             return afterPause(live, CategoryType::movies, QStringLiteral("get_vod_categories"));
         })
@@ -176,7 +177,7 @@ auto seriesMapper(const PlaylistInfo& playlist, const Uncategorised& dropped) {
 
 QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& playlist) {
     const Uncategorised dropped{QStringLiteral("channels")};
-    return loggingDropped(getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist, dropped), m_limits),
+    return loggingDropped(getXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist, dropped)),
                           dropped)
         .then(QtFuture::Launch::Sync,
               [](const QList<Channel>& channels) {
@@ -191,7 +192,7 @@ QFuture<QList<Channel>> XtreamChannelDataSource::findAll(const PlaylistInfo& pla
 
 QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Channel>> feed) {
     const Uncategorised dropped{QStringLiteral("channels")};
-    return loggingDropped(feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist, dropped), feed, m_limits),
+    return loggingDropped(feedXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_live_streams")), channelMapper(playlist, dropped), feed),
                           dropped)
         .then(QtFuture::Launch::Sync, [feed] { logChannelCount(feed->pushed()); })
         .onFailed([](const std::exception& e) {
@@ -202,21 +203,21 @@ QFuture<void> XtreamChannelDataSource::findAllInto(const PlaylistInfo& playlist,
 
 QFuture<QList<Movie>> XtreamMovieDataSource::findAll(const PlaylistInfo& playlist) {
     const Uncategorised dropped{QStringLiteral("movies")};
-    return loggingDropped(getXtreamList(movieListUrl(playlist), movieMapper(playlist, dropped), m_limits), dropped);
+    return loggingDropped(getXtreamList(m_deps, movieListUrl(playlist), movieMapper(playlist, dropped)), dropped);
 }
 
 QFuture<void> XtreamMovieDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Movie>> feed) {
     const Uncategorised dropped{QStringLiteral("movies")};
-    return loggingDropped(feedXtreamList(movieListUrl(playlist), movieMapper(playlist, dropped), feed, m_limits), dropped);
+    return loggingDropped(feedXtreamList(m_deps, movieListUrl(playlist), movieMapper(playlist, dropped), feed), dropped);
 }
 
 QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
-    return loadXtreamPlaylist(id.playlistId)
-        .then(threadContext(), [id, limit = objectAnswerLimit(m_limits)](const PlaylistInfo& playlist) {
+    return requirePlaylist(m_deps.playlists, id.playlistId)
+        .then(threadContext(), [id, deps = m_deps, limit = objectAnswerLimit(m_deps.limits)](const PlaylistInfo& playlist) {
             const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_vod_info"),
                                           QPair<QString, QString>{QStringLiteral("vod_id"), id.externalId.asText()});
             appLogger().debug(QStringLiteral("Find movie by id (Xtream): ") + xtreamLogAddress(url));
-            return getXtreamJson(url, limit).then([id](const std::shared_ptr<JsonDocument>& doc) {
+            return getXtreamJson(deps, url, limit).then([id](const std::shared_ptr<JsonDocument>& doc) {
                 return mapXtreamMovieDetails(doc->rootObject(), id);
             });
         })
@@ -225,23 +226,23 @@ QFuture<Movie> XtreamMovieDataSource::findDetails(const ContentId& id) {
 
 QFuture<QList<Series>> XtreamSeriesDataSource::findAll(const PlaylistInfo& playlist) {
     const Uncategorised dropped{QStringLiteral("series")};
-    return loggingDropped(getXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist, dropped), m_limits),
+    return loggingDropped(getXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist, dropped)),
                           dropped);
 }
 
 QFuture<void> XtreamSeriesDataSource::findAllInto(const PlaylistInfo& playlist, std::shared_ptr<BatchFeed<Series>> feed) {
     const Uncategorised dropped{QStringLiteral("series")};
-    return loggingDropped(feedXtreamList(xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist, dropped), feed, m_limits),
+    return loggingDropped(feedXtreamList(m_deps, xtreamApiUrl(playlist, QStringLiteral("get_series")), seriesMapper(playlist, dropped), feed),
                           dropped);
 }
 
 QFuture<Series> XtreamSeriesDataSource::findDetails(const ContentId& id) {
     QObject* here = threadContext();
-    return loadXtreamPlaylist(id.playlistId)
-        .then(here, [id, here, limit = objectAnswerLimit(m_limits)](const PlaylistInfo& playlist) {
+    return requirePlaylist(m_deps.playlists, id.playlistId)
+        .then(here, [id, here, userAgent = m_deps.userAgent, limit = objectAnswerLimit(m_deps.limits)](const PlaylistInfo& playlist) {
             const QUrl url = xtreamApiUrl(playlist, QStringLiteral("get_series_info"),
                                           QPair<QString, QString>{QStringLiteral("series_id"), id.externalId.asText()});
-            return providerUserAgent()
+            return providerUserAgent(userAgent)
                 .then(here, [url, id, limit](const QString& agent) {
                     appLogger().info(QStringLiteral("Http request: ") + xtreamLogAddress(url));
                     return providerGetJson(url, xtreamHeaders(agent), limit).then([id](const std::shared_ptr<JsonDocument>& doc) {

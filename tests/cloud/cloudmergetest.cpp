@@ -32,38 +32,7 @@ Json cloudPlaylist(const char* id, const char* name, const char* url) {
     return {{"id", id}, {"name", name}, {"url", url}, {"addDate", "2024-01-01T00:00:00Z"}, {"lastModificationDate", "2024-01-01T00:00:00Z"}};
 }
 
-// The home state's refresh tick, counted.
-class CountingHome : public HomeState {
-public:
-    HomeScreenEnum section() const override { return HomeScreenEnum::home; }
-    void setSection(HomeScreenEnum) override {}
-    WindowSize windowSize() const override { return {}; }
-    void setWindowSize(WindowSize) override {}
-    Subject<qint64>& refreshTick() override { return m_tick; }
-    Subject<CategoryType>& playbackChanged() override { return m_kind; }
-    Subject<CategoryType>& favouritesChanged() override { return m_kind; }
-    Subject<CategoryType>& visibilityChanged() override { return m_kind; }
-    Subject<std::optional<PlaylistInfo>>& playlistChanged() override { return m_playlist; }
-
-private:
-    Subject<qint64> m_tick;
-    Subject<CategoryType> m_kind;
-    Subject<std::optional<PlaylistInfo>> m_playlist;
-};
-
-class CloudMergeTest : public SyncTest {
-protected:
-    void SetUp() override {
-        SyncTest::SetUp();
-        serviceLocator().registerInstance<HomeState>(home);
-        ticks = 0;
-        subscription = home->refreshTick().subscribe(&context, [this](qint64) { ++ticks; });
-    }
-    std::shared_ptr<CountingHome> home = std::make_shared<CountingHome>();
-    QObject context;
-    Subscription subscription;
-    int ticks = 0;
-};
+class CloudMergeTest : public SyncTest {};
 
 TEST_F(CloudMergeTest, UserDataMergesIntoTheStoreWithTheCloudWinningTies) {
     realm().write([](Realm& r) {
@@ -169,13 +138,16 @@ TEST_F(CloudMergeTest, SyncFromCloudSettlesPlaylistsThenMergesAndRefreshesHome) 
     EXPECT_EQ(created->name, "From cloud");
     EXPECT_EQ(created->cloud_preferences, (RealmCloudSyncPreferences{true, 0, "u1"}));
     EXPECT_FALSE(store.find<RealmPlaylist>(QString("XC_bad")));
+    ASSERT_EQ(tasks->enqueued.size(), 1) << "the imported playlist, and it alone, is refreshed";
+    EXPECT_TRUE(std::holds_alternative<RefreshPlaylist>(tasks->enqueued[0]));
+    EXPECT_EQ(taskId(tasks->enqueued[0]), "XC_new");
     EXPECT_FALSE(store.find<RealmPlaylist>(QString("XC_nourl")));
     EXPECT_EQ(accounts->checked, (QStringList{"http://cloud.example:81 ann good", "http://cloud.example:81 ann bad"}));
     EXPECT_EQ(store.find<RealmMovieUserData>(QString("XC_new#4"))->favorite_data->is_favorite, true)
         << "the new playlist's items merge";
 
     // The merge ends by reloading every home list; the uploads it started without waiting arrive.
-    ASSERT_TRUE(waitUntil([&] { return ticks == 1; })) << "every home list reloads";
+    ASSERT_TRUE(waitUntil([&] { return home->ticks == 1; })) << "every home list reloads";
     ASSERT_TRUE(waitUntil([&] { return server.requests("/sync/playlists").size() >= 2; }));
     QStringList uploads;
     for (const auto& r : server.requests("/sync/playlists"))
@@ -194,8 +166,8 @@ TEST_F(CloudMergeTest, OneSyncRunsAtATimeWithOneQueuedBehindIt) {
     ASSERT_TRUE(await(first).isSuccess()) << first.result().toString().toStdString();
     ASSERT_TRUE(await(second).isSuccess()) << second.result().toString().toStdString();
     ASSERT_TRUE(await(third).isSuccess()) << third.result().toString().toStdString();
-    EXPECT_EQ(server.requests("/sync/user").size(), 2) << "the third joined the queued run; ticks " << ticks;
-    ASSERT_TRUE(waitUntil([&] { return ticks == 2; })) << [&] {
+    EXPECT_EQ(server.requests("/sync/user").size(), 2) << "the third joined the queued run; ticks " << home->ticks;
+    ASSERT_TRUE(waitUntil([&] { return home->ticks == 2; })) << [&] {
         std::string all;
         for (const auto& l : log.lines()) all += l.text.toStdString() + "\n";
         return all;
@@ -206,7 +178,7 @@ TEST_F(CloudMergeTest, OneSyncRunsAtATimeWithOneQueuedBehindIt) {
     server.setAnswer("GET", "/sync/user", SyncAnswer{500, "oops", "text/plain"});
     EXPECT_TRUE(await(service().syncFromCloud()).isFailure());
     QCoreApplication::processEvents(); // a reload the failed run had asked for would arrive here
-    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(home->ticks, 2);
 }
 
 } // namespace

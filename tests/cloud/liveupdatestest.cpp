@@ -41,7 +41,7 @@ class StompLiveUpdateTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_NE(server.start(), 0); }
     std::unique_ptr<WebSocketUtils> make(std::optional<QUrl> base = std::nullopt) {
-        WebSocketUtils::Setup setup;
+        WebSocketUtils::Deps setup;
         setup.api = SyncApi{base.value_or(server.baseUrl())};
         setup.syncService = [this] { return sync; };
         setup.deviceId = [] { return Success(QStringLiteral("d1")); };

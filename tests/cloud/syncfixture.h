@@ -6,7 +6,8 @@
 #include "core/paths.h"
 #include "core/playlists/playlistrepository.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
+#include "tests/core/notifierfakes.h"
+#include "sources/tasks/taskmanager.h"
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
 #include "tests/cloud/cloudtestsupport.h"
@@ -63,30 +64,41 @@ public:
     QStringList checked;
 };
 
+// Records the tasks handed to it.
+class RecordingTasks : public TaskManager {
+public:
+    void enqueue(const AnyTask& task) override { enqueued.append(task); }
+    std::shared_ptr<Observable<QList<TaskState>>> progress() override {
+        return std::make_shared<BehaviorSubject<QList<TaskState>>>(QList<TaskState>());
+    }
+    QList<AnyTask> enqueued;
+};
+
 // A data store in a fresh folder with the playlist services, and the fake sync server.
 class SyncTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         overrideApplicationDirectory(dir.path() + QStringLiteral("/appdir"));
-        auto& r = serviceLocator();
-        r.reset();
-        r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        r.registerFactory<PlaylistRepository>([] { return std::make_shared<RealmPlaylistRepository>(); });
-        r.registerFactory<PlaylistService>([] { return std::make_shared<PlaylistServiceImpl>(); });
-        r.registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-        r.registerInstance<AuthService>(auth);
-        r.registerInstance<AccountDataSource>(accounts, kXtreamInstance);
-        r.registerInstance<AccountDataSource>(accounts, kOneStreamInstance);
-        r.registerFactory<SyncService>([this] { return std::make_shared<SyncServiceImpl>(context()); });
+        holder = std::make_shared<RealmHolder>();
         ASSERT_NE(server.start(), 0);
     }
     void TearDown() override {
-        serviceLocator().reset();
+        holder.reset();
         overrideApplicationDirectory(std::nullopt);
     }
 
-    SyncContext context() {
+    // The playlists of this machine, which upload through a sync service of this context.
+    std::shared_ptr<PlaylistService> playlists() {
+        PlaylistServiceImpl::Deps deps{std::make_shared<RealmPlaylistRepository>(holder), {},
+                                       Lazy<SyncService>([this] { return std::make_shared<SyncServiceImpl>(context()); },
+                                                         QStringLiteral("SyncService"))};
+        deps.accounts.insert(ProviderType::xtream, accounts);
+        deps.accounts.insert(ProviderType::oneStream, accounts);
+        return std::make_shared<PlaylistServiceImpl>(std::move(deps));
+    }
+
+    SyncDeps context() {
         DeviceIdentity device;
         device.appVersion = [] { return Success(QStringLiteral("1.0.0")); };
         device.deviceId = [] { return Success(QStringLiteral("d1")); };
@@ -95,10 +107,14 @@ protected:
             return Success(QStringLiteral("desk (6.1)"));
         };
         device.platformName = [] { return Success(QStringLiteral("Windows")); };
-        return SyncContext{SyncApi{server.baseUrl()}, auth, device, std::nullopt, transferTimeoutMs};
+        SyncDeps deps{SyncApi{server.baseUrl()}, auth, device, std::nullopt, transferTimeoutMs};
+        deps.playlists = Lazy<PlaylistService>([this] { return playlists(); }, QStringLiteral("PlaylistService"));
+        deps.tasks = tasks;
+        deps.home = home;
+        return deps;
     }
     SyncServiceImpl service() { return SyncServiceImpl(context()); }
-    Realm& realm() { return serviceLocator().get<RealmHolder>()->realm(); }
+    Realm& realm() { return holder->realm(); }
 
     static RealmPlaylist playlist(const QString& id, std::optional<RealmCloudSyncPreferences> cloud) {
         RealmPlaylist p;
@@ -117,6 +133,9 @@ protected:
     FakeSyncServer server;
     std::shared_ptr<FixedAuth> auth = std::make_shared<FixedAuth>();
     std::shared_ptr<CheckingAccount> accounts = std::make_shared<CheckingAccount>();
+    std::shared_ptr<RealmHolder> holder;
+    std::shared_ptr<CountingHomeState> home = std::make_shared<CountingHomeState>();
+    std::shared_ptr<RecordingTasks> tasks = std::make_shared<RecordingTasks>();
     bool noDeviceName = false;
     int transferTimeoutMs = 30000;
 };

@@ -187,12 +187,25 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
     ASSERT_NO_FATAL_FAILURE(click(tile));
     ASSERT_TRUE(plays(tile->property("name").toString()));
     ASSERT_TRUE(airingProgramme()) << "the programme list shows no programme on air";
-    // The list opens at the programme on air: dragged down, it shows the ones before. The list
-    // makes and drops its cards as it scrolls, so they are looked up anew at each try.
+    // The list opens at the programme on air: dragged down, it shows the ones before. In the
+    // first hour of the day the programme on air is the day's first (the guide's programmes take
+    // an hour each), and the ones before it are listed under the day before, chosen by its keys.
+    const bool firstOfDay = QTime::currentTime().hour() == 0;
     ASSERT_NO_FATAL_FAILURE(settle());
-    ASSERT_NO_FATAL_FAILURE(drag(find("programmeList"), 0, 120));
+    if (firstOfDay) {
+        QQuickItem* days = find("programmeDays");
+        ASSERT_TRUE(days);
+        const int today = days->property("currentIndex").toInt();
+        ASSERT_NO_FATAL_FAILURE(click(days));
+        ASSERT_NO_FATAL_FAILURE(pressKey(Qt::Key_Up));
+        ASSERT_NO_FATAL_FAILURE(pressKey(Qt::Key_Return));
+        ASSERT_TRUE(waitUntil([&] { return days->property("currentIndex").toInt() == today - 1; })) << "the day before was not chosen";
+    } else {
+        ASSERT_NO_FATAL_FAILURE(drag(find("programmeList"), 0, 120));
+    }
     ASSERT_NO_FATAL_FAILURE(settle());
     ASSERT_NO_FATAL_FAILURE(shoot("list-dragged-back"));
+    // The list makes and drops its cards as it scrolls, so they are looked up anew at each try.
     QQuickItem* past = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         past = nullptr;
@@ -201,9 +214,9 @@ TEST_F(CatchUp, WatchFromTheGuideAndFromTheProgrammeListOpensThePageAboveTheCard
         if (!content) return false;
         const QList<QQuickItem*> cards = content->childItems();
         const auto airing = std::find_if(cards.begin(), cards.end(), [](QQuickItem* c) { return c->property("running").toBool(); });
-        if (airing == cards.end()) return false;
+        if (airing == cards.end() && !firstOfDay) return false;
         for (QQuickItem* card : cards)
-            if (card->property("catchup").toBool() && isShown(card) && card->y() < (*airing)->y()) past = card;
+            if (card->property("catchup").toBool() && isShown(card) && (firstOfDay || card->y() < (*airing)->y())) past = card;
         return past != nullptr;
     })) << "the list shows no replayable programme before the one on air";
     ASSERT_NO_FATAL_FAILURE(reveal(past));

@@ -137,6 +137,9 @@ TEST_F(SeriesJourney, SeasonsAnEpisodeTheNextOneAndBackWhereTheDetailsWere) {
     ASSERT_NO_FATAL_FAILURE(shoot("episode-playing"));
     ASSERT_NO_FATAL_FAILURE(click("nextEpisodeButton"));
     ASSERT_TRUE(playsEpisode(3, 2)) << lastSeriesStream().toStdString();
+    // The page keeps an episode's playback only once it has seen it play on after its stream was
+    // taken: closed at its very first frame, a loaded machine's player had kept nothing of it.
+    ASSERT_TRUE(waitUntil([&] { return player()->state().position >= 1500ms; }, 30s)) << "the second episode does not play on";
     QTest::mouseMove(window, centre(waitFor("vodPlayerPage")) + QPoint(10, 10));
     ASSERT_TRUE(waitUntil([&] { return find("secondLine") && find("secondLine")->property("text").toString() == texts.seasonEpisode(3, 2); }))
         << "the player does not name the next episode";

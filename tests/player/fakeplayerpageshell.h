@@ -11,8 +11,8 @@
 
 namespace vireo::test {
 
-// The application's side of the player pages, for tests: records the error dialogs, hands
-// pushed pages to a test's own navigator and times the pages by the test's clock when given one.
+// The application's side of the player pages, for tests: records the error dialogs and times the
+// pages by the test's clock when given one.
 class FakePlayerPageShell final : public PlayerPageShell {
 public:
     // Without preferences of the caller, the shell's own.
@@ -23,15 +23,8 @@ public:
     PlayerPreferences& preferences() override { return m_callerPreferences ? *m_callerPreferences : m_preferences; }
     void showFailure(const AppError& error) override { failures.append(error.message()); }
     Clock& clock() override { return timers ? *timers : Clock::system(); }
-    void pushRootPage(const QUrl& page, QObject* viewModel) override {
-        pushed.append(page);
-        if (onPush) onPush(page, viewModel);
-        else delete viewModel;
-    }
 
     QStringList failures;
-    QList<QUrl> pushed;
-    std::function<void(const QUrl&, QObject*)> onPush;
     Clock* timers = nullptr;
 
 private:

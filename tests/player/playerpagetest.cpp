@@ -2,6 +2,7 @@
 #include "core/reactive/clock.h"
 #include "player/pages/liveplayerpageviewmodel.h"
 #include "player/pages/openplayerpages.h"
+#include "player/pages/registration.h"
 #include "player/pages/resolvestreamurl.h"
 #include "player/pages/vodplayerpageviewmodel.h"
 #include "tests/player/fakeplayercontroller.h"
@@ -333,22 +334,52 @@ TEST(PlayerPageAddresses, ResolvesThroughTheBuilderOfTheItemsProviderKind) {
     EXPECT_EQ(second.result().value(), QUrl("http://onestream/"));
 }
 
-TEST(PlayerPageOpen, PagesArePushedOnTheRootNavigatorWithTheirServices) {
+TEST(PlayerPageOpen, EachRouteMakesItsPageWithItsServicesAndArguments) {
     ServiceLocator registry;
     FakePlayerController player;
-    auto shell = std::make_shared<FakePlayerPageShell>(&player);
-    registry.registerInstance<PlayerPageShell>(shell);
+    registry.registerInstance<PlayerPageShell>(std::make_shared<FakePlayerPageShell>(&player));
     registry.registerInstance<MovieService>(std::make_shared<RecordingMovieService>());
     registry.registerInstance<CatchupUrlBuilder>(std::make_shared<ReadyCatchup>());
-    QList<QObject*> models;
-    shell->onPush = [&](const QUrl&, QObject* model) { models.append(model); };
-    openLivePlayer(Channel{}, registry);
-    openCatchUpPlayer(Channel{}, EpgProgram{}, registry);
-    openVodPlayer(movie(std::nullopt), std::nullopt, registry);
-    EXPECT_EQ(shell->pushed, (QList<QUrl>{livePlayerPageUrl(), catchUpPlayerPageUrl(), vodPlayerPageUrl()}));
-    ASSERT_EQ(models.size(), 3);
-    EXPECT_TRUE(qobject_cast<LivePlayerPageViewModel*>(models[0]));
-    EXPECT_TRUE(qobject_cast<CatchUpPlayerPageViewModel*>(models[1]));
-    EXPECT_TRUE(qobject_cast<VodPlayerPageViewModel*>(models[2]));
-    qDeleteAll(models);
+    RouteNavigator navigator(QStringLiteral("test navigator"));
+    registerPlayerPages(navigator, registry);
+    Channel one;
+    one.name = QStringLiteral("One");
+    EpgProgram news{QStringLiteral("one.de"), QStringLiteral("News")};
+    const QVariant channel = QVariant::fromValue(one);
+    const auto made = [&](Route::Page route, const QVariantMap& arguments) { return navigator.make(route, arguments); };
+
+    RoutePage live = made(Route::LivePlayer, {{kChannelArgument, channel}});
+    EXPECT_EQ(live.page, livePlayerPageUrl());
+    auto* liveModel = qobject_cast<LivePlayerPageViewModel*>(live.viewModel.get());
+    ASSERT_TRUE(liveModel);
+    EXPECT_EQ(liveModel->media()->property("title").toString(), QStringLiteral("One"));
+
+    RoutePage catchUp = made(Route::CatchUpPlayer, {{kChannelArgument, channel}, {kProgrammeArgument, QVariant::fromValue(news)}});
+    EXPECT_EQ(catchUp.page, catchUpPlayerPageUrl());
+    EXPECT_TRUE(qobject_cast<CatchUpPlayerPageViewModel*>(catchUp.viewModel.get()));
+
+    RoutePage vod = made(Route::VodPlayer, {{kContentArgument, QVariant::fromValue(VodItem(movie(std::nullopt)))}});
+    EXPECT_EQ(vod.page, vodPlayerPageUrl());
+    auto* vodModel = qobject_cast<VodPlayerPageViewModel*>(vod.viewModel.get());
+    ASSERT_TRUE(vodModel);
+    EXPECT_FALSE(vodModel->currentEpisode()) << "a movie has no episode";
+
+    // A route opened without what it shows makes no page and says which argument is missing.
+    const struct {
+        Route::Page route;
+        QVariantMap arguments;
+        const char* error;
+    } incomplete[] = {
+        {Route::LivePlayer, {}, "The route LivePlayer was opened without its \"channel\""},
+        {Route::CatchUpPlayer, {{kChannelArgument, channel}}, "The route CatchUpPlayer was opened without its \"programme\""},
+        {Route::VodPlayer, {{kContentArgument, QStringLiteral("not an item")}}, "The route VodPlayer was opened without its \"content\""},
+    };
+    for (const auto& c : incomplete) {
+        try {
+            made(c.route, c.arguments);
+            ADD_FAILURE() << c.error;
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.error));
+        }
+    }
 }

@@ -10,6 +10,8 @@
 #include "player/mpv/mpvplayercontroller.h"
 #include "player/overlay/playercontrolsoverlayviewmodel.h"
 #include "player/pages/openplayerpages.h"
+#include "player/pages/playerpageviewmodel.h"
+#include "player/pages/registration.h"
 #include "sources/providers/queryencoding.h"
 #include "tests/fakes/media/testmedia.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
@@ -68,10 +70,11 @@ protected:
         shell = std::make_shared<FakePlayerPageShell>(player.get(), prefs.get());
         shell->timers = &clock; // the controls hide when the test lets the time pass
         serviceLocator().registerInstance<PlayerPageShell>(shell);
-        shell->onPush = [this](const QUrl& page, QObject* viewModel) {
-            QMetaObject::invokeMethod(window.get(), "pushPage", Q_ARG(QVariant, page.toString()),
-                                      Q_ARG(QVariant, QVariant::fromValue(viewModel)));
-        };
+        // The pages open by their routes on a navigator over the test's StackView.
+        registerPlayerPages(navigator, serviceLocator());
+        QObject::connect(&navigator, &RouteNavigator::pageRequested, [this](const QString& page, QObject* viewModel) {
+            QMetaObject::invokeMethod(window.get(), "pushPage", Q_ARG(QVariant, page), Q_ARG(QVariant, QVariant::fromValue(viewModel)));
+        });
 
         xtream.setMediaDir(mediaFolder(dir.filePath("media")));
         ASSERT_NE(xtream.start(), 0);
@@ -97,6 +100,7 @@ protected:
         window.reset(qobject_cast<QQuickWindow*>(root.create()));
         ASSERT_TRUE(window) << root.errorString().toStdString();
         ASSERT_TRUE(waitUntil([&] { return window->isExposed(); }));
+        navigator.attach(findItem(window.get(), QStringLiteral("testNavigator")));
         window->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get())) << "the keys go to the active window";
     }
@@ -179,6 +183,7 @@ protected:
     std::unique_ptr<MpvPlayerController> player;
     FakeXtreamServer xtream;
     std::shared_ptr<FakePlayerPageShell> shell;
+    RouteNavigator navigator{QStringLiteral("test navigator")};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     QmlWarningCapture qmlWarnings;
@@ -193,7 +198,7 @@ TEST_F(PlayerPageWindow, LivePlayerPageHidesItsControlsTakesKeysAndLeavesTheChan
     // The live-TV screen plays the channel (its picture shows once a player view is on screen).
     auto playing = player->setMediaSource(0us, QUrl(xtream.baseUrl().toString() + "/live/" + xtream.user() + "/" +
                                                     xtream.password() + "/1.m3u8"));
-    openLivePlayer(one);
+    ASSERT_TRUE(openLivePlayer(navigator, one));
     auto* overlay = startedOverlay("livePlayerPage");
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(await(playing));
@@ -229,7 +234,6 @@ TEST_F(PlayerPageWindow, LivePlayerPageHidesItsControlsTakesKeysAndLeavesTheChan
     press("closeButton");
     ASSERT_TRUE(waitUntil([&] { return !pageOnTop("livePlayerPage"); }));
     ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.position > 0us; })) << "the channel plays on";
-    EXPECT_EQ(shell->pushed, QList<QUrl>{livePlayerPageUrl()});
     EXPECT_EQ(qmlWarnings.warnings(), QStringList());
 }
 
@@ -240,7 +244,7 @@ TEST_F(PlayerPageWindow, CatchUpPlayerPagePlaysTheProgrammeAndStopsOnClose) {
     const qint64 start = QDateTime::currentMSecsSinceEpoch() - 3 * 3600 * 1000;
     const EpgProgram news{QStringLiteral("one.de"), QStringLiteral("Morning News"), std::nullopt, std::nullopt, start,
                           start + 3600 * 1000};
-    openCatchUpPlayer(one, news);
+    ASSERT_TRUE(openCatchUpPlayer(navigator, one, news));
     auto* overlay = startedOverlay("catchUpPlayerPage");
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.position > 500ms; })) << "played from the start";
@@ -262,7 +266,7 @@ TEST_F(PlayerPageWindow, CatchUpPlayerPagePlaysTheProgrammeAndStopsOnClose) {
 TEST_F(PlayerPageWindow, VodPlayerPageResumesSeeksByThePreferenceStepsAndStoresThePositionOnClose) {
     const Movie movie = storedMovie(7, QStringLiteral("ts"), 10s);
     ASSERT_TRUE(movie.playback);
-    openVodPlayer(movie);
+    ASSERT_TRUE(openVodPlayer(navigator, movie));
     auto* overlay = startedOverlay("vodPlayerPage");
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.position >= 10s && s.duration > 25s; }, 15s))
@@ -299,7 +303,7 @@ TEST_F(PlayerPageWindow, VodPlayerPageResumesSeeksByThePreferenceStepsAndStoresT
 }
 
 TEST_F(PlayerPageWindow, VodPlayerPageTrackMenusListAndSwitchTheStreamsTracks) {
-    openVodPlayer(storedMovie(8, QStringLiteral("mkv"), std::nullopt));
+    ASSERT_TRUE(openVodPlayer(navigator, storedMovie(8, QStringLiteral("mkv"), std::nullopt)));
     auto* overlay = startedOverlay("vodPlayerPage");
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(until([](const auto& s) { return s.audioTracks.size() == 4 && s.subtitleTracks.size() == 3; }))
@@ -346,7 +350,7 @@ TEST_F(PlayerPageWindow, VodPlayerPageNextEpisodeButtonPlaysTheNextEpisode) {
     const Episode first = series->episodes[0];
     const Episode second = series->episodes[1];
 
-    openVodPlayer(*series, first);
+    ASSERT_TRUE(openVodPlayer(navigator, *series, first));
     auto* overlay = startedOverlay("vodPlayerPage");
     ASSERT_TRUE(overlay);
     ASSERT_TRUE(until([](const auto& s) { return s.isPlaying && s.position > 1s; }, 15s));

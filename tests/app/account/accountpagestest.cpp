@@ -93,7 +93,7 @@ protected:
             device.deviceId = [] { return Success(QStringLiteral("d1")); };
             device.deviceName = [] { return Success(QStringLiteral("desk")); };
             device.platformName = [] { return Success(QStringLiteral("Linux")); };
-            return std::make_shared<SyncServiceImpl>(SyncContext{SyncApi{sync.baseUrl()}, auth, device, std::nullopt});
+            return std::make_shared<SyncServiceImpl>(SyncDeps{SyncApi{sync.baseUrl()}, auth, device, std::nullopt});
         });
 
         AppRoot::Setup setup;

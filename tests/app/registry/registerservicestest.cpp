@@ -1,7 +1,13 @@
 #include "app/registry/registerservices.h"
 
 #include "cloud/auth/authservice.h"
+#include "core/categories/categoryservice.h"
+#include "core/channels/channelservice.h"
+#include "core/epg/epgservice.h"
 #include "core/home/homestate.h"
+#include "core/playlists/playlistservice.h"
+#include "core/registration.h"
+#include "core/vod/vodservice.h"
 #include "core/paths.h"
 #include "core/store/realmholder.h"
 #include "core/sync/syncservice.h"
@@ -9,6 +15,7 @@
 #include "sources/addresses/catchupurlbuilder.h"
 #include "sources/addresses/streamurlbuilder.h"
 #include "sources/tmdb/tmdbapi.h"
+#include "sources/xmltv/epgguideservice.h"
 #include "tests/testsupport.h"
 
 #include <QFileInfo>
@@ -46,6 +53,24 @@ TEST_F(RegisterServicesTest, EntriesHaveTheirKinds) {
     EXPECT_TRUE(sameTwice<HomePreferences>()) << "lazy singleton";
     EXPECT_TRUE(sameTwice<AuthService>()) << "lazy singleton";
     EXPECT_FALSE(sameTwice<SyncService>()) << "factory";
+}
+
+TEST_F(RegisterServicesTest, EachServiceIsMadeWithWhatItNeedsAndAMissingEntryIsNamed) {
+    registerAll(true);
+    ServiceLocator& r = serviceLocator();
+    EXPECT_TRUE(r.get<PlaylistService>() && r.get<CategoryService>() && r.get<ChannelService>() && r.get<EpgService>() &&
+                r.get<MovieService>() && r.get<SeriesService>() && r.get<EpgGuideService>());
+    EXPECT_TRUE(r.get<MovieDataSource>(kTmdbInstance) && r.get<SeriesDataSource>(kOneStreamInstance) &&
+                r.get<ChannelDataSource>(kXtreamInstance));
+
+    ServiceLocator catalogueAlone;
+    registerCatalogueServices(catalogueAlone);
+    try {
+        catalogueAlone.get<ChannelService>();
+        FAIL() << "a channel service without the now-playing cache of the sources";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), "No service registered for vireo::NowPlayingCache");
+    }
 }
 
 TEST_F(RegisterServicesTest, AMovieDatabaseLeftOutOfTheBuildIsSaidOnceAtInfoLevel) {
@@ -122,6 +147,7 @@ TEST_F(RegisterServicesTest, AWorkerFillsAndUsesARegistryOfItsOwn) {
     bool workerSawMainEntries = true;
     QString workerError;
     std::unique_ptr<QThread> worker(QThread::create([&] {
+        ThreadRegistry own; // its objects end with the worker
         workerSawMainEntries = serviceLocator().isRegistered<HomeState>();
         try {
             registerServices(false, setup()).waitForFinished();
@@ -131,7 +157,6 @@ TEST_F(RegisterServicesTest, AWorkerFillsAndUsesARegistryOfItsOwn) {
         } catch (const AppError& error) {
             workerError = error.message();
         }
-        serviceLocator().reset(); // its objects end with the worker
     }));
     worker->start();
     ASSERT_TRUE(test::waitUntil([&] { return worker->isFinished(); }));

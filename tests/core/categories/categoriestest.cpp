@@ -20,7 +20,6 @@ Category category(const QString& playlist, qint64 id, CategoryType type, const Q
 class CategoriesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        serviceLocator().registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
         valueOf(service.storeAll({category("XC_1", 3, CategoryType::live, "Sport"), category("XC_1", 1, CategoryType::live, "News"),
                                   category("XC_1", 2, CategoryType::movies, "Films"), category("XC_12", 1, CategoryType::live, "Other")}));
     }
@@ -30,7 +29,7 @@ protected:
         return out;
     }
     test::CatalogStore db;
-    CategoryServiceImpl service;
+    CategoryServiceImpl service{CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), db.home, {}}};
 };
 
 TEST_F(CategoriesTest, ListsPerPlaylistAndTypeInStoreOrder) {

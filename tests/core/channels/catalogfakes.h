@@ -1,9 +1,7 @@
 #pragma once
 
-#include "tests/core/sync/uploadsonlysync.h"
-#include "core/home/homestate.h"
+#include "tests/core/notifierfakes.h"
 #include "core/paths.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/realmholder.h"
 #include "core/sync/syncservice.h"
 #include "tests/testsupport.h"
@@ -13,68 +11,11 @@
 
 namespace vireo::test {
 
-// A home state that counts what the services push.
-class CountingHomeState : public HomeState {
-public:
-    CountingHomeState() {
-        m_subs += m_playback.subscribe(this, [this](CategoryType) { ++playback; });
-        m_subs += m_favourites.subscribe(this, [this](CategoryType) { ++favourites; });
-        m_subs += m_visibility.subscribe(this, [this](CategoryType) { ++visibility; });
-    }
-    HomeScreenEnum section() const override { return m_section; }
-    void setSection(HomeScreenEnum section) override {
-        if (section == m_section) return;
-        m_section = section;
-        emit sectionChanged();
-    }
-    WindowSize windowSize() const override { return {}; }
-    void setWindowSize(WindowSize) override {}
-    Subject<qint64>& refreshTick() override { return m_tick; }
-    Subject<CategoryType>& playbackChanged() override { return m_playback; }
-    Subject<CategoryType>& favouritesChanged() override { return m_favourites; }
-    Subject<CategoryType>& visibilityChanged() override { return m_visibility; }
-    Subject<std::optional<PlaylistInfo>>& playlistChanged() override { return m_playlist; }
-
-    int playback = 0, favourites = 0, visibility = 0;
-
-private:
-    HomeScreenEnum m_section = HomeScreenEnum::home;
-    Subject<qint64> m_tick;
-    Subject<CategoryType> m_playback, m_favourites, m_visibility;
-    Subject<std::optional<PlaylistInfo>> m_playlist;
-    SubscriptionList m_subs;
-};
-
-// Records which uploads were started.
-class RecordingSync : public test::UploadsOnlySync {
-public:
-    FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer("playlist"); }
-    FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer("deletePlaylist"); }
-    FutureResult<SyncUser> uploadPlayback() override { return answer("playback"); }
-    FutureResult<SyncUser> uploadFavorites() override { return answer("favorites"); }
-    FutureResult<SyncUser> uploadGroups() override { return answer("groups"); }
-    QStringList calls;
-
-private:
-    FutureResult<SyncUser> answer(const QString& call) {
-        calls.append(call);
-        return QtFuture::makeReadyFuture(Failure<SyncUser>(AppError(kUserNotLoggedError)));
-    }
-};
-
-// A data store in a temporary folder with the fakes registered on this thread.
+// A data store in a temporary folder, and the fakes that the services under test are handed.
 class CatalogStore {
 public:
-    CatalogStore() {
-        overrideApplicationDirectory(dir.filePath("app"));
-        serviceLocator().reset();
-        serviceLocator().registerInstance<HomeState>(home);
-        serviceLocator().registerInstance<SyncService>(sync);
-    }
-    ~CatalogStore() {
-        serviceLocator().reset();
-        overrideApplicationDirectory(std::nullopt);
-    }
+    CatalogStore() { overrideApplicationDirectory(dir.filePath("app")); }
+    ~CatalogStore() { overrideApplicationDirectory(std::nullopt); }
     template <typename Fn>
     void write(Fn fn) {
         RealmHolder holder;

@@ -34,19 +34,16 @@ QStringList names(const QList<Channel>& list) {
 
 class ChannelsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        serviceLocator().registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
-        serviceLocator().registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
-        serviceLocator().registerFactory<CategoryService>([] { return std::make_shared<CategoryServiceImpl>(); });
-        serviceLocator().registerInstance<NowPlayingCache>(cache);
-    }
     void store(const QList<Channel>& list) { EXPECT_EQ(valueOf(service.storeAll(list)), list.size()); }
     Channel change(const ContentId& id, const UserDataChange& c) { return valueOf(service.updateUserData(id, c)); }
     void hide(qint64 id) { change(cid(id), VisibilityChange{{false, 5}}); }
 
     test::CatalogStore db;
     std::shared_ptr<NowPlayingCache> cache = std::make_shared<NowPlayingCache>();
-    ChannelServiceImpl service;
+    std::shared_ptr<CategoryService> categories = std::make_shared<CategoryServiceImpl>(
+        CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), db.home, {}});
+    ChannelServiceImpl service{ChannelServiceImpl::Deps{std::make_shared<RealmChannelRepository>(std::nullopt, cache), categories,
+                                                        db.home, db.sync, {}}};
     const Category category{CategoryType::live, cid(100), "News", 1, {}};
 };
 

@@ -2,7 +2,6 @@
 #include "core/epg/epgservice.h"
 #include "core/epg/epgsources.h"
 #include "core/paths.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
 #include "tests/testsupport.h"
@@ -21,17 +20,17 @@ class GuideSources : public ::testing::Test {
 protected:
     void SetUp() override {
         overrideApplicationDirectory(dir.path() + QStringLiteral("/appdir"));
-        serviceLocator().reset();
-        serviceLocator().registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        serviceLocator().registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-        serviceLocator().registerFactory<EpgService>([] { return std::make_shared<EpgSourceServiceImpl>(); });
+        holder = std::make_shared<RealmHolder>();
     }
     void TearDown() override {
-        serviceLocator().reset();
+        holder.reset();
         overrideApplicationDirectory(std::nullopt);
     }
-    Realm& realm() { return serviceLocator().get<RealmHolder>()->realm(); }
-    std::shared_ptr<EpgService> service() { return serviceLocator().get<EpgService>(); }
+    Realm& realm() { return holder->realm(); }
+    std::shared_ptr<EpgService> service() {
+        return std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{std::make_shared<RealmEpgRepository>(holder), {}, {}});
+    }
+    std::shared_ptr<RealmHolder> holder;
     template <typename T>
     static T await(QFuture<T> future) {
         EXPECT_TRUE(waitFor(future));
@@ -121,20 +120,13 @@ TEST(GuideSourceMapping, ProgrammeTimesMoveByTheOffset) {
     EXPECT_EQ(epgProgramFromRealm(row, 0ms).start, ten * 1000);
 }
 
-TEST(GuideSourceMapping, PlaceholderUsesTheRegisteredText) {
-    struct English : GuideTexts {
-        QString noProgramFound() const override { return QStringLiteral("No program found"); }
-    };
-    serviceLocator().reset();
-    EXPECT_THROW(epgPlaceholder(1, 2, "ard"), AppError);
-    serviceLocator().registerInstance<GuideTexts>(std::make_shared<English>());
-    const EpgProgram p = epgPlaceholder(1000, 2000, QStringLiteral("ard"));
+TEST(GuideSourceMapping, PlaceholderIsTitledAndDescribedWithTheGivenText) {
+    const EpgProgram p = epgPlaceholder(1000, 2000, QStringLiteral("ard"), QStringLiteral("No program found"));
     EXPECT_EQ(p.title, QStringLiteral("No program found"));
     EXPECT_EQ(p.description, p.title);
     EXPECT_EQ(p.epgId, QStringLiteral("ard"));
     EXPECT_EQ(p.start, 1000);
     EXPECT_EQ(p.visual, std::nullopt);
-    serviceLocator().reset();
 }
 
 TEST_F(GuideSources, SaveUpdatesEverythingButTheRelatedPlaylist) {

@@ -142,13 +142,8 @@ class GuideGridStore : public ::testing::Test {
 protected:
     void SetUp() override {
         overrideApplicationDirectory(dir.path() + QStringLiteral("/appdir"));
-        serviceLocator().reset();
-        serviceLocator().registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        serviceLocator().registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-        serviceLocator().registerInstance<ChannelService>(channels);
-        serviceLocator().registerInstance<GuideTexts>(
-            std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); }));
-        Realm& data = serviceLocator().get<RealmHolder>()->realm();
+        holder = std::make_shared<RealmHolder>();
+        Realm& data = holder->realm();
         data.write([](Realm& r) {
             for (const auto& [id, source] : {std::pair<QString, std::optional<QString>>{"XC_a", "srcA"},
                                              {"XC_b", "srcB"}, {"XC_c", std::nullopt}}) {
@@ -163,7 +158,7 @@ protected:
         });
     }
     void TearDown() override {
-        serviceLocator().reset();
+        holder.reset();
         overrideApplicationDirectory(std::nullopt);
     }
     static void storeGuide(const QList<RealmEpg>& rows) {
@@ -172,7 +167,11 @@ protected:
         guide->close();
     }
     QTemporaryDir dir;
+    std::shared_ptr<RealmHolder> holder;
+    std::shared_ptr<EpgRepository> repository = std::make_shared<RealmEpgRepository>();
     std::shared_ptr<FixedChannels> channels = std::make_shared<FixedChannels>();
+    EpgSourceServiceImpl service{{repository, channels,
+                                  std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); })}};
 };
 
 } // namespace
@@ -187,7 +186,7 @@ TEST_F(GuideGridStore, ProgrammesComeFromEachPlaylistsOwnSource) {
     const QList<Channel> list{channel("XC_a", 1, "news"), channel("XC_b", 2, "news"), channel("XC_c", 3, "news"),
                               channel("XC_a", 4, std::nullopt), channel("XC_a", 5, "  "), channel("XC_a", 6, "gone"),
                               channel("XC_a", 7, "news")}; // the list of channel 1 asked for again
-    auto found = serviceLocator().get<EpgRepository>()->findProgrammes(list);
+    auto found = repository->findProgrammes(list);
     ASSERT_TRUE(test::waitFor(found));
     const QList<QList<EpgProgram>> rows = found.result();
     ASSERT_EQ(rows.size(), 7);
@@ -201,7 +200,6 @@ TEST_F(GuideGridStore, ProgrammesComeFromEachPlaylistsOwnSource) {
     EXPECT_EQ(rows[6], rows[0]);
 
     channels->answer = Success(list);
-    EpgSourceServiceImpl service;
     auto built = service.buildGrid(SpecialChannelList{Kind::favorites});
     ASSERT_TRUE(test::waitFor(built));
     ASSERT_TRUE(built.result().isSuccess()) << built.result().toString().toStdString();

@@ -5,7 +5,6 @@
 #include "core/paths.h"
 #include "core/playlists/playlistrepository.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/classes.h"
 #include "core/store/realmholder.h"
 #include "core/sync/syncservice.h"
@@ -48,31 +47,26 @@ private:
     ProviderType m_type;
 };
 
-// A data store in a fresh folder, the playlist services registered on this thread.
+// A data store in a fresh folder, and a playlist service over it handed the fakes.
 class PlaylistTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         overrideApplicationDirectory(dir.path() + QStringLiteral("/appdir"));
-        auto& r = serviceLocator();
-        r.reset();
-        r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        r.registerFactory<PlaylistRepository>([] { return std::make_shared<RealmPlaylistRepository>(); });
-        r.registerFactory<PlaylistService>([] { return std::make_shared<PlaylistServiceImpl>(); });
-        r.registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-        r.registerInstance<SyncService>(sync);
-        r.registerFactory<AccountDataSource>([] { return std::make_shared<FixedAccount>(ProviderType::xtream); },
-                                             kXtreamInstance);
-        r.registerFactory<AccountDataSource>([] { return std::make_shared<FixedAccount>(ProviderType::oneStream); },
-                                             kOneStreamInstance);
+        holder = std::make_shared<RealmHolder>();
     }
     void TearDown() override {
-        serviceLocator().reset();
+        holder.reset();
         overrideApplicationDirectory(std::nullopt);
     }
 
-    Realm& realm() { return serviceLocator().get<RealmHolder>()->realm(); }
-    std::shared_ptr<PlaylistService> service() { return serviceLocator().get<PlaylistService>(); }
+    Realm& realm() { return holder->realm(); }
+    std::shared_ptr<PlaylistService> service() {
+        PlaylistServiceImpl::Deps deps{std::make_shared<RealmPlaylistRepository>(holder), {}, sync};
+        deps.accounts.insert(ProviderType::xtream, std::make_shared<FixedAccount>(ProviderType::xtream));
+        deps.accounts.insert(ProviderType::oneStream, std::make_shared<FixedAccount>(ProviderType::oneStream));
+        return std::make_shared<PlaylistServiceImpl>(std::move(deps));
+    }
 
     static PlaylistInfo xtreamPlaylist(const QString& id) {
         PlaylistInfo p;
@@ -91,6 +85,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::shared_ptr<RealmHolder> holder;
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>();
 };
 

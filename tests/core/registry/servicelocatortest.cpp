@@ -117,7 +117,34 @@ TEST_F(ServiceLocatorTest, CircularLazySingletonFailsInsteadOfRecursing) {
     EXPECT_THROW(registry.get<Service>(), AppError);
 }
 
-TEST(ServiceLocatorThreads, EachThreadHasItsOwnRegistry) {
+TEST_F(ServiceLocatorTest, LazyEntriesAreCheckedWhenHandedInAndMadeAtTheirFirstUse) {
+    try {
+        registry.lazy<Service>();
+        FAIL() << "a dependency on nothing registered must fail when it is handed in";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), "No service registered for vireo::(anonymous namespace)::Service");
+    }
+    Lazy<Service> deferred = registry.deferred<Service>(); // registered later: checked at its use
+    registry.registerFactory<Service>(counting());
+    Lazy<Service> lazy = registry.lazy<Service>();
+    const Lazy<Service> copy = lazy;
+    EXPECT_EQ(made, 0) << "made before its first use";
+    EXPECT_EQ(lazy->kind(), "xtream");
+    EXPECT_EQ(copy.get(), lazy.get()) << "copies share the one made";
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(deferred->kind(), "xtream");
+    EXPECT_EQ(made, 2);
+
+    try {
+        Lazy<Service>().get();
+        FAIL() << "a dependency never handed in must fail at its use";
+    } catch (const AppError& error) {
+        EXPECT_EQ(error.message(), "No vireo::(anonymous namespace)::Service was handed in");
+    }
+    EXPECT_EQ(Lazy<Service>(std::make_shared<OneStreamService>())->kind(), "oneStream");
+}
+
+TEST(ServiceLocatorThreads, EachWorkerOpensARegistryOfItsOwn) {
     serviceLocator().reset();
     serviceLocator().registerLazySingleton<Service>([] { return std::make_shared<XtreamService>(); });
     auto mainObject = serviceLocator().get<Service>();
@@ -126,6 +153,7 @@ TEST(ServiceLocatorThreads, EachThreadHasItsOwnRegistry) {
     bool workerSawMainEntry = true;
     ServiceLocator* workerRegistry = nullptr;
     std::thread worker([&] {
+        ThreadRegistry own;
         workerSawMainEntry = serviceLocator().isRegistered<Service>();
         serviceLocator().registerLazySingleton<Service>([] { return std::make_shared<XtreamService>(); });
         workerObject = serviceLocator().get<Service>();
@@ -138,6 +166,38 @@ TEST(ServiceLocatorThreads, EachThreadHasItsOwnRegistry) {
     EXPECT_NE(workerObject, mainObject) << "a lazy singleton is single per worker, not per process";
     EXPECT_NE(workerRegistry, &serviceLocator());
     EXPECT_EQ(serviceLocator().get<Service>(), mainObject);
+    serviceLocator().reset();
+}
+
+TEST(ServiceLocatorThreads, LookUpsOnAThreadWithoutARegistryOrInAnotherThreadsFail) {
+    serviceLocator().reset();
+    serviceLocator().registerLazySingleton<Service>([] { return std::make_shared<XtreamService>(); });
+    ServiceLocator* mainRegistry = &serviceLocator();
+    Lazy<Service> mainLazy = mainRegistry->lazy<Service>();
+    QStringList errors;
+    std::thread worker([&] {
+        const auto failure = [&](const std::function<void()>& lookUp) {
+            try {
+                lookUp();
+                errors.append("no error");
+            } catch (const AppError& error) {
+                errors.append(error.message());
+            }
+        };
+        failure([] { serviceLocator(); });
+        failure([&] { mainRegistry->get<Service>(); });
+        failure([&] { mainRegistry->isRegistered<Service>(); });
+        failure([&] { mainLazy.get(); });
+    });
+    worker.join();
+
+    ASSERT_EQ(errors.size(), 4);
+    EXPECT_TRUE(errors[0].endsWith("has no registry: only the interface thread and the workers that open one have services"))
+        << errors[0].toStdString();
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(errors[i].startsWith("The registry of thread ") && errors[i].contains(" was used on thread "))
+            << errors[i].toStdString();
+    EXPECT_EQ(mainLazy->kind(), "xtream") << "on its own thread it answers";
     serviceLocator().reset();
 }
 

@@ -2,7 +2,6 @@
 // next episode, provider choice and trending.
 #include "tests/core/sync/uploadsonlysync.h"
 #include "core/home/homestate.h"
-#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
 #include "core/vod/vodservice.h"
 #include "tests/core/vod/vodfixture.h"
@@ -82,37 +81,36 @@ public:
     using RealmMovieRepository::update;
 };
 
+template <typename T>
+using FakeSources = std::map<QString, std::shared_ptr<FakeContentSource<T>>>;
+
+template <typename T>
+FakeSources<T> fakeSources() {
+    FakeSources<T> sources;
+    for (const QString& name : {kXtreamInstance, kOneStreamInstance, kTmdbInstance})
+        sources[name] = std::make_shared<FakeContentSource<T>>();
+    return sources;
+}
+
 class VodServiceTest : public VodStoreTest {
 protected:
-    void SetUp() override {
-        VodStoreTest::SetUp();
-        auto& r = serviceLocator();
-        r.registerInstance<HomeState>(home);
-        r.registerInstance<SyncService>(sync);
-        r.registerFactory<VodRepository<Movie>>([this] { return makeMovieRepository(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
-        registerSources<Movie>(movieSources);
-        registerSources<Series>(seriesSources);
-    }
-    void TearDown() override {
-        serviceLocator().reset();
-        VodStoreTest::TearDown();
-    }
-    virtual std::shared_ptr<VodRepository<Movie>> makeMovieRepository() { return std::make_shared<RealmMovieRepository>(); }
-    template <typename T>
-    void registerSources(std::map<QString, std::shared_ptr<FakeContentSource<T>>>& sources) {
-        for (const QString& name : {kXtreamInstance, kOneStreamInstance, kTmdbInstance}) {
-            sources[name] = std::make_shared<FakeContentSource<T>>();
-            serviceLocator().registerInstance<ContentDataSource<T>>(sources[name], name);
-        }
+    // A service over the repository, handed the fakes: the home state, the uploads and a client
+    // per source.
+    template <typename Impl, typename T, typename Repository>
+    typename Impl::Deps depsOf(std::shared_ptr<Repository> repository, const FakeSources<T>& sources) {
+        typename Impl::Deps deps{std::move(repository), home, sync, {}};
+        deps.providers.insert(Source::xtream, sources.at(kXtreamInstance));
+        deps.providers.insert(Source::oneStream, sources.at(kOneStreamInstance));
+        deps.providers.insert(Source::tmdb, sources.at(kTmdbInstance));
+        return deps;
     }
 
     std::shared_ptr<RecordingHomeState> home = std::make_shared<RecordingHomeState>();
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>();
-    std::map<QString, std::shared_ptr<FakeContentSource<Movie>>> movieSources;
-    std::map<QString, std::shared_ptr<FakeContentSource<Series>>> seriesSources;
-    MovieServiceImpl movieService;
-    SeriesServiceImpl seriesService;
+    FakeSources<Movie> movieSources = fakeSources<Movie>();
+    FakeSources<Series> seriesSources = fakeSources<Series>();
+    MovieServiceImpl movieService{depsOf<MovieServiceImpl>(std::make_shared<RealmMovieRepository>(), movieSources)};
+    SeriesServiceImpl seriesService{depsOf<SeriesServiceImpl>(std::make_shared<RealmSeriesRepository>(), seriesSources)};
 };
 
 TEST_F(VodServiceTest, userDataChangesNotifyTheHomeAndStartTheUpload) {
@@ -204,10 +202,7 @@ TEST_F(VodServiceTest, detailsFromEachSource) {
     EXPECT_TRUE(log.contains(QStringLiteral("No details of [") + toText(m.identifier) + QStringLiteral("] from source Source.tmdb: Message = No answer")));
 }
 
-class FailingMergeTest : public VodServiceTest {
-protected:
-    std::shared_ptr<VodRepository<Movie>> makeMovieRepository() override { return std::make_shared<FailingMergeRepository>(); }
-};
+class FailingMergeTest : public VodServiceTest {};
 
 TEST_F(FailingMergeTest, aFailedMergeWriteIsAFailureNotAThrow) {
     const Movie m = movie(1, QStringLiteral("Film"));
@@ -215,7 +210,7 @@ TEST_F(FailingMergeTest, aFailedMergeWriteIsAFailureNotAThrow) {
     movieSources[kXtreamInstance]->details = m;
     movieSources[kTmdbInstance]->details = m;
     LogCapture log;
-    MovieServiceImpl service;
+    MovieServiceImpl service{depsOf<MovieServiceImpl>(std::make_shared<FailingMergeRepository>(), movieSources)};
     const auto r = await(service.details(m.identifier, Source::xtream));
     ASSERT_TRUE(r.isFailure());
     EXPECT_EQ(r.error().message(), QStringLiteral("Disk full"));
@@ -266,9 +261,7 @@ TEST_F(VodServiceTest, providerByPlaylistKindAndTrendingMatches) {
 }
 
 TEST_F(VodServiceTest, aMissingClientIsAFailureNamingTheKeys) {
-    serviceLocator().reset();
-    serviceLocator().registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-    MovieServiceImpl service;
+    MovieServiceImpl service{MovieServiceImpl::Deps{std::make_shared<RealmMovieRepository>(), home, sync, {}}};
     const auto r = await(service.trending());
     ASSERT_TRUE(r.isFailure());
     EXPECT_TRUE(r.error().message().startsWith(QStringLiteral("Tried to get item in map with key Source.tmdb but map has only")));

@@ -3,6 +3,7 @@
 // The details page over the fake Xtream server, the fake movie database and a store in a
 // temporary folder.
 #include "core/categories/categoryservice.h"
+#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
 #include "screens/details/voddetails.h"
 #include "screens/details/voddetailsviewmodel.h"
@@ -44,25 +45,17 @@ protected:
         VodStoreTest::SetUp();
         ASSERT_NE(xtream.start(), 0);
         ASSERT_NE(tmdb.start(), 0);
-        TmdbApi api;
         api.apiBase = tmdb.baseUrl();
         api.imageBase = imagesFromFake ? tmdb.baseUrl() : QUrl(QStringLiteral("https://images.test"));
         api.apiKey = QString::fromLatin1(FakeTmdbServer::kApiKey);
         api.language = QStringLiteral("en");
+        movieService = std::make_shared<MovieServiceImpl>(vodDeps<MovieServiceImpl, Movie, XtreamMovieDataSource>());
+        seriesService = std::make_shared<SeriesServiceImpl>(vodDeps<SeriesServiceImpl, Series, XtreamSeriesDataSource>());
+        // What opening a page from the application reads.
         auto& r = serviceLocator();
         r.registerInstance<HomeState>(home);
-        r.registerInstance<SyncService>(std::make_shared<QuietSync>());
-        r.registerFactory<UserAgentSource>([] { return std::make_shared<FixedUserAgent>(); });
-        r.registerInstance<PlaylistService>(playlists);
         r.registerInstance<MovieService>(movieService);
         r.registerInstance<SeriesService>(seriesService);
-        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
-        r.registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
-        r.registerFactory<MovieDataSource>([] { return std::make_shared<XtreamMovieDataSource>(); }, kXtreamInstance);
-        r.registerFactory<SeriesDataSource>([] { return std::make_shared<XtreamSeriesDataSource>(); }, kXtreamInstance);
-        r.registerFactory<MovieDataSource>([api] { return std::make_shared<TmdbMovieDataSource>(api); }, kTmdbInstance);
-        r.registerFactory<SeriesDataSource>([api] { return std::make_shared<TmdbSeriesDataSource>(api); }, kTmdbInstance);
 
         PlaylistInfo p;
         p.id = QStringLiteral("XC_1");
@@ -77,6 +70,23 @@ protected:
         serviceLocator().reset();
         VodStoreTest::TearDown();
     }
+    // The real service of the kind over the store, with the Xtream and movie-database clients on
+    // the fakes.
+    template <typename Impl, typename T, typename XtreamClient>
+    typename Impl::Deps vodDeps() {
+        auto repository = std::make_shared<RealmVodRepository<T>>();
+        auto sync = std::make_shared<QuietSync>();
+        typename Impl::Deps deps{repository, home, sync, {}};
+        deps.providers.insert(Source::xtream, std::make_shared<XtreamClient>(XtreamDeps{std::make_shared<FixedUserAgent>(), playlists}));
+        // The movie database's client reads the stored title through a service of its own.
+        auto stored = std::make_shared<Impl>(typename Impl::Deps{repository, home, sync, {}});
+        deps.providers.insert(Source::tmdb,
+                              std::make_shared<TmdbDataSource<T>>(api, typename TmdbDataSource<T>::Deps{playlists, stored, repository}));
+        return deps;
+    }
+    std::shared_ptr<CategoryService> categoryService() {
+        return std::make_shared<CategoryServiceImpl>(CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), home, {}});
+    }
     VodDetailsViewModel& open(const VodItem& item) { return open(item, services()); }
     VodDetailsViewModel& open(const VodItem& item, VodDetailsViewModel::Services s) {
         model = std::make_unique<VodDetailsViewModel>(s, item);
@@ -86,7 +96,7 @@ protected:
         VodDetailsViewModel::Services s;
         s.movies = movieService;
         s.series = seriesService;
-        s.categories = std::make_shared<CategoryServiceImpl>();
+        s.categories = categoryService();
         s.home = home.get();
         s.openPlayer = [this](const VodItem& content, std::optional<Episode> episode) { played.append({content, episode}); };
         s.openDetails = [this](const VodItem& item) { opened.append(item); };
@@ -110,8 +120,9 @@ protected:
     FakeTmdbServer tmdb;
     std::shared_ptr<MemoryPlaylists> playlists = std::make_shared<MemoryPlaylists>();
     std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
-    std::shared_ptr<MovieServiceImpl> movieService = std::make_shared<MovieServiceImpl>();
-    std::shared_ptr<SeriesServiceImpl> seriesService = std::make_shared<SeriesServiceImpl>();
+    TmdbApi api;
+    std::shared_ptr<MovieServiceImpl> movieService;
+    std::shared_ptr<SeriesServiceImpl> seriesService;
     std::unique_ptr<VodDetailsViewModel> model;
     QList<Played> played;
     QList<VodItem> opened;

@@ -106,7 +106,7 @@ protected:
         xtream.setMediaDir(media);
         auto& r = serviceLocator();
         r.registerInstance<StreamUrlBuilder>(std::make_shared<XtreamStreamUrlBuilder>(playlists), kXtreamInstance);
-        r.registerInstance<CategoryService>(std::make_shared<CategoryServiceImpl>());
+        r.registerInstance<CategoryService>(categoryService());
     }
     // Pushes the page onto the application's navigator, which owns it from then on. Wired, the page
     // is made and opened as every tile of the application does, its player the application's.
@@ -118,7 +118,7 @@ protected:
             page = shown ? shown->property("viewModel").value<VodDetailsViewModel*>() : nullptr;
         } else {
             page = new VodDetailsViewModel(services(), item);
-            AppRoot::appInstance()->navigator()->pushPage(vodDetailsPageUrl(), page);
+            EXPECT_TRUE(AppRoot::appInstance()->navigator()->push(RoutePage{vodDetailsPageUrl(), std::unique_ptr<QObject>(page)}));
             EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodDetailsPage")) != nullptr; }));
         }
         EXPECT_TRUE(page);

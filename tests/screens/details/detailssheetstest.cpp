@@ -96,7 +96,7 @@ TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
     Movie c = movie(9, QStringLiteral("Movie C"), 0, QStringLiteral("XC_4")); // a category not stored
     c.description.longText = QString();
     c.description.shortText = QStringLiteral("A tagline");
-    OtherSourcesViewModel list({a, b, c}, std::make_shared<CategoryServiceImpl>(), QStringLiteral("Other sources"),
+    OtherSourcesViewModel list({a, b, c}, categoryService(), QStringLiteral("Other sources"),
                                QStringLiteral("No description"));
     auto text = [&](int row, int role) { return list.data(list.index(row), role).toString(); };
     EXPECT_EQ(list.rowCount(), 3);
@@ -117,6 +117,7 @@ TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
 // Movies whose provider answers are held back until the test lets them through.
 class HeldProviderMovies : public MovieServiceImpl {
 public:
+    using MovieServiceImpl::MovieServiceImpl;
     FutureResult<Movie> details(const ContentId& id, Source source) override {
         FutureResult<Movie> answer = MovieServiceImpl::details(id, source);
         if (source == Source::local) return answer;
@@ -138,7 +139,7 @@ TEST_F(DetailsTest, AProviderAnswerOvertakenByMyListIsDropped) {
     Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
     await(movies.saveAll({stored}));
     tmdb.setDetails(Kind::movie, 500, Json{{"id", 500}, {"title", "The First Movie"}});
-    auto held = std::make_shared<HeldProviderMovies>();
+    auto held = std::make_shared<HeldProviderMovies>(vodDeps<MovieServiceImpl, Movie, XtreamMovieDataSource>());
     VodDetailsViewModel::Services s = services();
     s.movies = held;
     VodDetailsViewModel& page = open(stored, s);

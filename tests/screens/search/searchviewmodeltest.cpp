@@ -28,6 +28,7 @@ struct Call {
 template <typename Base, typename Item>
 class Recording : public Base {
 public:
+    using Base::Base;
     FutureResult<QList<Item>> search(qint64 limit, const QString& text) override {
         calls.append({limit, text, clock->nowMs(), ++*order});
         auto answer = Base::search(limit, text);
@@ -48,18 +49,11 @@ class SearchTest : public VodStoreTest {
 protected:
     void SetUp() override {
         VodStoreTest::SetUp();
-        auto& r = serviceLocator();
-        r.registerInstance<HomeState>(std::make_shared<HomeStateImpl>(HomeStateServices{}));
-        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
-        r.registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
-        r.registerInstance<NowPlayingCache>(std::make_shared<NowPlayingCache>());
         movieService->clock = seriesService->clock = channelService->clock = &clock;
         movieService->order = seriesService->order = channelService->order = &order;
     }
     void TearDown() override {
         model.reset();
-        serviceLocator().reset();
         VodStoreTest::TearDown();
     }
     void store(const QList<Movie>& m, const QList<Series>& s, const QList<Channel>& c) {
@@ -99,9 +93,14 @@ protected:
         return c;
     }
 
-    std::shared_ptr<Recording<MovieServiceImpl, Movie>> movieService = std::make_shared<Recording<MovieServiceImpl, Movie>>();
-    std::shared_ptr<Recording<SeriesServiceImpl, Series>> seriesService = std::make_shared<Recording<SeriesServiceImpl, Series>>();
-    std::shared_ptr<Recording<ChannelServiceImpl, Channel>> channelService = std::make_shared<Recording<ChannelServiceImpl, Channel>>();
+    // Searches touch nothing but the store.
+    std::shared_ptr<Recording<MovieServiceImpl, Movie>> movieService = std::make_shared<Recording<MovieServiceImpl, Movie>>(
+        MovieServiceImpl::Deps{std::make_shared<RealmMovieRepository>(), {}, {}, {}});
+    std::shared_ptr<Recording<SeriesServiceImpl, Series>> seriesService = std::make_shared<Recording<SeriesServiceImpl, Series>>(
+        SeriesServiceImpl::Deps{std::make_shared<RealmSeriesRepository>(), {}, {}, {}});
+    std::shared_ptr<Recording<ChannelServiceImpl, Channel>> channelService = std::make_shared<Recording<ChannelServiceImpl, Channel>>(
+        ChannelServiceImpl::Deps{std::make_shared<RealmChannelRepository>(std::nullopt, std::make_shared<NowPlayingCache>()), nullptr,
+                                 {}, {}, {}});
     std::unique_ptr<SearchViewModel> model;
     TestClock clock;
     int order = 0;

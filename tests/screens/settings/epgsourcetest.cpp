@@ -23,19 +23,16 @@ class GuideSourcePages : public ::testing::Test {
 protected:
     void SetUp() override {
         overrideApplicationDirectory(dir.filePath(QStringLiteral("app")));
-        auto& r = serviceLocator();
-        r.reset();
-        r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        r.registerFactory<EpgRepository>([] { return std::make_shared<RealmEpgRepository>(); });
-        sources = std::make_shared<EpgSourceServiceImpl>();
+        repository = std::make_shared<RealmEpgRepository>();
+        sources = std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{repository, {}, {}});
     }
     void TearDown() override {
         sources.reset();
-        serviceLocator().reset();
+        repository.reset();
         overrideApplicationDirectory(std::nullopt);
     }
     QList<EpgSource> stored() {
-        auto all = serviceLocator().get<EpgRepository>()->watchSources();
+        auto all = repository->watchSources();
         QList<EpgSource> out;
         QObject context;
         bool got = false;
@@ -55,6 +52,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::shared_ptr<EpgRepository> repository;
     std::shared_ptr<EpgService> sources;
     std::shared_ptr<RecordingTaskManager> tasks = std::make_shared<RecordingTaskManager>();
 };
@@ -124,6 +122,7 @@ TEST_F(GuideSourcePages, AddStoresANewSourceWithItsDefaults) {
 // A store that refuses every save.
 class RefusingSources : public EpgSourceServiceImpl {
 public:
+    RefusingSources() : EpgSourceServiceImpl({std::make_shared<RealmEpgRepository>(), {}, {}}) {}
     FutureResult<Unit> saveSource(const EpgSource&) override {
         return QtFuture::makeReadyFuture(Result<Unit>::failure(AppError(QStringLiteral("disk full"))));
     }

@@ -17,6 +17,7 @@ QStringList names(const HistoryListModel& model) {
 // The real movie service whose history answers only when the test lets it.
 class HeldMovies : public MovieServiceImpl {
 public:
+    using MovieServiceImpl::MovieServiceImpl;
     FutureResult<QList<Movie>> history() override {
         ++calls;
         return held.future();
@@ -62,7 +63,7 @@ TEST_F(HistoryTest, EachSegmentListsNewestFirstAndARemovalReloadsIt) {
 
 TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
     watchSeries({QStringLiteral("Gamma")});
-    auto held = std::make_shared<HeldMovies>();
+    auto held = std::make_shared<HeldMovies>(movieDeps());
     movies = held;
     auto model = makeModel();
     QSignalSpy loaded(model.get(), &HistoryViewModel::loaded);
@@ -87,13 +88,14 @@ TEST_F(HistoryTest, AnAnswerForASegmentNoLongerSelectedIsDropped) {
 TEST_F(HistoryTest, AFailedLoadShowsAnEmptyList) {
     // The real channel service, failing its lists on demand.
     struct Failing : ChannelServiceImpl {
+        using ChannelServiceImpl::ChannelServiceImpl;
         FutureResult<QList<Channel>> channels(const ChannelFilter& filter, bool includeHidden) override {
             if (fail) return QtFuture::makeReadyFuture(Result<QList<Channel>>::failure(AppError(QStringLiteral("Disk gone"))));
             return ChannelServiceImpl::channels(filter, includeHidden);
         }
         bool fail = false;
     };
-    auto failing = std::make_shared<Failing>();
+    auto failing = std::make_shared<Failing>(channelDeps());
     channels = failing;
     watchChannels({QStringLiteral("News")});
     auto model = makeModel();

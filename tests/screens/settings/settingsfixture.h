@@ -34,8 +34,9 @@ private:
     }
 };
 
-// A data store in a temporary folder and the real catalogue services on this thread's registry,
-// with the application's home state.
+// A data store in a temporary folder and the real catalogue services over it, handed the
+// application's home state; the home state and the categories are on this thread's registry too,
+// for the views that read them.
 class CatalogueFixture {
 public:
     CatalogueFixture() {
@@ -43,13 +44,7 @@ public:
         auto& r = serviceLocator();
         r.reset();
         r.registerInstance<HomeState>(home);
-        r.registerInstance<SyncService>(std::make_shared<NoCloud>());
-        r.registerInstance<NowPlayingCache>(std::make_shared<NowPlayingCache>());
-        r.registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
-        r.registerFactory<CategoryRepository>([] { return std::make_shared<RealmCategoryRepository>(); });
-        r.registerFactory<CategoryService>([] { return std::make_shared<CategoryServiceImpl>(); });
-        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
+        r.registerInstance<CategoryService>(categories);
     }
     ~CatalogueFixture() {
         serviceLocator().reset();
@@ -65,6 +60,12 @@ public:
     }
 
     static ContentId id(qint64 n) { return ContentId{QStringLiteral("XC_a"), IntExternalId{n}}; }
+
+    ChannelServiceImpl::Deps channelDeps() const {
+        return {std::make_shared<RealmChannelRepository>(std::nullopt, std::make_shared<NowPlayingCache>()), categories, home, sync, {}};
+    }
+    MovieServiceImpl::Deps movieDeps() const { return {std::make_shared<RealmMovieRepository>(), home, sync, {}}; }
+    SeriesServiceImpl::Deps seriesDeps() const { return {std::make_shared<RealmSeriesRepository>(), home, sync, {}}; }
 
     // Stores channels and movies and plays them, the last named played last.
     void watchChannels(const QStringList& names) {
@@ -117,9 +118,12 @@ public:
 
     QTemporaryDir dir;
     std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
-    std::shared_ptr<ChannelService> channels = std::make_shared<ChannelServiceImpl>();
-    std::shared_ptr<MovieService> movies = std::make_shared<MovieServiceImpl>();
-    std::shared_ptr<SeriesService> series = std::make_shared<SeriesServiceImpl>();
+    std::shared_ptr<SyncService> sync = std::make_shared<NoCloud>();
+    std::shared_ptr<CategoryService> categories =
+        std::make_shared<CategoryServiceImpl>(CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), home, {}});
+    std::shared_ptr<ChannelService> channels = std::make_shared<ChannelServiceImpl>(channelDeps());
+    std::shared_ptr<MovieService> movies = std::make_shared<MovieServiceImpl>(movieDeps());
+    std::shared_ptr<SeriesService> series = std::make_shared<SeriesServiceImpl>(seriesDeps());
 };
 
 } // namespace vireo::test

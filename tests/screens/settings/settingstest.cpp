@@ -3,6 +3,7 @@
 #include "screens/settings/playlisteditorviewmodel.h"
 #include "screens/settings/settingsviewmodel.h"
 #include "sources/providers/queryencoding.h"
+#include "sources/registration.h"
 #include "sources/tasks/taskmanagerclient.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/screens/settings/settingsfakes.h"
@@ -238,9 +239,9 @@ TEST_F(SettingsMenu, AnImportEndingWhileTheEditorChangesRowsLosesNothing) {
     auto spawned = TaskManagerClient::spawn(
         [] {
             registerImportServices(serviceLocator());
-            return QtFuture::makeReadyFuture();
+            return QtFuture::makeReadyFuture(taskDepsFrom(serviceLocator()));
         },
-        TaskWorkerOptions{PlaylistImportOptions{std::chrono::milliseconds(0)}});
+        TaskWorkerOptions{PlaylistImportOptions{std::chrono::milliseconds(0)}}, taskManagerDepsFrom(serviceLocator()));
     ASSERT_TRUE(waitFor(spawned));
     std::shared_ptr<TaskManagerClient> tasks = spawned.result();
     DialogHost dialogs{nullptr};

@@ -1,6 +1,5 @@
 #include "core/channels/channelservice.h"
 #include "core/paths.h"
-#include "core/registry/servicelocator.h"
 #include "core/store/storefiles.h"
 #include "sources/nowplaying/watchepgworker.h"
 #include "tests/testsupport.h"
@@ -130,10 +129,7 @@ TEST_F(NowPlayingTest, WorkerFillsTheCacheAtOnceAndChannelsShowIt) {
     EXPECT_EQ(worker.cache()->currentProgram("XC_a", QStringLiteral("ch1"))->title, "On air");
     EXPECT_FALSE(worker.cache()->currentProgram("XC_b", QStringLiteral("ch1")).has_value());
 
-    serviceLocator().reset();
-    serviceLocator().registerInstance<NowPlayingCache>(worker.cache());
-    serviceLocator().registerFactory<ChannelRepository>([] { return std::make_shared<RealmChannelRepository>(); });
-    ChannelServiceImpl channels;
+    ChannelServiceImpl channels({std::make_shared<RealmChannelRepository>(std::nullopt, worker.cache()), nullptr, {}, {}, {}});
     auto list = channels.channels(SpecialChannelList{Kind::recentlyAdded});
     ASSERT_TRUE(test::waitFor(list));
     ASSERT_EQ(list.result().value().size(), 1);
@@ -148,7 +144,6 @@ TEST_F(NowPlayingTest, WorkerFillsTheCacheAtOnceAndChannelsShowIt) {
     worker.refreshNow();
     ASSERT_TRUE(changed.wait(10000));
     EXPECT_FALSE(worker.cache()->currentProgram("XC_a", QStringLiteral("ch1")).has_value());
-    serviceLocator().reset();
 
     WatchEpgWorker idle(false);
     EXPECT_FALSE(idle.isRunning());

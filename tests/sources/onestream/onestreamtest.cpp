@@ -43,7 +43,7 @@ protected:
         playlist.id = QStringLiteral("1S_test0001");
         playlist.providerData.providerType = ProviderType::oneStream;
         playlist.providerData.url = server.accountUrl().toString();
-        context = {tokens, [this](const QString& id) {
+        deps = {tokens, [this](const QString& id) {
                        if (id != playlist.id)
                            return QtFuture::makeExceptionalFuture<PlaylistInfo>(std::make_exception_ptr(AppError("No playlist " + id)));
                        return QtFuture::makeReadyFuture(playlist);
@@ -62,11 +62,11 @@ protected:
     std::shared_ptr<InMemorySecretStore> secrets;
     std::shared_ptr<OneStreamTokenCache> tokens;
     PlaylistInfo playlist;
-    OneStreamContext context;
+    OneStreamDeps deps;
 };
 
 TEST_F(OneStreamTest, LogsInOnceAndReusesTheCachedToken) {
-    OneStreamCategoryDataSource categories(context);
+    OneStreamCategoryDataSource categories(deps);
     const auto first = await(categories.findAll(playlist));
     const auto second = await(categories.findAll(playlist));
     EXPECT_EQ(first.size(), 9);
@@ -144,8 +144,8 @@ TEST_F(OneStreamTest, ConcurrentCallersShareOneLogin) {
 
     // Two lists whose token the server refuses at once: one new login between them.
     server.refuseToken("tok-1");
-    OneStreamMovieDataSource movies(context);
-    OneStreamSeriesDataSource series(context);
+    OneStreamMovieDataSource movies(deps);
+    OneStreamSeriesDataSource series(deps);
     QFuture<QList<Movie>> movieList = movies.findAll(playlist);
     QFuture<QList<Series>> seriesList = series.findAll(playlist);
     EXPECT_EQ(await(movieList).size(), 3);
@@ -155,7 +155,7 @@ TEST_F(OneStreamTest, ConcurrentCallersShareOneLogin) {
 }
 
 TEST_F(OneStreamTest, RefusedTokenIsDroppedAndTheCallRetriedOnce) {
-    OneStreamChannelDataSource channels(context);
+    OneStreamChannelDataSource channels(deps);
     ASSERT_EQ(await(channels.findAll(playlist)).size(), 5);
     server.refuseToken("tok-1");
     const auto again = await(channels.findAll(playlist));
@@ -169,7 +169,7 @@ TEST_F(OneStreamTest, RefusedTokenIsDroppedAndTheCallRetriedOnce) {
 
     // A server that refuses every token: one retry only, then the category error text.
     server.setAnswer("/play/b2c/v1/categories/live", {403, R"({"error":"Forbidden"})"});
-    OneStreamCategoryDataSource categories(context);
+    OneStreamCategoryDataSource categories(deps);
     const int logins = server.loginCount();
     EXPECT_EQ(errorOf(categories.findAll(playlist)), "Failed to auth, invalid credentials (error 403)");
     EXPECT_EQ(server.loginCount() - logins, 1);
@@ -180,7 +180,7 @@ TEST_F(OneStreamTest, RefusedTokenIsDroppedAndTheCallRetriedOnce) {
 }
 
 TEST_F(OneStreamTest, FailsWithoutCredentialsOrLogin) {
-    OneStreamChannelDataSource channels(context);
+    OneStreamChannelDataSource channels(deps);
     playlist.providerData.url = server.baseUrl().toString() + "?username=user";
     setEntry(R"({"value":"cached","expiration_date":null})");
     EXPECT_EQ(errorOf(channels.findAll(playlist)), "Playlist address has no username or password");
@@ -223,7 +223,7 @@ TEST_F(OneStreamTest, MapsListsAndDetails) {
         {"stream_id":"b","categories":[]},
         {"categories":["L1"]},
         {"stream_id":5,"categories":["L1"]}]})"});
-    OneStreamChannelDataSource channels(context);
+    OneStreamChannelDataSource channels(deps);
     const auto list = await(channels.findAll(playlist));
     ASSERT_EQ(list.size(), 2);
     EXPECT_EQ(list[0].id, (ContentId{playlist.id, StringExternalId{"a"}}));
@@ -236,13 +236,13 @@ TEST_F(OneStreamTest, MapsListsAndDetails) {
     EXPECT_EQ(list[1].name, "");
     EXPECT_EQ(list[1].addDate, 0);
 
-    OneStreamCategoryDataSource categories(context);
+    OneStreamCategoryDataSource categories(deps);
     const auto cats = await(categories.findAll(playlist));
     EXPECT_EQ(cats.first().num, 0);
     EXPECT_EQ(cats.first().type, CategoryType::live);
     EXPECT_EQ(cats.last().type, CategoryType::series);
 
-    OneStreamMovieDataSource movies(context);
+    OneStreamMovieDataSource movies(deps);
     const auto movieList = await(movies.findAll(playlist));
     ASSERT_EQ(movieList.size(), 3);
     EXPECT_EQ(movieList[0].containerExtensions, (QStringList{"m3u8", "mp4"}));
@@ -257,7 +257,7 @@ TEST_F(OneStreamTest, MapsListsAndDetails) {
 
     server.setAnswer("/play/b2c/v1/content/series", {200, R"({"content":[
         {"series_id":"s","categories":["S1"],"backdrop_path":"http://plain.jpg","rating_5based":4,"tmdb_id":0,"youtube_trailer":" "}]})"});
-    OneStreamSeriesDataSource series(context);
+    OneStreamSeriesDataSource series(deps);
     const auto seriesList = await(series.findAll(playlist));
     ASSERT_EQ(seriesList.size(), 1);
     EXPECT_FALSE(seriesList[0].visual.backdrop.has_value()); // a plain text is not read

@@ -1,6 +1,7 @@
 // One playlist through the application's own registries: saved in the main worker, imported by
 // the task worker from the fake provider into the real store, read back through the services.
 #include "app/registry/registerservices.h"
+#include "sources/registration.h"
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/tasks/taskmanagerclient.h"
 #include "tests/sources/tasks/importtestsupport.h"
@@ -132,6 +133,7 @@ TEST(TaskWorkerRegistry, TheWorkerHasEveryEntryButTheTaskManager) {
         return registerServices(false, setup).then([&] {
             taskManager = serviceLocator().isRegistered<TaskManager>();
             playlists = serviceLocator().isRegistered<PlaylistService>();
+            return taskDepsFrom(serviceLocator());
         });
     });
     ASSERT_TRUE(waitFor(spawned));

@@ -21,7 +21,7 @@ protected:
         return savePlaylist(p);
     }
     QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
-        return runPlaylistImport(id, PlaylistImportOptions{PlaylistImportOptions::kPause, &clock});
+        return runPlaylistImport(importDeps(), id, PlaylistImportOptions{PlaylistImportOptions::kPause, &clock});
     }
     // Advances the clock once the step's last line is logged.
     void passPauseAfter(const QString& doneLine) {
@@ -102,7 +102,7 @@ TEST_F(PlaylistImportTest, TheFlagsChooseTheKinds) {
 class ImmediateImportTest : public ImportFixture {
 protected:
     QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
-        return runPlaylistImport(id, PlaylistImportOptions{0ms, &Clock::system()});
+        return runPlaylistImport(importDeps(), id, PlaylistImportOptions{0ms, &Clock::system()});
     }
 };
 

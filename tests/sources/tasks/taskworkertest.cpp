@@ -14,12 +14,13 @@ protected:
         ImportFixture::TearDown();
     }
     // The worker fills its own registry with the same services.
-    static QFuture<void> workerServices() {
+    static QFuture<TaskDeps> workerServices() {
         registerImportServices(serviceLocator());
-        return QtFuture::makeReadyFuture();
+        return QtFuture::makeReadyFuture(taskDepsFrom(serviceLocator()));
     }
     void spawn() {
-        auto spawned = TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}});
+        auto spawned = TaskManagerClient::spawn(&workerServices, TaskWorkerOptions{PlaylistImportOptions{0ms}},
+                                                taskManagerDepsFrom(serviceLocator()));
         ASSERT_TRUE(waitFor(spawned));
         client = spawned.result();
         progress = client->progress()->subscribe(&context, [this](const QList<TaskState>& list) { lists << list; });
@@ -131,7 +132,7 @@ TEST_F(TaskWorkerTest, ATaskAlreadyRunningIsNotStartedBesideIt) {
 }
 
 TEST_F(TaskWorkerTest, AWorkerThatCannotSetItselfUpFailsTheSpawn) {
-    auto spawned = TaskManagerClient::spawn([]() -> QFuture<void> { throw AppError(QStringLiteral("no store")); });
+    auto spawned = TaskManagerClient::spawn([]() -> QFuture<TaskDeps> { throw AppError(QStringLiteral("no store")); });
     ASSERT_TRUE(waitFor(spawned));
     EXPECT_EQ(errorOf(QFuture<void>(spawned)), QStringLiteral("no store"));
 }

@@ -10,6 +10,8 @@
 #include "core/vod/titlenormaliser.h"
 #include "core/vod/vodservice.h"
 #include "sources/providers/queryencoding.h"
+#include "sources/providers/useragentsource.h"
+#include "tests/core/notifierfakes.h"
 #include "tests/core/vod/vodfixture.h"
 #include "tests/fakes/tmdb/faketmdbserver.h"
 
@@ -27,21 +29,17 @@ protected:
         api.imageBase = QUrl(QStringLiteral("https://images.test"));
         api.apiKey = QString::fromLatin1(FakeTmdbServer::kApiKey);
         api.language = QStringLiteral("de");
-        auto& r = serviceLocator();
-        r.registerFactory<VodRepository<Movie>>([] { return std::make_shared<RealmMovieRepository>(); });
-        r.registerFactory<VodRepository<Series>>([] { return std::make_shared<RealmSeriesRepository>(); });
-        r.registerFactory<VodService<Movie>>([] { return std::make_shared<MovieServiceImpl>(); });
-        r.registerFactory<VodService<Series>>([] { return std::make_shared<SeriesServiceImpl>(); });
-        r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        r.registerFactory<PlaylistRepository>([] { return std::make_shared<RealmPlaylistRepository>(); });
-        r.registerFactory<PlaylistService>([] { return std::make_shared<PlaylistServiceImpl>(); });
-        r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
-        r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kOneStreamInstance);
     }
-    void TearDown() override {
-        serviceLocator().reset();
-        VodStoreTest::TearDown();
+    // A client handed the real playlist service and a service of the stored titles over the store.
+    template <typename T, typename Service>
+    typename TmdbDataSource<T>::Deps clientDeps() {
+        auto repository = std::make_shared<RealmVodRepository<T>>();
+        auto playlists = std::make_shared<PlaylistServiceImpl>(
+            PlaylistServiceImpl::Deps{std::make_shared<RealmPlaylistRepository>(), {}, {}});
+        return {playlists, std::make_shared<Service>(typename Service::Deps{repository, {}, {}, {}}), repository};
     }
+    TmdbMovieDataSource movieClient() { return TmdbMovieDataSource(api, clientDeps<Movie, MovieServiceImpl>()); }
+    TmdbSeriesDataSource seriesClient() { return TmdbSeriesDataSource(api, clientDeps<Series, SeriesServiceImpl>()); }
     Movie storedMovie(qint64 id, const QString& name, std::optional<qint64> tmdbId, std::optional<qint64> release = {}) {
         Movie m = movie(id, name);
         m.tmdbId = tmdbId;
@@ -83,7 +81,7 @@ TEST(TmdbLanguage, isTheLanguagePartOfTheLocaleName) {
 
 TEST_F(TmdbClientTest, withoutAKeyNothingIsRequested) {
     api.apiKey.clear();
-    TmdbMovieDataSource client(api);
+    TmdbMovieDataSource client = movieClient();
     EXPECT_EQ(awaitError(client.findTrending()), QString::fromLatin1(kTmdbNotConfigured));
     EXPECT_EQ(awaitError(client.findDetails(xc(QStringLiteral("XC_a"), 1))), QString::fromLatin1(kTmdbNotConfigured));
     EXPECT_EQ(awaitError(client.findRelated(xc(QStringLiteral("XC_a"), 1))), QString::fromLatin1(kTmdbNotConfigured));
@@ -96,7 +94,7 @@ TEST_F(TmdbClientTest, trendingKeepsTheGoodEntriesWithImageAddresses) {
     server.setTrending(Kind::movie, Json::array({FakeTmdbServer::movieEntry(1, QStringLiteral("Eins"), QStringLiteral("One"), QStringLiteral("2024-03-01")),
                                                  broken, FakeTmdbServer::movieEntry(3, QStringLiteral("Drei"), QStringLiteral("Three"))}));
     LogCapture log;
-    const QList<TmdbItem> items = await(TmdbMovieDataSource(api).findTrending());
+    const QList<TmdbItem> items = await(movieClient().findTrending());
     ASSERT_EQ(items.size(), 2);
     EXPECT_EQ(items[0].id, 1);
     EXPECT_EQ(items[0].title, QStringLiteral("Eins"));
@@ -114,7 +112,7 @@ TEST_F(TmdbClientTest, trendingKeepsTheGoodEntriesWithImageAddresses) {
     EXPECT_EQ(requests[0].rawQuery, QByteArray("language=de&api_key=") + FakeTmdbServer::kApiKey);
 
     server.setTrending(Kind::tv, Json::array({FakeTmdbServer::tvEntry(9, QStringLiteral("Serie"), QStringLiteral("Show"), QStringLiteral("2020-01-01"))}));
-    const QList<TmdbItem> shows = await(TmdbSeriesDataSource(api).findTrending());
+    const QList<TmdbItem> shows = await(seriesClient().findTrending());
     ASSERT_EQ(shows.size(), 1);
     EXPECT_EQ(shows[0].title, QStringLiteral("Serie"));
     EXPECT_EQ(server.requests().last().path, QStringLiteral("/3/trending/tv/week"));
@@ -133,7 +131,7 @@ TEST_F(TmdbClientTest, movieDetailsWithImagesAndTheYouTubeTrailer) {
                    Json{{"results", Json::array({video("rec1", "teaserKey", "Teaser", "de"), video("rec2", "vimeoKey", "Trailer", "de", "Vimeo"),
                                                  video("rec3", "enTrailerKey", "Trailer", "en"), video("rec4", "deTrailerKey", "Trailer", "de")})}});
     LogCapture log;
-    const Movie m = await(TmdbMovieDataSource(api).findDetails(stored.identifier));
+    const Movie m = await(movieClient().findDetails(stored.identifier));
     EXPECT_EQ(m.identifier, stored.identifier);
     EXPECT_EQ(m.name.raw, QStringLiteral("Matrix [DE]"));
     EXPECT_EQ(m.name.title, QStringLiteral("Matrix"));
@@ -167,7 +165,7 @@ TEST_F(TmdbClientTest, withoutLogoPicturesPreferTheUsersLanguage) {
                    Json{{"logos", Json::array()},
                         {"backdrops", Json::array({image("/none.jpg", std::nullopt, 9.0), image("/en.jpg", "en", 9.0), image("/de.jpg", "de", 1.0)})},
                         {"posters", Json::array({image("/fr.jpg", "fr", 9.0), image("/none.jpg", std::nullopt, 1.0)})}});
-    const Movie m = await(TmdbMovieDataSource(api).findDetails(stored.identifier));
+    const Movie m = await(movieClient().findDetails(stored.identifier));
     EXPECT_FALSE(m.visual.logo);
     EXPECT_EQ(m.visual.backdrop, QStringLiteral("https://images.test/t/p/w1280/de.jpg"));
     EXPECT_EQ(m.visual.cover, QStringLiteral("https://images.test/t/p/w780/none.jpg"));
@@ -206,7 +204,7 @@ TEST_F(TmdbClientTest, searchFindsTheIdOfAMovieWithoutOne) {
         server.setSearchResults(Kind::movie, c.results);
         if (c.id) server.setDetails(Kind::movie, *c.id, Json{{"id", *c.id}, {"title", "Found"}});
         server.clearRequests();
-        auto future = TmdbMovieDataSource(api).findDetails(stored.identifier);
+        auto future = movieClient().findDetails(stored.identifier);
         if (c.id) {
             EXPECT_EQ(await(future).tmdbId, c.id);
         } else {
@@ -249,7 +247,7 @@ TEST_F(TmdbClientTest, seriesAsksForSixteenSeasonsAndMergesTheirEpisodes) {
     server.setPart(Kind::tv, 1399, QStringLiteral("videos"),
                    Json{{"results", Json::array({video("r1", "enTrailer", "Trailer", "en"), video("r2", "deClip", "Featurette", "de")})}});
     LogCapture log;
-    const Series d = await(TmdbSeriesDataSource(api).findDetails(s.identifier));
+    const Series d = await(seriesClient().findDetails(s.identifier));
     QStringList seasons;
     for (int i = 1; i <= 16; ++i) seasons.append(QStringLiteral("season/%1").arg(i));
     const auto r = server.requests().last();
@@ -279,16 +277,16 @@ TEST_F(TmdbClientTest, seriesAsksForSixteenSeasonsAndMergesTheirEpisodes) {
 
 TEST_F(TmdbClientTest, aFailingStatusNamesTheTitle) {
     const Movie stored = storedMovie(1, QStringLiteral("Lost Film"), 404404);
-    EXPECT_EQ(awaitError(TmdbMovieDataSource(api).findDetails(stored.identifier)),
+    EXPECT_EQ(awaitError(movieClient().findDetails(stored.identifier)),
               QStringLiteral("Cannot find movie Lost Film : Invalid response code: 404"));
     Series s = series(2, QStringLiteral("Lost Show"));
     s.tmdbId = 5;
     await(seriesRepo.saveAll({s}));
     api.apiKey = QStringLiteral("ffffffffffffffffffffffffffffffff");
-    EXPECT_EQ(awaitError(TmdbSeriesDataSource(api).findDetails(s.identifier)),
+    EXPECT_EQ(awaitError(seriesClient().findDetails(s.identifier)),
               QStringLiteral("Cannot find series Lost Show : Invalid response code: 401"));
     // Trending is not status-checked: an error object gives an empty list.
-    EXPECT_TRUE(await(TmdbMovieDataSource(api).findTrending()).isEmpty());
+    EXPECT_TRUE(await(movieClient().findTrending()).isEmpty());
 }
 
 TEST_F(TmdbClientTest, relatedTitlesInOneRequest) {
@@ -305,7 +303,7 @@ TEST_F(TmdbClientTest, relatedTitlesInOneRequest) {
     server.setPart(Kind::movie, 603, QStringLiteral("recommendations"),
                    Json{{"page", 1}, {"results", Json::array({FakeTmdbServer::movieEntry(604, QStringLiteral("Reloaded"), QStringLiteral("Reloaded")), noId})}});
     LogCapture log;
-    const TmdbRelated related = await(TmdbMovieDataSource(api).findRelated(stored.identifier));
+    const TmdbRelated related = await(movieClient().findRelated(stored.identifier));
     ASSERT_EQ(related.cast.size(), 1);
     EXPECT_EQ(related.cast[0].name, QStringLiteral("Keanu"));
     EXPECT_EQ(related.cast[0].character, QStringLiteral("Neo"));
@@ -318,7 +316,7 @@ TEST_F(TmdbClientTest, relatedTitlesInOneRequest) {
     EXPECT_EQ(server.requests().last().queryValue(QStringLiteral("append_to_response")), QStringLiteral("credits,recommendations,similar"));
 
     const Movie without = storedMovie(2, QStringLiteral("Unknown"), std::nullopt);
-    EXPECT_EQ(awaitError(TmdbMovieDataSource(api).findRelated(without.identifier)), QStringLiteral("Tmdb id is null"));
+    EXPECT_EQ(awaitError(movieClient().findRelated(without.identifier)), QStringLiteral("Tmdb id is null"));
 }
 
 TEST_F(TmdbClientTest, itemsOfTheDemonstrationServerGetNothing) {
@@ -333,16 +331,17 @@ TEST_F(TmdbClientTest, itemsOfTheDemonstrationServerGetNothing) {
     });
     const Movie stored = storedMovie(1, QStringLiteral("Matrix"), 603);
     // The rejection carries no text of its own; an error without a message reads "Unknown error".
-    EXPECT_EQ(awaitError(TmdbMovieDataSource(api).findDetails(stored.identifier)), QStringLiteral("Unknown error"));
-    EXPECT_EQ(awaitError(TmdbMovieDataSource(api).findRelated(stored.identifier)), QStringLiteral("Unknown error"));
+    EXPECT_EQ(awaitError(movieClient().findDetails(stored.identifier)), QStringLiteral("Unknown error"));
+    EXPECT_EQ(awaitError(movieClient().findRelated(stored.identifier)), QStringLiteral("Unknown error"));
     EXPECT_TRUE(server.requests().isEmpty());
 }
 
 TEST_F(TmdbClientTest, detailsFromTheMovieDatabaseAreStoredWithOneRequest) {
-    serviceLocator().registerInstance<MovieDataSource>(std::make_shared<TmdbMovieDataSource>(api), kTmdbInstance);
+    MovieServiceImpl::Deps deps{std::make_shared<RealmMovieRepository>(), {}, {}, {}};
+    deps.providers.insert(Source::tmdb, std::make_shared<TmdbMovieDataSource>(movieClient()));
     const Movie stored = storedMovie(1, QStringLiteral("Matrix [DE]"), 603);
     server.setDetails(Kind::movie, 603, Json{{"id", 603}, {"title", "Matrix"}, {"overview", "Neo."}, {"runtime", 136}});
-    const auto r = await(MovieServiceImpl().details(stored.identifier, Source::tmdb));
+    const auto r = await(MovieServiceImpl(deps).details(stored.identifier, Source::tmdb));
     ASSERT_TRUE(r.isSuccess());
     EXPECT_TRUE(r.value().hasDetails);
     EXPECT_EQ(r.value().name.title, QStringLiteral("Matrix"));
@@ -360,6 +359,11 @@ protected:
 };
 
 TEST_F(VodRegistrationTest, aBuildWithoutKeyStillShowsTheStoredItem) {
+    // The entries the catalogue and the sources take from the other subsystems.
+    serviceLocator().registerInstance<HomeState>(std::make_shared<CountingHomeState>());
+    serviceLocator().registerInstance<SyncService>(std::make_shared<RecordingSync>());
+    serviceLocator().registerInstance<UserAgentSource>(std::make_shared<CallbackUserAgentSource>(
+        [] { return QtFuture::makeReadyFuture(Success(QStringLiteral("Vireo/test"))); }));
     registerCatalogueServices(serviceLocator());
     registerSourceServices(serviceLocator(), BuildSettings{}, false);
     auto service = serviceLocator().get<VodService<Movie>>();

@@ -8,8 +8,12 @@
 #include "sources/nowplaying/watchepgworker.h"
 #include "sources/xmltv/channelprogrammes.h"
 #include "sources/xmltv/epgguideservice.h"
+#include "core/epg/epgprograms.h"
+#include "core/epg/epgservice.h"
 #include "core/registration.h"
+#include "sources/providers/useragentsource.h"
 #include "sources/registration.h"
+#include "tests/core/notifierfakes.h"
 #include "tests/testsupport.h"
 
 #include <QTemporaryDir>
@@ -67,11 +71,18 @@ TEST(GuideRegistration, EveryEntryResolves) {
     QTemporaryDir dir;
     overrideApplicationDirectory(dir.filePath("app"));
     ServiceLocator registry;
+    // The entries the catalogue and the sources take from the application.
+    registry.registerInstance<UserAgentSource>(std::make_shared<CallbackUserAgentSource>(
+        [] { return QtFuture::makeReadyFuture(Success(QStringLiteral("Vireo/test"))); }));
+    registry.registerInstance<GuideTexts>(std::make_shared<CallbackGuideTexts>([] { return QStringLiteral("No program found"); }));
+    registry.registerInstance<HomeState>(std::make_shared<test::CountingHomeState>());
+    registry.registerInstance<SyncService>(std::make_shared<test::RecordingSync>());
     registerCatalogueServices(registry);
     registerSourceServices(registry, BuildSettings{}, false);
     EXPECT_TRUE(registry.get<CategoryService>());
     EXPECT_TRUE(registry.get<ChannelService>());
     EXPECT_TRUE(registry.get<EpgGuideService>());
+    EXPECT_TRUE(registry.get<EpgService>());
     EXPECT_TRUE(registry.get<AccountDataSource>(kOneStreamInstance));
     EXPECT_TRUE(registry.get<CategoryDataSource>(kOneStreamInstance));
     EXPECT_TRUE(registry.get<SeriesDataSource>(kOneStreamInstance));

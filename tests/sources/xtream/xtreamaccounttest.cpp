@@ -9,7 +9,7 @@ class XtreamAccount : public XtreamTest {
 protected:
     ProviderData check(const QString& user, const QString& password, QUrl server = {}) {
         if (server.isEmpty()) server = QUrl(this->server.baseUrl().toString() + QStringLiteral("/ignored/path?x=1"));
-        return await(XtreamAccountDataSource().fetchProviderData({server, user, password}));
+        return await(XtreamAccountDataSource(deps()).fetchProviderData({server, user, password}));
     }
     // The account answer with the given user_info and server_info members (JSON text).
     void answer(const QByteArray& json) { server.setResponse(QString(), FakeResponse{200, json}); }
@@ -43,7 +43,7 @@ TEST_F(XtreamAccount, PasswordsWithReservedCharactersRoundTrip) {
     // The stored address serves the later requests with the same secrets.
     PlaylistInfo p = playlist();
     p.providerData = data;
-    const auto channels = await(XtreamChannelDataSource().findAll(p));
+    const auto channels = await(XtreamChannelDataSource(deps()).findAll(p));
     EXPECT_EQ(channels.size(), server.catalogue().size().channels);
 }
 
@@ -95,7 +95,7 @@ TEST_F(XtreamAccount, FormatsExpiryAndTimeZoneShapes) {
 }
 
 TEST_F(XtreamAccount, ErrorTexts) {
-    XtreamAccountDataSource source;
+    XtreamAccountDataSource source(deps());
     const ProviderCredentials credentials{server.baseUrl(), QStringLiteral("u"), QStringLiteral("p")};
     struct Case { FakeResponse response; QString error; };
     const Case cases[] = {
@@ -118,7 +118,6 @@ TEST_F(XtreamAccount, ErrorTexts) {
 }
 
 TEST_F(XtreamAccount, UserAgentFallsBackToMobile) {
-    serviceLocator().reset();
-    check(QStringLiteral("user"), QStringLiteral("pass"));
+    await(XtreamAccountDataSource().fetchProviderData({server.baseUrl(), QStringLiteral("user"), QStringLiteral("pass")}));
     EXPECT_EQ(server.requests().last().header("User-Agent"), QByteArray("Vireo/mobile"));
 }

@@ -31,7 +31,7 @@ TEST_F(XtreamLists, CategoriesComeLiveThenMoviesThenSeriesWithPauses) {
     server.setCatalogue({0, 0, 0, 3});
     RecordingDelay pauses{&server};
     LogCapture log;
-    const QList<Category> all = await(XtreamCategoryDataSource(pauses.delay()).findAll(playlist()));
+    const QList<Category> all = await(XtreamCategoryDataSource(deps(), pauses.delay()).findAll(playlist()));
 
     ASSERT_EQ(all.size(), 9);
     EXPECT_EQ(all[0].type, CategoryType::live);
@@ -67,7 +67,7 @@ TEST_F(XtreamLists, CategoryShapesAndFailures) {
     server.setResponse(QStringLiteral("get_series_categories"), {200, R"([])"});
     RecordingDelay pauses{&server};
     LogCapture log;
-    const QList<Category> all = await(XtreamCategoryDataSource(pauses.delay()).findAll(playlist()));
+    const QList<Category> all = await(XtreamCategoryDataSource(deps(), pauses.delay()).findAll(playlist()));
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].id, id(5));
     EXPECT_EQ(all[0].num, 1);
@@ -78,7 +78,7 @@ TEST_F(XtreamLists, CategoryShapesAndFailures) {
 
     // A failing series request fails the whole call.
     server.setResponse(QStringLiteral("get_series_categories"), {500, "oops"});
-    EXPECT_EQ(errorOf(XtreamCategoryDataSource(pauses.delay()).findAll(playlist())),
+    EXPECT_EQ(errorOf(XtreamCategoryDataSource(deps(), pauses.delay()).findAll(playlist())),
               QStringLiteral("Invalid response code 500"));
 }
 
@@ -94,7 +94,7 @@ TEST_F(XtreamLists, TimerDelayWaitsWithoutBlocking) {
 TEST_F(XtreamLists, ChannelsOfTheGeneratedCatalogue) {
     server.setCatalogue({30, 0, 0, 4});
     LogCapture log;
-    const QList<Channel> channels = await(XtreamChannelDataSource().findAll(playlist()));
+    const QList<Channel> channels = await(XtreamChannelDataSource(deps()).findAll(playlist()));
     ASSERT_EQ(channels.size(), 30);
     const Channel& c = channels[1]; // stream_id sent as text
     EXPECT_EQ(c.id, id(2));
@@ -120,7 +120,7 @@ TEST_F(XtreamLists, ChannelElementsWithoutIdsOrBrokenAreDropped) {
         {"stream_id":4,"category_id":1}
     ])"});
     LogCapture log;
-    const QList<Channel> channels = await(XtreamChannelDataSource().findAll(playlist()));
+    const QList<Channel> channels = await(XtreamChannelDataSource(deps()).findAll(playlist()));
     ASSERT_EQ(channels.size(), 2);
     EXPECT_EQ(channels[0].num, 0);
     EXPECT_EQ(channels[1].num, 3); // numbers keep the positions
@@ -130,10 +130,10 @@ TEST_F(XtreamLists, ChannelElementsWithoutIdsOrBrokenAreDropped) {
     EXPECT_TRUE(log.contains(QStringLiteral("\"stream_id\":\"3\""))); // the broken element is logged
 
     server.setResponse(QStringLiteral("get_live_streams"), {200, R"([{"stream_id":1,"category_id":1}, 5])"});
-    EXPECT_TRUE(errorOf(XtreamChannelDataSource().findAll(playlist())).startsWith(QStringLiteral("Type error")));
+    EXPECT_TRUE(errorOf(XtreamChannelDataSource(deps()).findAll(playlist())).startsWith(QStringLiteral("Type error")));
     server.setResponse(QStringLiteral("get_live_streams"), {200, R"({"user_info":{"auth":0}})"});
     log.clear();
-    EXPECT_TRUE(errorOf(XtreamChannelDataSource().findAll(playlist())).startsWith(QStringLiteral("Type error")));
+    EXPECT_TRUE(errorOf(XtreamChannelDataSource(deps()).findAll(playlist())).startsWith(QStringLiteral("Type error")));
     EXPECT_FALSE(log.lines(LogLevel::Error).isEmpty());
 }
 
@@ -147,7 +147,7 @@ TEST_F(XtreamLists, MovieRatingsIdsAndExtensions) {
         {"stream_id":6,"category_id":10,"added":"-99999999999999"}
     ])"});
     LogCapture log;
-    const QList<Movie> movies = await(XtreamMovieDataSource().findAll(playlist()));
+    const QList<Movie> movies = await(XtreamMovieDataSource(deps()).findAll(playlist()));
     ASSERT_EQ(movies.size(), 4);
     EXPECT_DOUBLE_EQ(movies[0].ratingOnTen.value(), 8.4);
     EXPECT_EQ(movies[0].tmdbId, std::nullopt);
@@ -178,7 +178,7 @@ TEST_F(XtreamLists, MovieRatingsIdsAndExtensions) {
 
 TEST_F(XtreamLists, SeriesListShapes) {
     server.setCatalogue({0, 0, 4, 2});
-    const QList<Series> series = await(XtreamSeriesDataSource().findAll(playlist()));
+    const QList<Series> series = await(XtreamSeriesDataSource(deps()).findAll(playlist()));
     ASSERT_EQ(series.size(), 4);
     EXPECT_EQ(series[0].identifier, id(200001));
     EXPECT_EQ(series[1].identifier, id(200002)); // sent as text

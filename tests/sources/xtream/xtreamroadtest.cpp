@@ -35,12 +35,13 @@ protected:
     void SetUp() override {
         XtreamTest::SetUp();
         overrideApplicationDirectory(dir.path() + QStringLiteral("/appdir"));
-        auto& r = serviceLocator();
-        r.registerLazySingleton<RealmHolder>([] { return std::make_shared<RealmHolder>(); });
-        r.registerFactory<PlaylistRepository>([] { return std::make_shared<RealmPlaylistRepository>(); });
-        r.registerFactory<SyncService>([] { return std::make_shared<NoSync>(); });
-        r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kXtreamInstance);
-        r.registerFactory<AccountDataSource>([] { return std::make_shared<XtreamAccountDataSource>(); }, kOneStreamInstance);
+    }
+    // The real playlist service over the store, with the Xtream account client.
+    PlaylistServiceImpl::Deps playlistDeps() const {
+        PlaylistServiceImpl::Deps deps{std::make_shared<RealmPlaylistRepository>(), {}, std::make_shared<NoSync>()};
+        deps.accounts.insert(ProviderType::xtream, std::make_shared<XtreamAccountDataSource>(this->deps()));
+        deps.accounts.insert(ProviderType::oneStream, std::make_shared<XtreamAccountDataSource>(this->deps()));
+        return deps;
     }
     void TearDown() override {
         XtreamTest::TearDown();
@@ -54,7 +55,7 @@ protected:
 TEST_F(XtreamRoad, AccountCheckSaveGuideAndLists) {
     server.setCredentials(QStringLiteral("me"), QStringLiteral("p+ &%#x"));
     server.setCatalogue({12, 3, 2, 2});
-    PlaylistServiceImpl playlists;
+    PlaylistServiceImpl playlists(playlistDeps());
     const ProviderCredentials typed{QUrl(server.baseUrl().toString() + QStringLiteral("/get.php?type=m3u")),
                                     QStringLiteral("me"), QStringLiteral("p+ &%#x")};
     const auto account = await(playlists.fetchProviderData(typed, ProviderType::xtream));
@@ -75,7 +76,7 @@ TEST_F(XtreamRoad, AccountCheckSaveGuideAndLists) {
     EXPECT_TRUE(xml.startsWith("<?xml")) << xml.left(80).constData();
 
     // The lists read the account back from the stored address.
-    EXPECT_EQ(await(XtreamChannelDataSource().findAll(saved.value())).size(), 12);
-    EXPECT_EQ(await(XtreamMovieDataSource().findAll(saved.value())).size(), 3);
-    EXPECT_EQ(await(XtreamSeriesDataSource().findAll(saved.value())).size(), 2);
+    EXPECT_EQ(await(XtreamChannelDataSource(deps()).findAll(saved.value())).size(), 12);
+    EXPECT_EQ(await(XtreamMovieDataSource(deps()).findAll(saved.value())).size(), 3);
+    EXPECT_EQ(await(XtreamSeriesDataSource(deps()).findAll(saved.value())).size(), 2);
 }

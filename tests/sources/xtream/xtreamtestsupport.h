@@ -2,7 +2,6 @@
 
 #include "core/apperror.h"
 #include "core/playlists/playlistservice.h"
-#include "core/registry/servicelocator.h"
 #include "sources/providers/queryencoding.h"
 #include "sources/providers/useragentsource.h"
 #include "sources/xtream/xtreamdatasources.h"
@@ -46,13 +45,12 @@ public:
 
 class XtreamTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_NE(server.start(), 0);
-        serviceLocator().reset();
-        serviceLocator().registerFactory<UserAgentSource>([] { return std::make_shared<FixedUserAgent>(); });
-        serviceLocator().registerInstance<PlaylistService>(playlists);
+    void SetUp() override { ASSERT_NE(server.start(), 0); }
+
+    // What the clients are handed: the test's user agent, the playlists in memory and the limits.
+    XtreamDeps deps(AnswerLimits limits = AnswerLimits::fromBuild()) const {
+        return XtreamDeps{std::make_shared<FixedUserAgent>(), playlists, limits};
     }
-    void TearDown() override { serviceLocator().reset(); }
 
     // The playlist "XC_1" whose stored address points at the fake with its credentials.
     PlaylistInfo playlist(const QString& id = QStringLiteral("XC_1")) {

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+namespace vireo::Route {
+Q_NAMESPACE
+QML_ELEMENT
+
+// The pages that a navigator opens, known alike to C++ (Route::LivePlayer) and to QML
+// (Route.LivePlayer). Each route's page and the making of its view model are registered with the
+// navigator by the wiring (RouteNavigator::addRoute).
+enum Page {
+    // The player pages, full screen over the application: "channel" (a Channel); "channel" and
+    // "programme" (an EpgProgram); "content" (a VodItem) with an optional "episode" (an Episode).
+    LivePlayer,
+    CatchUpPlayer,
+    VodPlayer,
+};
+Q_ENUM_NS(Page)
+
+// The route's name in log lines: "LivePlayer".
+QString nameOf(Page route);
+
+} // namespace vireo::Route
