@@ -3,6 +3,8 @@
 // The process's resident memory for tests that bound what an answer may make it hold (Linux).
 #include <malloc.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <fstream>
 #include <string>
 
@@ -22,6 +24,19 @@ inline long long residentBytes() { return procStatusBytes("VmRSS"); }
 inline void resetPeakResident() {
     malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The files this process holds open whose path began with prefix and that have no name any more
+// (the spools of rows set aside beside a store): what they take of the disk is freed only once
+// they are closed.
+inline int openUnnamedFiles(const QString& prefix) {
+    int n = 0;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files)) {
+        const QString target = QFileInfo(fds.filePath(fd)).symLinkTarget();
+        if (target.startsWith(prefix) && !QFileInfo::exists(target)) ++n;
+    }
+    return n;
 }
 
 } // namespace vireo::test

@@ -6,8 +6,9 @@
 //   vireo_bench_import [--quick | --large]   (--large: a live list of 300 MB, 1.1 million channels)
 // The import's growth is set against its bound (bound_mb): twice the answers' size (answer_mb)
 // plus the rows the clients read from them (rows_mb, measured apart in the same process).
-//   vireo_bench_import --hostile endless|endless-charset|junk
-//     (an endless live stream, one that names a charset other than UTF-8, or 300 MB of junk as the live list)
+//   vireo_bench_import --hostile endless|endless-charset|endless-list|junk
+//     (an endless live stream, one that names a charset other than UTF-8, a valid list of channels
+//     without end, or 300 MB of junk as the live list)
 #include "bench/benchsupport.h"
 #include "core/paths.h"
 #include "core/threading/threadcontext.h"
@@ -286,6 +287,10 @@ int runHostile(const QString& kind) {
     test::FakeResponse answer;
     if (kind == QLatin1String("endless")) answer = {200, {}, "video/mp2t", 0, packet};
     else if (kind == QLatin1String("endless-charset")) answer = {200, {}, "text/plain; charset=iso-8859-1", 0, packet};
+    else if (kind == QLatin1String("endless-list"))
+        answer = {200, "[", "application/json", 0,
+                  R"({"num":1,"name":"Channel without end","stream_type":"live","stream_id":7,"stream_icon":"http://icons/7.png",)"
+                  R"("epg_channel_id":"seven.example","added":"1700000000","category_id":"1","tv_archive":0,"tv_archive_duration":0},)"};
     else answer = {200, packet.repeated((300 << 20) / packet.size()), "application/json"};
     QTemporaryDir dir;
     ServerThread server({20, 10, 6, 4}, {{QStringLiteral("get_live_streams"), answer}});

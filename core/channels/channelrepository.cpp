@@ -350,7 +350,7 @@ QFuture<qint64> RealmChannelRepository::saveAll(const QList<Channel>& channels) 
 }
 
 std::shared_ptr<BatchFeed<Channel>> RealmChannelRepository::newFeed() {
-    return rowFeed<RealmChannel, Channel>(&RealmChannelRepository::toRealmChannel);
+    return rowFeed<RealmChannel, Channel>(&RealmChannelRepository::toRealmChannel, StoreWorkers::pathOf(m_store));
 }
 
 QFuture<qint64> RealmChannelRepository::saveFed(std::shared_ptr<BatchFeed<Channel>> feed) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/store/realm.h"
+#include "core/store/rowspool.h"
 #include "core/threading/batchfeed.h"
 
 #include <QThreadPool>
@@ -46,16 +47,24 @@ qint64 writeFed(Realm& realm, RowFeed<T, Row>& feed) {
     }
 }
 
-// A feed whose batches become rows by toRow, on the thread that hands them.
+// The rows a feed keeps in memory while they wait to be written; those beyond go to a spool
+// beside the store (the store's write begins only once the whole list has come in, and a list
+// that never ends would otherwise be held until its limit).
+inline constexpr qsizetype kFedRowsHeld = 16384;
+
+// A feed whose batches become rows by toRow, on the thread that hands them; rows beyond held wait
+// in a spool beside the store at storePath.
 template <typename Row, typename T, typename ToRow>
-std::shared_ptr<BatchFeed<T>> rowFeed(ToRow toRow) {
-    return std::make_shared<RowFeed<T, Row>>([toRow](QList<T>&& items) {
-        QList<Row> rows;
-        rows.reserve(items.size());
-        for (const T& item : items) rows.append(toRow(item));
-        items = {};
-        return rows;
-    });
+std::shared_ptr<BatchFeed<T>> rowFeed(ToRow toRow, const QString& storePath, qsizetype held = kFedRowsHeld) {
+    return std::make_shared<RowFeed<T, Row>>(
+        [toRow](QList<T>&& items) {
+            QList<Row> rows;
+            rows.reserve(items.size());
+            for (const T& item : items) rows.append(toRow(item));
+            items = {};
+            return rows;
+        },
+        held, std::make_unique<RowSpill<Row>>(storePath));
 }
 
 // The feed that rowFeed made, for its taker; fails for any other.

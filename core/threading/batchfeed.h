@@ -40,9 +40,24 @@ public:
     virtual QFuture<void> ready() const = 0;
 };
 
+// Where a feed sets batches aside while more of them wait than it keeps in memory: it takes them
+// back in the order it put them. Called under the feed's lock, one call at a time; put and take
+// may throw.
+template <typename Batch>
+class BatchSpill {
+public:
+    virtual ~BatchSpill() = default;
+    virtual void put(Batch&& batch) = 0;
+    virtual Batch take() = 0; // the oldest batch put and not yet taken
+    // Drops every batch put and lets go of what held them.
+    virtual void clear() noexcept = 0;
+};
+
 // A feed whose taker gets each batch as prepare made it, on the maker's thread (the rows to
 // store, say), so the taker's thread does not; the batch is held only in that form, and let go
-// once taken.
+// once taken. With a spill, the batches waiting beyond heldItems items go to it (a list that
+// comes in faster than it is taken, or whose taker begins only at its end, is then not held in
+// memory), and come back from it in their turn.
 template <typename T, typename Batch>
 class PreparedFeed : public BatchFeed<T> {
 public:
@@ -50,7 +65,10 @@ public:
     struct Restarted {};
     using Prepare = std::function<Batch(QList<T>&&)>;
 
-    explicit PreparedFeed(Prepare prepare) : m_prepare(std::move(prepare)) { m_ready.start(); }
+    explicit PreparedFeed(Prepare prepare, qsizetype heldItems = 0, std::unique_ptr<BatchSpill<Batch>> spill = {})
+        : m_prepare(std::move(prepare)), m_spill(std::move(spill)), m_heldLimit(heldItems) {
+        m_ready.start();
+    }
 
     void push(QList<T> batch, qsizetype expected = 0) override {
         const qsizetype size = batch.size();
@@ -58,8 +76,14 @@ public:
         QMutexLocker lock(&m_mutex);
         if (m_ended || m_dropped) return;
         if (expected > 0) m_expected = expected;
+        if (m_spill && m_held > 0 && m_held + size > m_heldLimit) {
+            m_spill->put(std::move(prepared));
+            m_batches.push_back({std::nullopt, size});
+        } else {
+            m_held += size;
+            m_batches.push_back({std::move(prepared), size});
+        }
         m_pushed += size;
-        m_batches.push_back(std::move(prepared));
         m_changed.wakeAll();
         checkReady();
     }
@@ -74,7 +98,7 @@ public:
     }
     void restart() override {
         QMutexLocker lock(&m_mutex);
-        m_batches.clear();
+        clearBatches();
         m_pushed = 0;
         ++m_generation;
         m_changed.wakeAll();
@@ -98,12 +122,17 @@ public:
         for (;;) {
             if (m_taking != m_generation) throw Restarted{};
             if (!m_batches.empty()) {
-                Batch batch = std::move(m_batches.front());
+                Waiting waiting = std::move(m_batches.front());
                 m_batches.pop_front();
-                return batch;
+                if (!waiting.batch) return m_spill->take();
+                m_held -= waiting.items;
+                return std::move(waiting.batch);
             }
             if (m_error) std::rethrow_exception(m_error);
-            if (m_ended) return std::nullopt;
+            if (m_ended) {
+                if (m_spill) m_spill->clear(); // all taken
+                return std::nullopt;
+            }
             m_changed.wait(&m_mutex);
         }
     }
@@ -118,16 +147,22 @@ public:
     void drop() {
         QMutexLocker lock(&m_mutex);
         m_dropped = true;
-        m_batches.clear();
+        clearBatches();
     }
 
 private:
+    // A batch handed and not yet taken: in memory, or (none) the spill's next.
+    struct Waiting {
+        std::optional<Batch> batch;
+        qsizetype items = 0;
+    };
+
     void end(std::exception_ptr error) {
         QMutexLocker lock(&m_mutex);
         if (m_ended) return;
         m_ended = true;
         m_error = error;
-        if (error) m_batches.clear(); // nothing of a failed list is taken
+        if (error) clearBatches(); // nothing of a failed list is taken
         m_changed.wakeAll();
         checkReady();
     }
@@ -136,11 +171,19 @@ private:
         m_isReady = true;
         m_ready.finish();
     }
+    void clearBatches() { // under the lock
+        m_batches.clear();
+        m_held = 0;
+        if (m_spill) m_spill->clear();
+    }
 
     const Prepare m_prepare;
+    std::unique_ptr<BatchSpill<Batch>> m_spill;
+    const qsizetype m_heldLimit;
     mutable QMutex m_mutex;
     QWaitCondition m_changed;
-    std::deque<Batch> m_batches;
+    std::deque<Waiting> m_batches;
+    qsizetype m_held = 0; // the items of the batches in memory
     qsizetype m_expected = 0, m_pushed = 0;
     quint64 m_generation = 0, m_taking = 0;
     bool m_ended = false, m_dropped = false, m_arrived = false, m_isReady = false;

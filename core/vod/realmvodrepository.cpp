@@ -278,7 +278,8 @@ QFuture<qint64> RealmVodRepository<T>::saveAll(const QList<T>& items) {
 
 template <typename T>
 std::shared_ptr<BatchFeed<T>> RealmVodRepository<T>::newFeed() {
-    return rowFeed<typename VodTraits<T>::Row, T>([](const T& item) { return VodTraits<T>::toRealm(item); });
+    return rowFeed<typename VodTraits<T>::Row, T>([](const T& item) { return VodTraits<T>::toRealm(item); },
+                                                  StoreWorkers::pathOf(m_store));
 }
 
 template <typename T>

@@ -33,6 +33,7 @@ LiveTvScreenViewModel* LiveTvProvider::screen() {
         deps.player = m_setup.player;
         deps.preferences = m_setup.preferences ? m_setup.preferences : PlayerPreferences::instance();
         deps.channels = m_registry.get<ChannelService>();
+        if (m_registry.isRegistered<CategoryService>()) deps.categories = m_registry.get<CategoryService>();
         deps.resolveStream = m_setup.resolveStream;
         deps.guide.guide = m_registry.get<EpgService>();
         deps.guide.channelProgrammes = [guide = m_registry.get<EpgGuideService>()](const ContentId& id) {

@@ -85,7 +85,24 @@ void LiveTvScreenViewModel::playItem(int row) {
 }
 
 void LiveTvScreenViewModel::playPicked(const ChannelListItem& item) {
-    thenOn(m_deps.controller->selectFilter(item.filter), this, [this, item] { play(item); });
+    const auto* group = std::get_if<ChannelGroup>(&item.filter);
+    const bool namesNoList = group && group->id.isEmpty();
+    if (!namesNoList) {
+        thenOn(m_deps.controller->selectFilter(item.filter), this, [this, item] { play(item); });
+        return;
+    }
+    if (!m_deps.categories || item.channel.categories.isEmpty()) {
+        play(item);
+        return;
+    }
+    thenOn(m_deps.categories->findById(item.channel.categories.first()), this, [this, item](const Result<Category>& found) {
+        if (found.isFailure()) {
+            play(item);
+            return;
+        }
+        const ChannelListItem listed{item.channel, found.value()};
+        thenOn(m_deps.controller->selectFilter(listed.filter), this, [this, listed] { play(listed); });
+    });
 }
 
 QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {

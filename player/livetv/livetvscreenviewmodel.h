@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/categories/categoryservice.h"
 #include "player/guide/channelprogrammesviewmodel.h"
 #include "player/guide/epgguideviewmodel.h"
 #include "player/guide/filterlistpageviewmodel.h"
@@ -43,6 +44,9 @@ public:
         // The player's preferences (its subtitles); without them the player area shows no picture.
         PlayerPreferences* preferences = nullptr;
         std::shared_ptr<ChannelService> channels;
+        // The category of a channel picked from the search results, which list it under their
+        // title alone; without it such a channel plays under the list shown.
+        std::shared_ptr<CategoryService> categories;
         // The stream address of a channel (resolveStreamUrl).
         std::function<FutureResult<QUrl>(const Channel&)> resolveStream;
         GuideContext guide;
@@ -80,8 +84,9 @@ public:
     Q_INVOKABLE void selectFilter(int row);
     // A tile's tap: marks the channel current, records it as watched and plays it from the start.
     Q_INVOKABLE void playItem(int row);
-    // Plays an item picked elsewhere (a channel card of the home screen): its filter is selected
-    // and listed first.
+    // Plays an item picked elsewhere (a channel card of the home screen or of the search): its
+    // filter is selected and listed first; a search result's, which names no list, is the
+    // channel's category.
     void playPicked(const ChannelListItem& item);
     // The context menu of a tile: [{action: "hide", text: "Hide"}, …] in menu order.
     Q_INVOKABLE QVariantList menuEntries(int row) const;

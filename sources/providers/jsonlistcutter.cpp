@@ -67,6 +67,11 @@ void JsonListCutter::cutBefore(qsizetype end) {
     reserveFor(rest, m_text.size() - end);
     rest.append(m_text.constData() + end, m_text.size() - end);
     m_batch.text = std::exchange(m_text, std::move(rest));
+    // Kept until the list ends: trimmed of the room it grew into, down to the padding that its
+    // reading needs past end.
+    if (m_batch.text.size() < end + kPadding) m_batch.text.append(QByteArray(end + kPadding - m_batch.text.size(), '\0'));
+    m_batch.text.truncate(end + kPadding);
+    m_batch.text.squeeze();
     m_cutTexts.emplace_back(m_batch.text, end); // shared, not copied
     m_cutBytes += end;
     m_scanned -= end;

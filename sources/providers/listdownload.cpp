@@ -22,6 +22,9 @@ constexpr qsizetype kBatchBytes = 256 * 1024;
 // What may wait to be cut: beyond it the network thread holds the rest of the body back, so an
 // answer that comes faster than it is cut never piles up here.
 constexpr qint64 kMaxPendingBytes = 8 * 1024 * 1024;
+// The same for the text of batches cut and not yet joined: their parts (the records read from
+// them) wait to be joined, so a join that falls behind holds the body back too.
+constexpr qint64 kMaxUnjoinedBytes = 4 * 1024 * 1024;
 // An answer in UTF-8 whose text has left the frame of a list can never be read as one; it is kept
 // for the whole reading's exact error only up to this size, and a longer one ends the transfer.
 constexpr qint64 kBrokenKeptBytes = 16 * 1024 * 1024;
@@ -93,10 +96,7 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
                 {
                     QMutexLocker lock(&mutex);
                     pendingBytes -= size;
-                    if (holding && pendingBytes < kMaxPendingBytes / 2) {
-                        holding = false;
-                        readOn = resume;
-                    }
+                    readOn = readOnIfFree();
                 }
                 if (readOn) readOn();
             }
@@ -182,6 +182,8 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
             if (wholeOnly) return;
             index = parts.size();
             parts.emplace_back();
+            partBytes.push_back(batch.text.size());
+            unjoinedBytes += batch.text.size();
             ++reading_;
             // The elements the whole list should hold, at the rate of those cut so far; never more
             // than twice those, whatever length the answer announced.
@@ -226,6 +228,7 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
         while (!faulty && !failure && !wholeOnly && joined < parts.size() && parts[joined]) {
             std::any part = std::move(*parts[joined]);
             parts[joined].reset();
+            const qint64 partSize = partBytes[joined];
             ++joined;
             const qsizetype hint = expected;
             lock.unlock();
@@ -236,13 +239,15 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
                 error = std::current_exception();
             }
             lock.relock();
+            unjoinedBytes -= partSize;
             if (error && !failure) failure = error, failureAt = joined - 1;
         }
         joining = false;
         completed = cutDone && reading_ == 0;
-        if (!completed) return;
+        const std::function<void()> readOn = readOnIfFree();
         lock.unlock();
-        complete();
+        if (readOn) readOn();
+        if (completed) complete();
     }
 
     // Once, on the thread that ends the last piece of work.
@@ -285,16 +290,28 @@ struct ListSink : std::enable_shared_from_this<ListSink> {
     qsizetype cutElements = 0, expected = 0;
     bool cutDone = false, joining = false, completed = false;
     bool faulty = false, wholeOnly = false;
-    // On the network thread, before each chunk: whether the cutting is too far behind.
+    // On the network thread, before each chunk: whether the cutting or the joining is too far
+    // behind. Parts are joined no longer once one failed: the body is then read again whole.
+    bool joinsBehind() const { return !faulty && !failure && !wholeOnly && unjoinedBytes >= kMaxUnjoinedBytes; }
     bool held() {
         QMutexLocker lock(&mutex);
-        holding = pendingBytes >= kMaxPendingBytes;
+        holding = pendingBytes >= kMaxPendingBytes || joinsBehind();
         return holding;
+    }
+    // Under the lock: what lets the network thread read on once both have caught up, or nothing.
+    std::function<void()> readOnIfFree() {
+        const bool joinsFar = !faulty && !failure && !wholeOnly && unjoinedBytes >= kMaxUnjoinedBytes / 2;
+        if (!holding || pendingBytes >= kMaxPendingBytes / 2 || joinsFar) return {};
+        holding = false;
+        return resume;
     }
 
     // Bytes handed on and not yet cut; whether the network thread holds the body back, and what
     // makes it read on.
     qint64 pendingBytes = 0;
+    // The text of the batches handed on and not yet joined, and of each batch.
+    qint64 unjoinedBytes = 0;
+    std::vector<qint64> partBytes;
     bool holding = false;
     std::function<void()> resume;
     // Where the answer left the frame of a list (-1: not yet), and the bytes it has brought.
@@ -341,8 +358,16 @@ QFuture<void> providerReadList(const QUrl& url, const HttpHeaders& headers, List
         return QString();
     };
     sink->transfer = sendRequest(std::move(request));
-    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse>) {
-        if (sink->reading.arrived) sink->reading.arrived();
+    sink->transfer.then(QtFuture::Launch::Sync, [sink](QFuture<HttpResponse> transfer) {
+        // A transfer that failed (a limit, the network) fails the list soon: its taker is not
+        // told to begin meanwhile.
+        bool whole = true;
+        try {
+            transfer.waitForFinished();
+        } catch (...) {
+            whole = false;
+        }
+        if (whole && sink->reading.arrived) sink->reading.arrived();
         sink->queue({}, true);
     });
     return done;

@@ -28,8 +28,8 @@ struct ListReading {
     std::function<void(std::any& part, qsizetype expected)> join;
     // Drops what was joined, before the body is read again whole.
     std::function<void()> restart;
-    // Called once the transfer has ended (the whole body has come in, or it failed), before the
-    // last parts are joined; may be left empty.
+    // Called once the whole body has come in (not when the transfer failed), before the last
+    // parts are joined; may be left empty.
     std::function<void()> arrived;
 };
 

@@ -217,14 +217,19 @@ ProviderData mapXtreamAccount(JsonObject answer, const QUrl& typedServer, const 
     }
 
     const auto protocol = readString(*server, "server_protocol");
-    const auto port = protocol == QStringLiteral("https") ? readInt(*server, "https_port") : readInt(*server, "port");
+    // A port outside 1 to 65535 is no port: the typed one serves, as when the server gives none.
+    auto port = protocol == QStringLiteral("https") ? readInt(*server, "https_port") : readInt(*server, "port");
+    if (port && (*port < 1 || *port > 65535)) {
+        appLogger().error(QStringLiteral("Server port out of range: ") + QString::number(*port));
+        port.reset();
+    }
     QUrl stored;
     stored.setScheme(protocol.value_or(typedServer.scheme()));
     stored.setHost(typedServer.host());
     const int chosenPort = port ? int(*port) : typedServer.port();
     const bool isDefault = (stored.scheme() == QLatin1String("http") && chosenPort == 80) ||
                            (stored.scheme() == QLatin1String("https") && chosenPort == 443);
-    if (chosenPort > 0 && chosenPort <= 65535 && !isDefault) stored.setPort(chosenPort);
+    if (chosenPort > 0 && !isDefault) stored.setPort(chosenPort);
     data.url = providerUrl(stored, {}, {{QStringLiteral("username"), username}, {QStringLiteral("password"), password}})
                    .toString(QUrl::FullyEncoded);
 

@@ -2,7 +2,6 @@
 // list, the details and account readers over the whole. A reader may only fail with AppError.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "core/apperror.h"
 #include "sources/onestream/onestreammappers.h"
 
 #include <QUrl>
@@ -10,25 +9,14 @@
 namespace {
 
 using namespace vireo;
+using fuzz::expectingAppError;
 namespace M = vireo::OneStreamMappers;
-
-template <typename Fn>
-void expectingAppError(Fn&& read) {
-    try {
-        read();
-    } catch (const AppError&) {
-    }
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::shared_ptr<JsonDocument> doc;
-    try {
-        doc = JsonDocument::parse(fuzz::bytesOf(data, size));
-    } catch (const AppError&) {
-        return 0;
-    }
+    const auto doc = fuzz::parsedOrNull<JsonDocument>(data, size);
+    if (!doc) return 0;
     const QString playlist = QStringLiteral("p");
     expectingAppError([&] {
         const QList<JsonObject> content = M::contentOf(*doc);

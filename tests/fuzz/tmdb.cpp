@@ -2,20 +2,12 @@
 // into stored episodes, and related titles. A reader may only fail with AppError.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "core/apperror.h"
 #include "sources/tmdb/tmdbmappers.h"
 
 namespace {
 
 using namespace vireo;
-
-template <typename Fn>
-void expectingAppError(Fn&& read) {
-    try {
-        read();
-    } catch (const AppError&) {
-    }
-}
+using fuzz::expectingAppError;
 
 // Stored episodes of seasons 1 and 2, some numbered twice.
 QList<Episode> storedEpisodes() {
@@ -36,12 +28,8 @@ QList<Episode> storedEpisodes() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::shared_ptr<JsonDocument> doc;
-    try {
-        doc = JsonDocument::parse(fuzz::bytesOf(data, size));
-    } catch (const AppError&) {
-        return 0;
-    }
+    const auto doc = fuzz::parsedOrNull<JsonDocument>(data, size);
+    if (!doc) return 0;
     if (!doc->root().is_object()) return 0;
     const JsonObject answer = doc->rootObject();
     static const QList<Episode> stored = storedEpisodes();

@@ -2,7 +2,6 @@
 // and account readers over an object. A reader may only fail with AppError.
 #include "tests/fuzz/fuzzsupport.h"
 
-#include "core/apperror.h"
 #include "sources/xtream/xtreammappers.h"
 
 #include <QUrl>
@@ -10,14 +9,7 @@
 namespace {
 
 using namespace vireo;
-
-template <typename Fn>
-void expectingAppError(Fn&& read) {
-    try {
-        read();
-    } catch (const AppError&) {
-    }
-}
+using fuzz::expectingAppError;
 
 void readElement(qsizetype i, JsonObject item) {
     const QString playlist = QStringLiteral("p");
@@ -40,12 +32,8 @@ void readObject(JsonObject answer) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::shared_ptr<JsonDocument> doc;
-    try {
-        doc = JsonDocument::parse(fuzz::bytesOf(data, size));
-    } catch (const AppError&) {
-        return 0;
-    }
+    const auto doc = fuzz::parsedOrNull<JsonDocument>(data, size);
+    if (!doc) return 0;
     if (doc->root().is_object()) {
         readObject(doc->rootObject());
     } else if (doc->root().is_array()) {

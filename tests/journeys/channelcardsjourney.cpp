@@ -36,9 +36,8 @@ protected:
         });
         return found;
     }
-    // Taps the card; Live TV shows, plays its channel and marks it (in the list, when the card's
-    // list holds it).
-    void tapCard(QQuickItem* card, bool listed, const QString& step) {
+    // Taps the card; Live TV shows, plays its channel and marks it in the list.
+    void tapCard(QQuickItem* card, const QString& step) {
         const QString name = card->property("title").toString();
         ASSERT_NO_FATAL_FAILURE(reveal(card));
         ASSERT_NO_FATAL_FAILURE(click(card));
@@ -47,9 +46,8 @@ protected:
             return live && live->opacity() == 1.0;
         })) << "the card did not switch to Live TV";
         ASSERT_TRUE(plays(name)) << step.toStdString() << ": " << name.toStdString() << " does not play";
-        if (listed)
-            EXPECT_TRUE(waitUntil([&] { return markedChannel() == name; })) << step.toStdString() << ": "
-                                                                             << name.toStdString() << " is not marked";
+        EXPECT_TRUE(waitUntil([&] { return markedChannel() == name; })) << step.toStdString() << ": "
+                                                                         << name.toStdString() << " is not marked";
         ASSERT_TRUE(waitFor("channelProgrammesView")) << "no programme list for the played channel";
         ASSERT_NO_FATAL_FAILURE(shoot(step));
         playing = name;
@@ -73,7 +71,7 @@ TEST_F(ChannelCards, EveryTapOfAHomeOrSearchCardPlaysAndMarksItsChannel) {
         ASSERT_NO_FATAL_FAILURE(openSection("home"));
         QQuickItem* card = cardOtherThan(playing);
         ASSERT_TRUE(card) << "the home shows no other channel card";
-        ASSERT_NO_FATAL_FAILURE(tapCard(card, true, QStringLiteral("home-card-%1").arg(round)));
+        ASSERT_NO_FATAL_FAILURE(tapCard(card, QStringLiteral("home-card-%1").arg(round)));
 
         ASSERT_NO_FATAL_FAILURE(searchFor(QStringLiteral("Channel")));
         QQuickItem* results = nullptr;
@@ -84,8 +82,8 @@ TEST_F(ChannelCards, EveryTapOfAHomeOrSearchCardPlaysAndMarksItsChannel) {
         }, 20s)) << "the search shows no channel";
         card = cardOtherThan(playing, results);
         ASSERT_TRUE(card);
-        // The search's channels are listed under its title alone, with no list of their own.
-        ASSERT_NO_FATAL_FAILURE(tapCard(card, false, QStringLiteral("search-card-%1").arg(round)));
+        // The search names no list of its channels: each is listed under its category.
+        ASSERT_NO_FATAL_FAILURE(tapCard(card, QStringLiteral("search-card-%1").arg(round)));
     }
     // Six streams played and nothing went wrong but what the machine lacks (a sound device).
     QStringList errors = errorLines();

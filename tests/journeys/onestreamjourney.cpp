@@ -69,6 +69,13 @@ TEST_F(OneStream, AccountThroughTheWizardImportsPlaysAChannelAndOpensAMovie) {
             if (r.path.startsWith(QLatin1String("/play/b2c/v1/content/vod/"))) return true;
         return false;
     })) << "the details were not asked of the provider";
+    // The provider's plot, level with the play button rather than low beside the last button.
+    QQuickItem* plot = waitFor("detailsDescription");
+    QQuickItem* play = find("playButton");
+    ASSERT_TRUE(plot && play);
+    EXPECT_TRUE(waitUntil([&] { return plot->property("text").toString().startsWith("Plot of "); }))
+        << plot->property("text").toString().toStdString();
+    EXPECT_NEAR(plot->mapToScene(QPointF()).y(), play->mapToScene(QPointF()).y(), 1.0);
     ASSERT_NO_FATAL_FAILURE(shoot("movie-details"));
 }
 

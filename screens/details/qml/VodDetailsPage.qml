@@ -98,10 +98,12 @@ Rectangle {
                             onClicked: page.viewModel.toggleMyList()
                         }
                     }
+                    // The description and the names start level with the buttons, however short
+                    // they are.
                     Item {
                         Layout.fillWidth: true
                         Layout.preferredHeight: description.height
-                        Layout.alignment: Qt.AlignBottom
+                        Layout.alignment: Qt.AlignTop
                         ExpandableText {
                             id: description
                             objectName: "detailsDescription"
@@ -117,7 +119,7 @@ Rectangle {
                     ColumnLayout {
                         Layout.preferredWidth: 240
                         Layout.maximumWidth: 240
-                        Layout.alignment: Qt.AlignBottom
+                        Layout.alignment: Qt.AlignTop
                         spacing: 12
                         Label {
                             objectName: "detailsOriginalName"

@@ -229,7 +229,13 @@ TEST_F(RootView, TheErrorDialogShowsTheMessageAndOkClosesOnlyIt) {
     EXPECT_EQ(ok->property("text").toString(), QStringLiteral("Ok"));
 
     ASSERT_TRUE(waitUntilSettled(window.get())) << "the dialog's enter transition ends";
-    window->grabWindow().save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-error.png"));
+    const QImage shot = window->grabWindow();
+    shot.save(QStringLiteral(QT_TESTCASE_BUILDDIR "/rootview-error.png"));
+    // Its body is the theme's opaque surface: the page does not show through it.
+    auto* body = dialog->property("background").value<QQuickItem*>();
+    ASSERT_TRUE(body);
+    const QPoint inside = body->mapToScene(QPointF(body->width() - 12, body->height() / 2)).toPoint();
+    EXPECT_EQ(QColor(shot.pixel(inside)).rgb(), buildAppTheme().surface.rgb());
     click(window.get(), ok);
     ASSERT_TRUE(test::waitFor(closed));
     EXPECT_EQ(depth(), 1);

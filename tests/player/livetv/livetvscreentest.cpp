@@ -49,6 +49,24 @@ Channel channel(qint64 id) {
     return c;
 }
 
+// Knows the categories it is given; the writes are not asked of it here.
+class KnownCategories : public CategoryService {
+public:
+    QList<Category> stored;
+    FutureResult<QList<Category>> categories(const QString&, CategoryType) override { return fail<QList<Category>>(); }
+    FutureResult<Category> findById(const ContentId& id) override {
+        for (const Category& c : stored)
+            if (c.id == id) return QtFuture::makeReadyFuture(Success(c));
+        return fail<Category>();
+    }
+    FutureResult<Category> setHidden(const ContentId&, const VisibilityChange&) override { return fail<Category>(); }
+    FutureResult<Unit> setHiddenMany(const QList<ContentId>&, const VisibilityChange&) override { return fail<Unit>(); }
+    FutureResult<QList<Category>> fetchFromProvider(const PlaylistInfo&) override { return fail<QList<Category>>(); }
+    FutureResult<Unit> storeAll(const QList<Category>&) override { return fail<Unit>(); }
+    template <typename T>
+    static FutureResult<T> fail() { return QtFuture::makeReadyFuture(Failure<T>(AppError("Cannot find category"))); }
+};
+
 class LiveTvScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,6 +85,7 @@ protected:
         s.controller = controller.get();
         s.player = player;
         s.channels = channels;
+        s.categories = categories;
         s.resolveStream = [this](const Channel& c) {
             auto promise = std::make_shared<QPromise<Result<QUrl>>>();
             promise->start();
@@ -98,6 +117,7 @@ protected:
 
     const ChannelFilter group = ChannelGroup{"g1", "Sport"};
     std::shared_ptr<ScriptedChannels> channels = std::make_shared<ScriptedChannels>();
+    std::shared_ptr<KnownCategories> categories = std::make_shared<KnownCategories>();
     std::shared_ptr<CountingHomeState> home = std::make_shared<CountingHomeState>();
     std::shared_ptr<RecordingPlayer> player = std::make_shared<RecordingPlayer>();
     std::optional<PlaylistInfo> playlist; // none unless a test gives one
@@ -216,6 +236,40 @@ TEST_F(LiveTvScreenTest, AChannelPickedOnTheHomePlaysEveryTimeTheSectionComesToS
     home->setSection(HomeScreenEnum::liveTv);
     QCoreApplication::processEvents();
     EXPECT_EQ(resolves.size(), before);
+}
+
+TEST_F(LiveTvScreenTest, AChannelPickedInTheSearchIsListedUnderItsCategory) {
+    ASSERT_NO_FATAL_FAILURE(listChannels({channel(1), channel(2)}));
+    screen->startSection();
+    const Category news{CategoryType::live, ContentId{"XC_a", IntExternalId{40}}, "News", 3, {}};
+    categories->stored = {news};
+    // The search lists its channels under a group without an id that carries its title alone.
+    const ChannelFilter searchTitle = ChannelGroup{QString(), "Live TV channels"};
+    Channel found = channel(7);
+    found.categories = {news.id};
+    Channel lost = channel(8);
+    lost.categories = {ContentId{"XC_a", IntExternalId{41}}}; // a category no longer stored
+
+    home->setSection(HomeScreenEnum::search);
+    home->setPendingLiveChannel(ChannelListItem{found, searchTitle});
+    home->setSection(HomeScreenEnum::liveTv);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channels->channelAnswers.size() == 2; }, 10000));
+    EXPECT_EQ(channels->channelCalls.last().first, ChannelFilter(news));
+    channels->channelAnswers.last().answer(Success(QList<Channel>{channel(6), found}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->currentChannelName() == found.name; }, 10000));
+    EXPECT_EQ(screen->title(), QStringLiteral("News"));
+    EXPECT_EQ(controller->currentItem()->filter, ChannelFilter(news));
+    ASSERT_EQ(resolves.size(), 1);
+    EXPECT_EQ(resolves.last().first, found.name);
+
+    // Without its category the channel plays under the list shown.
+    home->setSection(HomeScreenEnum::search);
+    home->setPendingLiveChannel(ChannelListItem{lost, searchTitle});
+    home->setSection(HomeScreenEnum::liveTv);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return resolves.size() == 2; }, 10000));
+    EXPECT_EQ(resolves.last().first, lost.name);
+    EXPECT_EQ(channels->channelAnswers.size(), 2) << "a list was loaded for the channel";
+    EXPECT_EQ(screen->title(), QStringLiteral("News"));
 }
 
 TEST_F(LiveTvScreenTest, AReloadChangesOnlyTheRowsThatChangedAndKeepsTheRest) {

@@ -1,5 +1,6 @@
 #include "sources/tasks/playlistimport.h"
 
+#include "core/store/fedwrite.h"
 #include "core/store/storeworkers.h"
 #include "tests/memorysupport.h"
 #include "tests/sources/tasks/importtestsupport.h"
@@ -104,6 +105,16 @@ protected:
     QFuture<void> import(const QString& id = QStringLiteral("XC_1")) {
         return runPlaylistImport(importDeps(), id, PlaylistImportOptions{0ms, &Clock::system()});
     }
+    // Imports the catalogue once, then lets the provider clients take these limits; answers what
+    // was stored.
+    StoredCounts storedThenLimited(const AnswerLimits& limits) {
+        savePlaylist(playlistOnServer());
+        EXPECT_TRUE(waitFor(import(), 20s));
+        const StoredCounts stored = storedCounts();
+        serviceLocator().reset();
+        registerImportServices(serviceLocator(), limits);
+        return stored;
+    }
 };
 
 TEST_F(ImmediateImportTest, AFailingKindEndsTheImportAndKeepsWhatWasStored) {
@@ -160,20 +171,16 @@ TEST_F(ImmediateImportTest, ABadListBodyFailsTheImportAndStoresNothingOfIt) {
 // catalogue, and holds no more than the limit in memory meanwhile (the limits here are small,
 // the real ones' figures are measured by hand).
 TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
-    savePlaylist(playlistOnServer());
-    ASSERT_TRUE(waitFor(import(), 20s));
-    const StoredCounts first = storedCounts();
     AnswerLimits limits;
     limits.listAnswerBytes = 24 << 20;
     limits.objectAnswerBytes = 1 << 20;
-    serviceLocator().reset();
-    registerImportServices(serviceLocator(), limits);
+    const StoredCounts first = storedThenLimited(limits);
 
     const QByteArray transportStream = QByteArray("\x47\x01\x00\x10", 4) + QByteArray(184, '\xA5');
     const QByteArray element = R"({"stream_id":7,"category_id":"1","name":"Again and again","stream_icon":"http://i/7.png"},)";
-    // Junk is let go once it is known to be no list; a list's text is held to its limit, and the
-    // rows read from it until it ends (about six times the text for these small elements). The
-    // growth counts the fake server in this process too, which writes a whole answer at once.
+    // Junk is let go once it is known to be no list; a list's text is held to its limit (and a list
+    // read whole, as the categories are, its records too). The growth counts the fake server in
+    // this process too, which writes a whole answer at once.
     struct Case {
         const char* what;
         QString action;
@@ -186,7 +193,6 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
     const long long cap = limits.listAnswerBytes;
     const Case cases[] = {
         {"an endless live stream", "get_live_streams", {200, {}, "video/mp2t", 0, transportStream}, junk, 3 * cap},
-        {"an endless list", "get_vod_streams", {200, "[", "application/json", 0, element}, tooLarge, 10 * cap},
         {"an endless category list", "get_live_categories", {200, "[", "application/json", 0, R"({"category_id":"1","category_name":"x"},)"},
          tooLarge, 3 * cap},
         {"a large junk answer", "get_series", {200, transportStream.repeated((20 << 20) / transportStream.size())}, junk, 3 * cap},
@@ -204,6 +210,35 @@ TEST_F(ImmediateImportTest, EndlessAndJunkAnswersFailWithinTheirLimits) {
         EXPECT_LT(peakResidentBytes() - before, c.growthLimit) << "peak growth in bytes";
         EXPECT_LT(peakResidentBytes(), 1500LL << 20);
         EXPECT_EQ(storedCounts(), first);
+    }
+}
+
+// A valid list without end fails at the list limit and keeps the stored catalogue, holding
+// meanwhile its text (kept for a possible second reading) and no more than a few batches of its
+// records: the rows read from it wait on disk, not in memory, for a list end that never comes.
+TEST_F(ImmediateImportTest, AnEndlessListHoldsItsTextAndFewOfItsRows) {
+    AnswerLimits limits;
+    limits.listAnswerBytes = 64 << 20;
+    const StoredCounts first = storedThenLimited(limits);
+
+    // Small elements make many records per byte: held until the list's end, they took five to
+    // seven times its text (440-540 MB here).
+    const QByteArray element = R"({"stream_id":7,"category_id":"1","name":"Again and again","stream_icon":"http://i/7.png"},)";
+    const long long cap = limits.listAnswerBytes;
+    // Beside the text: the rows a feed keeps in memory, the batches being read and joined (a few
+    // MB of text and their records), the buffers of the network, the store and the fake server,
+    // and what the allocator keeps of memory freed meanwhile (the growth was 120-170 MB in all).
+    const long long inFlight = kFedRowsHeld * 1024LL + (160 << 20);
+    for (const char* action : {"get_live_streams", "get_vod_streams"}) {
+        SCOPED_TRACE(action);
+        server.clearResponses();
+        server.setResponse(QString::fromLatin1(action), FakeResponse{200, "[", "application/json", 0, element});
+        resetPeakResident();
+        const long long before = residentBytes();
+        EXPECT_EQ(errorOf(import()), QStringLiteral("Answer too large: more than 64 MiB, the limit for a list answer"));
+        EXPECT_LT(peakResidentBytes() - before, cap + inFlight) << "peak growth in bytes";
+        EXPECT_EQ(storedCounts(), first);
+        EXPECT_EQ(openUnnamedFiles(StoreWorkers::pathOf(std::nullopt) + QStringLiteral(".staging-")), 0) << "its rows' spool is let go";
     }
 }
 
@@ -225,11 +260,16 @@ TEST_F(ImmediateImportTest, AListReadAgainWholeIsStoredAsTheWholeBodyReads) {
 }
 
 // The store of a list begins only once all of it has come in: while a slow download goes on,
-// another write to the store (a favourite, say) does not wait for its end.
+// another write to the store (a favourite, say) does not wait for its end. The rows read
+// meanwhile beyond those the feed holds in memory wait on disk, and the list is stored whole and
+// in its order.
 TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
     savePlaylist(playlistOnServer());
+    constexpr int kChannels = 3 * kFedRowsHeld;
     QByteArray body = "[";
-    for (int i = 0; i < 12000; ++i) body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":1,\"name\":\"New\"},";
+    for (int i = 0; i < kChannels; ++i)
+        body += "{\"stream_id\":" + QByteArray::number(900000 + i) + ",\"category_id\":" + QByteArray::number(1 + i % 3)
+              + ",\"name\":\"New " + QByteArray::number(i) + "\"},";
     body.back() = ']';
     server.setResponse(QStringLiteral("get_live_streams"), FakeResponse{200, body, "application/json", true});
     QFuture<void> importing = import();
@@ -240,7 +280,19 @@ TEST_F(ImmediateImportTest, AListStillComingInHoldsUpNoOtherWrite) {
     EXPECT_FALSE(importing.isFinished());
     server.releaseHeld();
     EXPECT_EQ(errorOf(importing), QStringLiteral("<no error>"));
-    EXPECT_EQ(storedCounts().channels, 12000);
+    EXPECT_EQ(storedCounts().channels, kChannels);
+    EXPECT_EQ(openUnnamedFiles(StoreWorkers::pathOf(std::nullopt) + QStringLiteral(".staging-")), 0);
+    auto stored = RealmHolder::runInWorker([](Realm& r) {
+        QStringList out;
+        r.forEachObject<RealmChannel>(Query(), [&](RealmChannel& c) {
+            out << c.name.value_or(QString()) + QLatin1Char('/') + c.internal_categories.join(QLatin1Char(','));
+        });
+        return out;
+    });
+    ASSERT_TRUE(waitFor(stored, 20s));
+    QStringList expected;
+    for (int i = 0; i < kChannels; ++i) expected << QStringLiteral("New %1/XC_1#%2").arg(i).arg(1 + i % 3);
+    EXPECT_EQ(stored.result(), expected);
 }
 
 TEST_F(ImmediateImportTest, WithoutPausesTheNextKindIsFetchedWhileTheOneBeforeIsStored) {

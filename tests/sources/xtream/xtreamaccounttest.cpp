@@ -61,6 +61,11 @@ TEST_F(XtreamAccount, OddServerAnswers) {
         {R"({"server_protocol":"http","port":"80"})", "http://127.0.0.1" + q},
         {R"({"port":"8080"})", "http://127.0.0.1:8080" + q},              // no protocol: the typed scheme
         {R"({"server_protocol":"http"})", "http://127.0.0.1:" + port + q}, // no port: the typed port
+        // A port out of range is none: the typed port, not what a narrowed number would give.
+        {R"({"server_protocol":"http","port":4294967376})", "http://127.0.0.1:" + port + q},
+        {R"({"server_protocol":"http","port":"70000"})", "http://127.0.0.1:" + port + q},
+        {R"({"server_protocol":"https","https_port":-443})", "https://127.0.0.1:" + port + q},
+        {R"({"port":0})", "http://127.0.0.1:" + port + q},
     };
     for (const auto& c : cases) {
         answer("{" + user + ",\"server_info\":" + c.serverInfo + "}");
