@@ -14,7 +14,7 @@ Updater::Updater(Setup setup, QObject* parent)
 
 void Updater::setStatus(UpdateStatus::Value status) {
     m_status = status;
-    emit changed();
+    emit statusChanged();
 }
 
 void Updater::fail(const QString& message) {
@@ -25,7 +25,7 @@ void Updater::fail(const QString& message) {
 void Updater::setCurrentVersion(const QString& version) {
     const bool first = m_currentVersion.isEmpty();
     m_currentVersion = version;
-    emit changed();
+    emit currentVersionChanged();
     if (first && !version.isEmpty()) check();
 }
 

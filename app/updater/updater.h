@@ -22,19 +22,20 @@ class Updater : public QObject, public RegistrySingleton<Updater> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(vireo::UpdateStatus::Value status READ status NOTIFY changed FINAL)
-    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY changed FINAL)
-    Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY changed FINAL)
-    Q_PROPERTY(QString changelog READ changelog NOTIFY changed FINAL)
+    // The state of the check and download, with what it found; all of it changes with the status.
+    Q_PROPERTY(vireo::UpdateStatus::Value status READ status NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString currentVersion READ currentVersion NOTIFY currentVersionChanged FINAL)
+    Q_PROPERTY(QString latestVersion READ latestVersion NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString changelog READ changelog NOTIFY statusChanged FINAL)
     Q_PROPERTY(double progress READ progress NOTIFY progressChanged FINAL)
-    Q_PROPERTY(QString errorText READ errorText NOTIFY changed FINAL)
-    Q_PROPERTY(bool chipVisible READ chipVisible NOTIFY changed FINAL)
-    Q_PROPERTY(QString chipLabel READ chipLabel NOTIFY changed FINAL)
-    Q_PROPERTY(QString chipIcon READ chipIcon NOTIFY changed FINAL)
-    Q_PROPERTY(QString chipTooltip READ chipTooltip NOTIFY changed FINAL)
+    Q_PROPERTY(QString errorText READ errorText NOTIFY statusChanged FINAL)
+    Q_PROPERTY(bool chipVisible READ chipVisible NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString chipLabel READ chipLabel NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString chipIcon READ chipIcon NOTIFY statusChanged FINAL)
+    Q_PROPERTY(QString chipTooltip READ chipTooltip NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString dialogTitle READ dialogTitle CONSTANT FINAL)
     Q_PROPERTY(QString dialogMessage READ dialogMessage CONSTANT FINAL)
-    Q_PROPERTY(QString dialogNewVersion READ dialogNewVersion NOTIFY changed FINAL)
+    Q_PROPERTY(QString dialogNewVersion READ dialogNewVersion NOTIFY statusChanged FINAL)
     Q_PROPERTY(QString dialogChangelogHeading READ dialogChangelogHeading CONSTANT FINAL)
     Q_PROPERTY(QString dialogLater READ dialogLater CONSTANT FINAL)
     Q_PROPERTY(QString dialogUpdateNow READ dialogUpdateNow CONSTANT FINAL)
@@ -80,7 +81,8 @@ public:
     Q_INVOKABLE void install() { launchInstaller(); }
 
 signals:
-    void changed();
+    void statusChanged();
+    void currentVersionChanged();
     void progressChanged();
     void updateDialogRequested();
 

@@ -5,6 +5,7 @@
 //   vireo_bench_home [--quick]
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
+#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
 #include "app/root/approot.h"
 #include "core/categories/categoryrepository.h"
@@ -136,6 +137,7 @@ int runChild(const QString& dir, bool bare) {
     setup.preferredLanguages = QStringList{QStringLiteral("en")};
     AppRoot::install(std::move(setup));
     installHomeFrame(nullptr, serviceLocator()); // no player: the live-TV section is not opened
+    AccountPages::install(); // the welcome block's sign-in, as the start installs it
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls

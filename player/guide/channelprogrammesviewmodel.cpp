@@ -9,12 +9,13 @@ namespace vireo {
 
 void ProgrammeListModel::set(Channel channel, QList<EpgProgram> programmes, std::function<qint64()> now,
                              QString noDescription) {
-    beginResetModel();
-    m_channel = std::move(channel);
-    m_programmes = std::move(programmes);
+    const bool otherChannel = !(channel == m_channel);
     m_now = std::move(now);
     m_noDescription = std::move(noDescription);
-    endResetModel();
+    m_channel = std::move(channel);
+    replaceRows(m_programmes, programmes, [](const EpgProgram& p) { return std::pair(p.start, p.end); });
+    // Whether a programme can be played again depends on its channel.
+    if (otherChannel && !m_programmes.isEmpty()) emit dataChanged(index(0), index(int(m_programmes.size()) - 1), {Catchup});
 }
 
 int ProgrammeListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_programmes.size()); }

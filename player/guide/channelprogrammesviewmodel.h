@@ -3,6 +3,7 @@
 #include "player/guide/programmedetailsviewmodel.h"
 #include "player/guide/dayformat.h"
 #include "player/guide/guidecontext.h"
+#include "ui/rowchanges.h"
 
 #include <QAbstractListModel>
 #include <QObject>
@@ -11,12 +12,13 @@
 
 namespace vireo {
 
-// The programmes of one day of ChannelProgrammesViewModel.
-class ProgrammeListModel : public QAbstractListModel {
+// The programmes of one day of ChannelProgrammesViewModel; another day or channel changes the
+// rows in place.
+class ProgrammeListModel : public RowChangesModel {
     Q_OBJECT
 public:
     enum Role { Title = Qt::UserRole + 1, Times, Description, Running, Catchup };
-    using QAbstractListModel::QAbstractListModel;
+    using RowChangesModel::RowChangesModel;
     void set(Channel channel, QList<EpgProgram> programmes, std::function<qint64()> now, QString noDescription);
     const QList<EpgProgram>& programmes() const { return m_programmes; }
     int rowCount(const QModelIndex& parent = {}) const override;

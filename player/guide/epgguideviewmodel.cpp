@@ -7,17 +7,23 @@
 namespace vireo {
 
 void GuideChannelsModel::setGrid(const EpgGrid* grid) {
-    beginResetModel();
+    if (m_rows > 0) {
+        beginRemoveRows({}, 0, m_rows - 1);
+        m_rows = 0;
+        endRemoveRows();
+    }
     m_grid = grid;
-    endResetModel();
+    if (const int rows = grid ? int(grid->programmes.size()) : 0; rows > 0) {
+        beginInsertRows({}, 0, rows - 1);
+        m_rows = rows;
+        endInsertRows();
+    }
 }
 
-int GuideChannelsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() || !m_grid ? 0 : int(m_grid->programmes.size());
-}
+int GuideChannelsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
 
 QVariant GuideChannelsModel::data(const QModelIndex& index, int role) const {
-    if (!m_grid || !index.isValid() || index.row() >= m_grid->programmes.size()) return {};
+    if (!m_grid || !index.isValid() || index.row() >= m_rows) return {};
     const Channel& c = m_grid->programmes[index.row()].channel;
     if (role == Name) return c.name;
     if (role == Logo) return c.icon.value_or(QString());

@@ -13,7 +13,8 @@
 
 namespace vireo {
 
-// The channel cells of the guide, one per row.
+// The channel cells of the guide, one per row; a grid's rows are inserted after the rows of the
+// grid before it are removed.
 class GuideChannelsModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 
 private:
     const EpgGrid* m_grid = nullptr;
+    int m_rows = 0;
 };
 
 // The programme guide of one live filter: the grid loaded once, laid out on 4 px a minute, with

@@ -5,11 +5,14 @@ namespace vireo {
 GuideCellsModel::GuideCellsModel(Clock now, QObject* parent) : QAbstractListModel(parent), m_now(std::move(now)) {}
 
 void GuideCellsModel::setGrid(const EpgGrid* grid, const GuideGridLayout* layout) {
-    beginResetModel();
+    // The cells come with the next viewport.
+    if (!m_cells.isEmpty()) {
+        beginRemoveRows({}, 0, int(m_cells.size()) - 1);
+        m_cells.clear();
+        endRemoveRows();
+    }
     m_grid = grid;
     m_layout = layout;
-    m_cells.clear();
-    endResetModel();
 }
 
 void GuideCellsModel::setViewport(double x, double y, double width, double height) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "player/livetv/channellistitems.h"
+#include "ui/rowchanges.h"
 
-#include <QAbstractListModel>
 #include <functional>
 
 namespace vireo {
@@ -13,7 +13,7 @@ class NowPlayingCache;
 // start and end, elapsed fraction; "No program found", "00:00", "00:00" and 0 without one) and
 // whether it is the channel playing (compared by id). What a tile shows is made when the view asks
 // for it, from the channels as the controller holds them.
-class ChannelListModel : public QAbstractListModel {
+class ChannelListModel : public RowChangesModel {
     Q_OBJECT
 public:
     enum Role {
@@ -38,9 +38,6 @@ public:
 
 private:
     int rowOf(const std::optional<ContentId>& id) const;
-    // Changes the rows in place into next; false (nothing changed) when that takes too many steps.
-    bool changeInPlace(const QList<Channel>& next);
-    void emitChanged(const QList<int>& rows, const QList<int>& roles = {});
 
     std::function<qint64()> m_now;
     QString m_noProgramFound;

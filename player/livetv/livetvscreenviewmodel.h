@@ -35,7 +35,6 @@ class LiveTvScreenViewModel : public QObject {
     Q_PROPERTY(bool hasCurrentItem READ hasCurrentItem NOTIFY currentItemChanged FINAL)
     Q_PROPERTY(QString currentChannelName READ currentChannelName NOTIFY currentItemChanged FINAL)
     Q_PROPERTY(vireo::ChannelProgrammesViewModel* programmes READ programmes CONSTANT FINAL)
-    Q_PROPERTY(QVariantMap texts READ texts CONSTANT FINAL)
     Q_PROPERTY(vireo::PlayerViewModel* playerView READ playerView CONSTANT FINAL)
 
 public:
@@ -73,7 +72,6 @@ public:
     bool hasCurrentItem() const { return m_deps.controller->currentItem().has_value(); }
     QString currentChannelName() const;
     ChannelProgrammesViewModel* programmes() { return m_programmes; }
-    QVariantMap texts() const { return m_deps.texts.toMap(); }
     // The picture of the player in the player area; null without a player.
     PlayerViewModel* playerView() const { return m_playerView; }
 

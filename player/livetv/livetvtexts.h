@@ -3,7 +3,6 @@
 #include "player/guide/filterdisplayname.h"
 
 #include <QString>
-#include <QVariantMap>
 
 namespace vireo {
 
@@ -25,10 +24,6 @@ struct LiveTvTexts {
     QString catchupNotAvailable = QStringLiteral("Catchup not available");
     QString live = QStringLiteral("Live");
     QString catchup = QStringLiteral("Catchup");
-    QString guide = QStringLiteral("TV guide");
-
-    // The texts the views read, by name.
-    QVariantMap toMap() const;
 };
 
 } // namespace vireo

@@ -81,13 +81,13 @@ FocusScope {
                 objectName: "audioButton"
                 iconName: "audio"
                 tracks: overlay.viewModel.audioTracks
-                choose: row => overlay.viewModel.chooseAudioTrack(row)
+                onChosen: row => overlay.viewModel.chooseAudioTrack(row)
             }
             TrackMenuButton {
                 objectName: "subtitleButton"
                 iconName: "subtitles"
                 tracks: overlay.viewModel.subtitleTracks
-                choose: row => overlay.viewModel.chooseSubtitleTrack(row)
+                onChosen: row => overlay.viewModel.chooseSubtitleTrack(row)
             }
             OverlayIcon {
                 objectName: "muteButton"

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Vireo.Player.Overlay
 import QtQuick.Controls
@@ -5,11 +6,11 @@ import QtQuick.Layouts
 import Vireo.Ui
 
 // The audio or subtitle button and its menu: every track of that kind in the state's order, a
-// check mark on the active one; choosing a track hands its row to choose().
+// check mark on the active one; choosing a track emits chosen() with its row.
 OverlayIcon {
     id: button
     required property PlayerTrackListModel tracks
-    required property var choose
+    signal chosen(int row)
 
     enabled: tracks.count > 0
     onClicked: menu.open()
@@ -29,8 +30,8 @@ OverlayIcon {
             required property int index
             required property string label
             required property bool isActive
-            objectName: button.objectName + "Track" + index // qmllint disable unqualified
-            onTriggered: button.choose(index) // qmllint disable unqualified
+            objectName: button.objectName + "Track" + index
+            onTriggered: button.chosen(index)
             contentItem: RowLayout {
                 spacing: 16
                 Label {

@@ -19,8 +19,9 @@ QString disabledText() {
 PlayerControlsOverlayViewModel::PlayerControlsOverlayViewModel(PlayerController* player, PlayerMedia* media, Clock& clock,
                                                                QObject* parent)
     : QObject(parent), m_player(player), m_media(media), m_clock(clock) {
-    connect(m_media, &PlayerMedia::changed, this, &PlayerControlsOverlayViewModel::sliderValueChanged);
-    connect(m_media, &PlayerMedia::changed, this, &PlayerControlsOverlayViewModel::showNextEpisodeChanged);
+    connect(m_media, &PlayerMedia::isSeekingChanged, this, &PlayerControlsOverlayViewModel::sliderValueChanged);
+    connect(m_media, &PlayerMedia::dragValueChanged, this, &PlayerControlsOverlayViewModel::sliderValueChanged);
+    connect(m_media, &PlayerMedia::contentChanged, this, &PlayerControlsOverlayViewModel::showNextEpisodeChanged);
     if (m_player) m_player->subscribe(this, [this](const PlayerControllerState& state) { onState(state); });
 }
 

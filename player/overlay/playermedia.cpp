@@ -11,7 +11,7 @@ namespace {
 // Notifies again when the interface language changes (the texts are made at every read).
 void followLanguage(PlayerMedia* media) {
     if (AppTexts* texts = AppTexts::current())
-        QObject::connect(texts, &AppTexts::languageChanged, media, &PlayerMedia::changed);
+        QObject::connect(texts, &AppTexts::languageChanged, media, &PlayerMedia::contentChanged);
 }
 } // namespace
 
@@ -23,19 +23,19 @@ QString PlayerMedia::secondLineText() const {
 void PlayerMedia::startSeeking() {
     if (m_isSeeking) return;
     m_isSeeking = true;
-    emit changed();
+    emit isSeekingChanged();
 }
 
 void PlayerMedia::setDragValue(double value) {
     if (value == m_dragValue) return;
     m_dragValue = value;
-    emit changed();
+    emit dragValueChanged();
 }
 
 bool PlayerMedia::endSeeking() {
     if (!m_isSeeking) return false;
     m_isSeeking = false;
-    emit changed();
+    emit isSeekingChanged();
     return true;
 }
 
@@ -73,7 +73,7 @@ std::optional<QString> VodMedia::secondLine() const {
 
 void VodMedia::setEpisode(Episode episode) {
     m_episode = std::move(episode);
-    emit changed();
+    emit contentChanged();
 }
 
 } // namespace vireo

@@ -11,16 +11,17 @@
 namespace vireo {
 
 // What a player page plays, as its controls overlay shows it: a title, an optional second line
-// and the slider's seeking state. Made by the page; notifies after every change.
+// and the slider's seeking state. Made by the page.
 class PlayerMedia : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its player page")
-    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
-    Q_PROPERTY(QString secondLine READ secondLineText NOTIFY changed FINAL)
-    Q_PROPERTY(bool isSeeking READ isSeeking NOTIFY changed FINAL)
-    Q_PROPERTY(double dragValue READ dragValue NOTIFY changed FINAL)
-    Q_PROPERTY(bool hasEpisode READ hasEpisode NOTIFY changed FINAL)
+    // What plays, in the interface language.
+    Q_PROPERTY(QString title READ title NOTIFY contentChanged FINAL)
+    Q_PROPERTY(QString secondLine READ secondLineText NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool hasEpisode READ hasEpisode NOTIFY contentChanged FINAL)
+    Q_PROPERTY(bool isSeeking READ isSeeking NOTIFY isSeekingChanged FINAL)
+    Q_PROPERTY(double dragValue READ dragValue NOTIFY dragValueChanged FINAL)
 
 public:
     using QObject::QObject;
@@ -42,7 +43,10 @@ public:
     bool endSeeking();
 
 signals:
-    void changed();
+    // Another episode, or another interface language.
+    void contentChanged();
+    void isSeekingChanged();
+    void dragValueChanged();
 
 private:
     bool m_isSeeking = false;

@@ -54,12 +54,12 @@ std::chrono::milliseconds PlayerPreferences::fastRewindDuration() const {
 
 void PlayerPreferences::setSubtitlesColor(quint32 argb) {
     m_store.setInt(kSubtitlesColor, qint64(argb));
-    emit changed();
+    emit subtitlesColorChanged();
 }
 
 void PlayerPreferences::setSubtitlesBackgroundColor(quint32 argb) {
     m_store.setInt(kSubtitlesBackgroundColor, qint64(argb));
-    emit changed();
+    emit subtitlesBackgroundColorChanged();
 }
 
 void PlayerPreferences::setSubtitlesScale(double scale) {
@@ -70,22 +70,22 @@ void PlayerPreferences::setSubtitlesScale(double scale) {
     const double value = std::abs(scale - tenth) < kNoise ? tenth : scale;
     if (!(value >= 0.1 && value <= 2.0)) return;
     m_store.setDouble(kSubtitlesScale, value);
-    emit changed();
+    emit subtitlesScaleChanged();
 }
 
 void PlayerPreferences::setDeinterlace(bool on) {
     m_store.setBool(kDeinterlace, on);
-    emit changed();
+    emit deinterlaceChanged();
 }
 
 void PlayerPreferences::setFastForwardDuration(std::chrono::milliseconds step) {
     m_store.setInt(kFastForwardDuration, step.count());
-    emit changed();
+    emit fastForwardDurationChanged();
 }
 
 void PlayerPreferences::setFastRewindDuration(std::chrono::milliseconds step) {
     m_store.setInt(kFastRewindDuration, step.count());
-    emit changed();
+    emit fastRewindDurationChanged();
 }
 
 QString PlayerPreferences::toString() const {

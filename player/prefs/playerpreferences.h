@@ -16,10 +16,10 @@ QString colourText(quint32 argb);
 // The user's player settings, kept in the key-value store; one object for the process.
 class PlayerPreferences : public QObject {
     Q_OBJECT
-    Q_PROPERTY(quint32 subtitlesColor READ subtitlesColor WRITE setSubtitlesColor NOTIFY changed)
-    Q_PROPERTY(quint32 subtitlesBackgroundColor READ subtitlesBackgroundColor WRITE setSubtitlesBackgroundColor NOTIFY changed)
-    Q_PROPERTY(double subtitlesScale READ subtitlesScaleOrDefault WRITE setSubtitlesScale NOTIFY changed)
-    Q_PROPERTY(bool deinterlace READ deinterlaceOrDefault WRITE setDeinterlace NOTIFY changed)
+    Q_PROPERTY(quint32 subtitlesColor READ subtitlesColor WRITE setSubtitlesColor NOTIFY subtitlesColorChanged)
+    Q_PROPERTY(quint32 subtitlesBackgroundColor READ subtitlesBackgroundColor WRITE setSubtitlesBackgroundColor NOTIFY subtitlesBackgroundColorChanged)
+    Q_PROPERTY(double subtitlesScale READ subtitlesScaleOrDefault WRITE setSubtitlesScale NOTIFY subtitlesScaleChanged)
+    Q_PROPERTY(bool deinterlace READ deinterlaceOrDefault WRITE setDeinterlace NOTIFY deinterlaceChanged)
 public:
     static constexpr quint32 kDefaultSubtitlesColor = 0xFFFFFFFFu;
     static constexpr std::chrono::milliseconds kDefaultStep{10000};
@@ -52,7 +52,12 @@ public:
     QString toString() const;
 
 signals:
-    void changed();
+    void subtitlesColorChanged();
+    void subtitlesBackgroundColorChanged();
+    void subtitlesScaleChanged();
+    void deinterlaceChanged();
+    void fastForwardDurationChanged();
+    void fastRewindDurationChanged();
 
 private:
     PreferencesStore& m_store;

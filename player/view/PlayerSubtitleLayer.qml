@@ -1,5 +1,7 @@
 import QtQuick
 import Vireo.Player.View
+// The module imports a private part that comes without type information, which qmllint of Qt
+// 6.4 reports as a warning of this import.
 import Qt5Compat.GraphicalEffects // qmllint disable import
 import Vireo.Ui
 

@@ -32,8 +32,8 @@ Item {
         MpvVideoItem {
             objectName: "playerPicture"
             anchors.fill: parent
-            visible: view.viewModel.mpvPlayer !== null // qmllint disable
-            player: view.viewModel.mpvPlayer // qmllint disable
+            visible: view.viewModel.mpvPlayer !== null
+            player: view.viewModel.mpvPlayer
         }
     }
 

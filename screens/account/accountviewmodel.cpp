@@ -7,7 +7,7 @@ namespace vireo {
 AccountViewModel::AccountViewModel(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {
     m_subscriptions += m_setup.auth->accountChanges().subscribe(this, [this](const std::optional<Account>& account) {
         m_account = account;
-        emit changed();
+        emit accountChanged();
     });
     load();
 }
@@ -33,7 +33,7 @@ int AccountViewModel::platformIcon(sync::DevicePlatform platform) {
 void AccountViewModel::setBusy(bool busy) {
     if (m_busy == busy) return;
     m_busy = busy;
-    emit changed();
+    emit busyChanged();
 }
 
 QFuture<void> AccountViewModel::load() {
@@ -41,19 +41,19 @@ QFuture<void> AccountViewModel::load() {
     return thenOn(thenOn(sync->isSyncEnabled(), this,
                          [this, sync](const Result<bool>& enabled) {
                              m_cloudSync = enabled.isSuccess() && enabled.value();
-                             emit changed();
+                             emit cloudSyncChanged();
                              return sync->fetchUser();
                          }),
                   this, [this](const Result<SyncUser>& user) {
                       m_user = user.getOrNull();
-                      emit changed();
+                      emit devicesChanged();
                   });
 }
 
 void AccountViewModel::toggleCloudSync(bool wanted) {
     if (m_busy) return;
     setBusy(true);
-    emit changed(); // the switch shows the old flag until the new one is read
+    emit cloudSyncChanged(); // the switch shows the old flag until the new one is read
     m_wait = m_setup.clock->callAfter(std::chrono::seconds(2), this, [this, wanted] {
         auto sync = m_setup.sync();
         QFuture<void> toggled = wanted ? sync->enableSync().then([](const Result<SyncUser>&) {})

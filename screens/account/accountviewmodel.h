@@ -20,13 +20,13 @@ class AccountViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the wiring")
-    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed FINAL)
-    Q_PROPERTY(QString email READ email NOTIFY changed FINAL)
-    Q_PROPERTY(QString userId READ userId NOTIFY changed FINAL)
-    Q_PROPERTY(bool cloudSync READ cloudSync NOTIFY changed FINAL)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY accountChanged FINAL)
+    Q_PROPERTY(QString email READ email NOTIFY accountChanged FINAL)
+    Q_PROPERTY(QString userId READ userId NOTIFY accountChanged FINAL)
+    Q_PROPERTY(bool cloudSync READ cloudSync NOTIFY cloudSyncChanged FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     // One entry per device in the server's order: {"name": text, "icon": code point}.
-    Q_PROPERTY(QVariantList devices READ devices NOTIFY changed FINAL)
+    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged FINAL)
 
 public:
     struct Setup {
@@ -60,7 +60,10 @@ public:
     static int platformIcon(sync::DevicePlatform platform);
 
 signals:
-    void changed();
+    void accountChanged();
+    void cloudSyncChanged();
+    void busyChanged();
+    void devicesChanged();
     void userIdCopied();
 
 private:

@@ -7,11 +7,10 @@ namespace vireo {
 CategoryPages::CategoryPages(CategoryVodPageViewModel::Services services, QObject* parent)
     : QObject(parent), m_services(std::move(services)) {}
 
-CategoryVodPageViewModel* CategoryPages::page(int type, const QString& key, const QString& name, QObject* owner) {
+CategoryVodPageViewModel* CategoryPages::page(ContentKind::Value type, const QString& key, const QString& name,
+                                              QObject* owner) {
     Category category;
-    category.type = type == int(CategoryType::series) ? CategoryType::series
-                    : type == int(CategoryType::movies) ? CategoryType::movies
-                                                        : CategoryType::live;
+    category.type = ContentKind::categoryType(type);
     try {
         category.id = ContentId::parse(key);
     } catch (const AppError& error) {

@@ -18,9 +18,10 @@ class CategoryPages : public QObject, public RegistrySingleton<CategoryPages> {
 public:
     explicit CategoryPages(CategoryVodPageViewModel::Services services, QObject* parent = nullptr);
 
-    // The page of a category given by its kind (CategoryType: 0 live, 1 movies, 2 series), key
-    // and name; a child of owner (the view that shows it).
-    Q_INVOKABLE vireo::CategoryVodPageViewModel* page(int type, const QString& key, const QString& name, QObject* owner);
+    // The page of a category given by its kind, key and name; a child of owner (the view that
+    // shows it).
+    Q_INVOKABLE vireo::CategoryVodPageViewModel* page(vireo::ContentKind::Value type, const QString& key,
+                                                      const QString& name, QObject* owner);
 
 private:
     CategoryVodPageViewModel::Services m_services;

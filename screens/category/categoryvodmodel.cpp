@@ -36,12 +36,20 @@ QHash<int, QByteArray> CategoryVodModel::roleNames() const {
 }
 
 void CategoryVodModel::setSource(qsizetype length, std::function<VodItem(qsizetype)> at) {
+    // Another answer takes the place of the one shown: its tiles go, then the new ones come.
     const bool counted = length != m_length;
-    beginResetModel();
-    m_length = length;
+    if (m_length > 0) {
+        beginRemoveRows({}, 0, int(m_length) - 1);
+        m_length = 0;
+        m_mapped.clear();
+        endRemoveRows();
+    }
     m_at = std::move(at);
-    m_mapped.clear();
-    endResetModel();
+    if (length > 0) {
+        beginInsertRows({}, 0, int(length) - 1);
+        m_length = length;
+        endInsertRows();
+    }
     if (counted) emit countChanged();
 }
 

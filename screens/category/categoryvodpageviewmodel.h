@@ -3,6 +3,7 @@
 #include "core/records/content.h"
 #include "core/vod/vodservice.h"
 #include "screens/category/categoryvodmodel.h"
+#include "ui/contentkind.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +19,8 @@ class CategoryVodPageViewModel : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("made by openCategoryPage")
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
-    // The kind of its items (CategoryType: 1 movies, 2 series), for their menus.
-    Q_PROPERTY(int type READ type CONSTANT FINAL)
+    // The kind of its items, for their menus.
+    Q_PROPERTY(vireo::ContentKind::Value type READ type CONSTANT FINAL)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged FINAL)
     Q_PROPERTY(vireo::CategoryVodModel* items READ items CONSTANT FINAL)
 
@@ -34,7 +35,7 @@ public:
     CategoryVodPageViewModel(Category category, Services services, QObject* parent = nullptr);
 
     QString title() const { return m_category.name; }
-    int type() const { return int(m_category.type); }
+    ContentKind::Value type() const { return ContentKind::of(m_category.type); }
     bool loading() const { return m_loading; }
     CategoryVodModel* items() { return &m_items; }
     const Category& category() const { return m_category; }

@@ -37,23 +37,18 @@ VodDetailsViewModel::Texts VodDetailsViewModel::Texts::of(const AppLocalizations
     t.noDescription = l.noDescription();
     t.originalName = l.originalName();
     t.category = l.category();
-    t.labels = {{QStringLiteral("otherSources"), l.otherSources()},
-                {QStringLiteral("trailer"), l.trailer()},
-                {QStringLiteral("recommendations"), l.recommendations()},
-                {QStringLiteral("similar"), l.similar()}};
+    t.otherSources = l.otherSources();
     t.minutesRemaining = [&l](qint64 m) { return l.minutesRemaining(m); };
     t.resumeSeasonEpisode = [&l](qint64 s, qint64 e) { return l.resumeSeasonEpisode(e, s); };
     t.seasonEpisode = [&l](qint64 s, qint64 e) { return l.seasonEpisode(s, e); };
     t.seasonLabel = [&l](qint64 s) { return l.seasonLabel(s); };
-    t.labels.insert(QStringLiteral("crewAndCasting"), l.crewAndCasting());
-    t.labels.insert(QStringLiteral("seeMore"), l.seeMore());
-    t.labels.insert(QStringLiteral("details"), l.details());
     t.episode = EpisodeDetailsViewModel::Texts::of(l);
     return t;
 }
 
 VodDetailsViewModel::VodDetailsViewModel(Services services, const VodItem& item, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_episodes(m_services.texts.seasonEpisode) {
+    : QObject(parent), m_services(std::move(services)), m_cast(this), m_recommendations(this), m_similar(this),
+      m_episodes(m_services.texts.seasonEpisode) {
     setItem(withoutVisual(item));
     withService([this](MovieService& s) { load(s); }, [this](SeriesService& s) { load(s); });
     if (m_services.home) {
@@ -83,56 +78,67 @@ void VodDetailsViewModel::withService(const std::function<void(MovieService&)>& 
 
 template <typename T>
 void VodDetailsViewModel::load(VodService<T>& service) {
-    const ContentId id = vodOf(m_item).identifier;
     const quint64 generation = ++m_readGeneration;
-    thenOn(service.details(id, Source::local), this, [this, &service, id, generation](const Result<T>& local) {
-        std::optional<T> stored;
-        if (local.isSuccess()) {
-            stored = local.value();
-            if (generation == m_readGeneration) setItem(shownBeforeDetails(*stored));
-        }
-        readCategory();
-        thenOn(
-            service.details(id, providerSource(id)), this,
-            [this, &service, stored, generation](const Result<T>& fresh) {
-                if (fresh.isFailure()) {
-                    if (stored && generation == m_readGeneration) setItem(*stored);
-                    finishLoad();
-                    return;
-                }
-                // A change of the item since this load began (my list, a playback) is newer than
-                // this answer: read the stored item again, which holds both.
-                if (generation == m_readGeneration)
-                    setItem(fresh.value());
-                else
-                    reload(service);
-                readCategory();
-                emit changed();
-                related(service, fresh.value().identifier);
-            });
+    thenOn(service.details(vodOf(m_item).identifier, Source::local), this,
+           [this, &service, generation](const Result<T>& local) { takeStored(service, generation, local); });
+}
+
+template <typename T>
+void VodDetailsViewModel::takeStored(VodService<T>& service, quint64 generation, const Result<T>& local) {
+    std::optional<T> stored;
+    if (local.isSuccess()) {
+        stored = local.value();
+        if (generation == m_readGeneration) setItem(shownBeforeDetails(*stored));
+    }
+    readCategory();
+    const ContentId id = vodOf(m_item).identifier;
+    thenOn(service.details(id, providerSource(id)), this, [this, &service, generation, stored](const Result<T>& fresh) {
+        takeFresh(service, generation, stored, fresh);
     });
 }
 
 template <typename T>
-void VodDetailsViewModel::related(VodService<T>& service, const ContentId& id) {
-    thenOn(service.findRelated(id), this, [this, &service](const Result<TmdbRelated>& answer) {
-        if (answer.isFailure()) {
-            finishLoad();
-            return;
-        }
-        const TmdbRelated related = answer.value();
-        m_cast = related.cast;
-        thenOn(thenOn(service.matchExternal(related.recommendations), this,
-                      [this, &service, related](const Result<QList<T>>& recommended) {
-                          m_recommendations = recommended.isSuccess() ? asItems(recommended.value()) : QList<VodItem>();
-                          return service.matchExternal(related.similar);
-                      }),
-               this, [this](const Result<QList<T>>& similar) {
-                   m_similar = similar.isSuccess() ? asItems(similar.value()) : QList<VodItem>();
-                   emit changed();
-                   finishLoad();
-               });
-    });
+void VodDetailsViewModel::takeFresh(VodService<T>& service, quint64 generation, const std::optional<T>& stored,
+                                    const Result<T>& fresh) {
+    if (fresh.isFailure()) {
+        if (stored && generation == m_readGeneration) setItem(*stored);
+        finishLoad();
+        return;
+    }
+    // A change of the item since this load began (my list, a playback) is newer than this
+    // answer: read the stored item again, which holds both.
+    if (generation == m_readGeneration) setItem(fresh.value());
+    else reload(service);
+    readCategory();
+    thenOn(service.findRelated(fresh.value().identifier), this,
+           [this, &service](const Result<TmdbRelated>& answer) { takeRelated(service, answer); });
+}
+
+template <typename T>
+void VodDetailsViewModel::takeRelated(VodService<T>& service, const Result<TmdbRelated>& answer) {
+    if (answer.isFailure()) {
+        finishLoad();
+        return;
+    }
+    const TmdbRelated& related = answer.value();
+    m_cast.setMembers(related.cast);
+    thenOn(service.matchExternal(related.recommendations), this,
+           [this, &service, similar = related.similar](const Result<QList<T>>& recommended) {
+               takeRecommended(service, similar, recommended);
+           });
+}
+
+template <typename T>
+void VodDetailsViewModel::takeRecommended(VodService<T>& service, const QList<TmdbItem>& similar,
+                                          const Result<QList<T>>& recommended) {
+    m_recommendations.setItems(recommended.isSuccess() ? asItems(recommended.value()) : QList<VodItem>());
+    thenOn(service.matchExternal(similar), this, [this](const Result<QList<T>>& found) { takeSimilar(found); });
+}
+
+template <typename T>
+void VodDetailsViewModel::takeSimilar(const Result<QList<T>>& similar) {
+    m_similar.setItems(similar.isSuccess() ? asItems(similar.value()) : QList<VodItem>());
+    finishLoad();
 }
 
 void VodDetailsViewModel::finishLoad() {
@@ -144,7 +150,7 @@ void VodDetailsViewModel::findOtherSources(VodService<T>& service) {
     thenOn(service.findSimilar(vodOf(m_item).identifier), this, [this](const Result<QList<T>>& found) {
         m_otherSources = found.isSuccess() ? asItems(found.value()) : QList<VodItem>();
         m_loaded = true;
-        emit changed();
+        emit otherSourcesCountChanged();
         emit loadedChanged();
     });
 }
@@ -155,7 +161,6 @@ void VodDetailsViewModel::reload(VodService<T>& service) {
     thenOn(service.details(vodOf(m_item).identifier, Source::local), this, [this, generation](const Result<T>& local) {
         if (generation != m_readGeneration || local.isFailure()) return; // a later read answers
         setItem(shownBeforeDetails(local.value()));
-        emit changed();
     });
 }
 
@@ -168,7 +173,7 @@ void VodDetailsViewModel::readCategory() {
     thenOn(m_services.categories->findById(category), this, [this](const Result<Category>& found) {
         if (found.isFailure()) return;
         m_categoryLabel = m_services.texts.category + QStringLiteral(": ") + found.value().name;
-        emit changed();
+        emit categoryLabelChanged();
     });
 }
 
@@ -209,34 +214,9 @@ bool VodDetailsViewModel::hasTrailer() const {
     return key && !key->trimmed().isEmpty() && m_services.openTrailer;
 }
 
-QVariantList VodDetailsViewModel::cast() const {
-    QVariantList out;
-    for (const TmdbCastMember& m : m_cast)
-        out.append(QVariantMap{{QStringLiteral("name"), m.name},
-                               {QStringLiteral("character"), m.character},
-                               {QStringLiteral("profile"), m.profile.value_or(QString())}});
-    return out;
-}
-
-QVariantList VodDetailsViewModel::tiles(const QList<VodItem>& items) const {
-    QVariantList out;
-    for (const VodItem& item : items) {
-        const Vod& v = vodOf(item);
-        out.append(QVariantMap{
-            {QStringLiteral("title"), displayName(v.name)},
-            {QStringLiteral("name"), v.name.raw},
-            {QStringLiteral("image"), firstNonEmpty({v.visual.backdrop, v.visual.cover})},
-            {QStringLiteral("cover"), v.visual.cover.value_or(QString())},
-            {QStringLiteral("logo"), v.visual.logo.value_or(QString())},
-            // Tagline first: an empty tagline stays empty.
-            {QStringLiteral("tagline"), firstPresent({v.description.shortText, v.description.longText})},
-        });
-    }
-    return out;
-}
-
 void VodDetailsViewModel::setItem(VodItem item) {
     m_item = std::move(item);
+    emit itemChanged();
     const auto* series = std::get_if<Series>(&m_item);
     if (!series) return;
     m_episodes.setSeries(*series);
@@ -290,7 +270,7 @@ EpisodeDetailsViewModel* VodDetailsViewModel::episodeDetails(int index) const {
 
 OtherSourcesViewModel* VodDetailsViewModel::otherSourcesPage() const {
     return new OtherSourcesViewModel(m_otherSources, m_services.categories,
-                                     m_services.texts.labels.value(QStringLiteral("otherSources")).toString(),
+                                     m_services.texts.otherSources,
                                      m_services.texts.noDescription);
 }
 
@@ -306,7 +286,6 @@ void VodDetailsViewModel::toggleMyList() {
     auto show = [this, generation](const auto& answer) {
         if (answer.isFailure() || generation != m_readGeneration) return;
         setItem(VodItem(answer.value()));
-        emit changed();
     };
     if (isSeries())
         thenOn(m_services.series->updateUserData(id, FavoriteChange{change}), this,
@@ -333,8 +312,8 @@ void VodDetailsViewModel::restartEpisode(int index) {
 }
 
 void VodDetailsViewModel::openItem(const QString& kind, int index) {
-    const QList<VodItem>& list = kind == QLatin1String("recommendations") ? m_recommendations
-                                 : kind == QLatin1String("similar")       ? m_similar
+    const QList<VodItem>& list = kind == QLatin1String("recommendations") ? m_recommendations.items()
+                                 : kind == QLatin1String("similar")       ? m_similar.items()
                                                                           : m_otherSources;
     if (index >= 0 && index < list.size() && m_services.openDetails) m_services.openDetails(list[index]);
 }

@@ -8,10 +8,10 @@
 #include "screens/details/episodedetailsviewmodel.h"
 #include "screens/details/episodelistmodel.h"
 #include "screens/details/othersourcesviewmodel.h"
+#include "screens/details/relatedmodels.h"
 
 #include <QObject>
 #include <QVariantList>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -31,34 +31,30 @@ class VodDetailsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by its route")
-    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
+    // What the item itself shows; all of it follows each read of the item.
+    Q_PROPERTY(QString title READ title NOTIFY itemChanged FINAL)
     Q_PROPERTY(bool isSeries READ isSeries CONSTANT FINAL)
-    Q_PROPERTY(QString backdrop READ backdrop NOTIFY changed FINAL)
-    Q_PROPERTY(QString logo READ logo NOTIFY changed FINAL)
-    Q_PROPERTY(QString description READ description NOTIFY changed FINAL)
-    Q_PROPERTY(QString originalName READ originalName NOTIFY changed FINAL)
-    Q_PROPERTY(QString categoryLabel READ categoryLabel NOTIFY changed FINAL)
-    Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed FINAL)
-    Q_PROPERTY(bool canPlay READ canPlay NOTIFY changed FINAL)
-    Q_PROPERTY(QString myListLabel READ myListLabel NOTIFY changed FINAL)
-    Q_PROPERTY(bool inMyList READ inMyList NOTIFY changed FINAL)
-    Q_PROPERTY(bool hasTrailer READ hasTrailer NOTIFY changed FINAL)
-    Q_PROPERTY(int otherSourcesCount READ otherSourcesCount NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList cast READ cast NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList recommendations READ recommendations NOTIFY changed FINAL)
-    Q_PROPERTY(QVariantList similar READ similar NOTIFY changed FINAL)
+    Q_PROPERTY(QString backdrop READ backdrop NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QString logo READ logo NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QString description READ description NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QString originalName READ originalName NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QString playLabel READ playLabel NOTIFY itemChanged FINAL)
+    Q_PROPERTY(bool canPlay READ canPlay NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QString myListLabel READ myListLabel NOTIFY itemChanged FINAL)
+    Q_PROPERTY(bool inMyList READ inMyList NOTIFY itemChanged FINAL)
+    Q_PROPERTY(bool hasTrailer READ hasTrailer NOTIFY itemChanged FINAL)
+    Q_PROPERTY(int startEpisode READ startEpisode NOTIFY itemChanged FINAL)
+    Q_PROPERTY(QString categoryLabel READ categoryLabel NOTIFY categoryLabelChanged FINAL)
+    Q_PROPERTY(int otherSourcesCount READ otherSourcesCount NOTIFY otherSourcesCountChanged FINAL)
+    Q_PROPERTY(vireo::CastListModel* cast READ cast CONSTANT FINAL)
+    Q_PROPERTY(vireo::VodTileListModel* recommendations READ recommendations CONSTANT FINAL)
+    Q_PROPERTY(vireo::VodTileListModel* similar READ similar CONSTANT FINAL)
     Q_PROPERTY(vireo::EpisodeListModel* episodes READ episodes CONSTANT FINAL)
     Q_PROPERTY(QVariantList seasons READ seasons NOTIFY seasonsChanged FINAL)
-    Q_PROPERTY(int startEpisode READ startEpisode NOTIFY changed FINAL)
-    // The labels, by name (see Texts::labels).
-    Q_PROPERTY(QVariant texts READ texts CONSTANT FINAL)
 
 public:
     struct Texts {
-        QString watch, addToMyList, removeFromMyList, noDescription, originalName, category;
-        // The labels the page shows as they are: otherSources, trailer, recommendations, similar,
-        // crewAndCasting, seeMore, details.
-        QVariantMap labels;
+        QString watch, addToMyList, removeFromMyList, noDescription, originalName, category, otherSources;
         std::function<QString(qint64 minutes)> minutesRemaining;
         std::function<QString(qint64 season, qint64 episode)> resumeSeasonEpisode, seasonEpisode;
         std::function<QString(qint64 season)> seasonLabel;
@@ -88,9 +84,9 @@ public:
 
     const VodItem& item() const { return m_item; }
     const QList<VodItem>& otherSources() const { return m_otherSources; }
-    const QList<TmdbCastMember>& castMembers() const { return m_cast; }
-    const QList<VodItem>& recommendationItems() const { return m_recommendations; }
-    const QList<VodItem>& similarItems() const { return m_similar; }
+    const QList<TmdbCastMember>& castMembers() const { return m_cast.members(); }
+    const QList<VodItem>& recommendationItems() const { return m_recommendations.items(); }
+    const QList<VodItem>& similarItems() const { return m_similar.items(); }
     // The load has run to its end (the other sources included).
     bool loaded() const { return m_loaded; }
 
@@ -107,13 +103,12 @@ public:
     bool inMyList() const;
     bool hasTrailer() const;
     int otherSourcesCount() const { return int(m_otherSources.size()); }
-    QVariantList cast() const;
-    QVariantList recommendations() const { return tiles(m_recommendations); }
-    QVariantList similar() const { return tiles(m_similar); }
+    CastListModel* cast() { return &m_cast; }
+    VodTileListModel* recommendations() { return &m_recommendations; }
+    VodTileListModel* similar() { return &m_similar; }
     EpisodeListModel* episodes() { return &m_episodes; }
     QVariantList seasons() const { return m_seasons; }
     int startEpisode() const;
-    QVariant texts() const { return m_services.texts.labels; }
 
     // The page has closed: follows no more changes and is deleted.
     Q_INVOKABLE void dispose();
@@ -137,27 +132,38 @@ public:
     Q_INVOKABLE void openItem(const QString& kind, int index);
 
 signals:
-    void changed();
+    void itemChanged();
+    void categoryLabelChanged();
+    void otherSourcesCountChanged();
     void loadedChanged();
     // Only when the seasons differ, so that the season selector keeps its place.
     void seasonsChanged();
 
 private:
+    // The steps of the load, in order: the stored item, the provider's, the related titles, the
+    // other sources. A read of the item that another read or change has overtaken
+    // (m_readGeneration moved on) shows nothing.
     template <typename T> void load(VodService<T>& service);
-    template <typename T> void reload(VodService<T>& service);
-    template <typename T> void related(VodService<T>& service, const ContentId& id);
+    template <typename T> void takeStored(VodService<T>& service, quint64 generation, const Result<T>& local);
+    template <typename T>
+    void takeFresh(VodService<T>& service, quint64 generation, const std::optional<T>& stored, const Result<T>& fresh);
+    template <typename T> void takeRelated(VodService<T>& service, const Result<TmdbRelated>& answer);
+    template <typename T>
+    void takeRecommended(VodService<T>& service, const QList<TmdbItem>& similar, const Result<QList<T>>& recommended);
+    template <typename T> void takeSimilar(const Result<QList<T>>& similar);
     template <typename T> void findOtherSources(VodService<T>& service);
+    // Reads the stored item again (after a playback, a change of my list or an overtaken answer).
+    template <typename T> void reload(VodService<T>& service);
     void withService(const std::function<void(MovieService&)>& movie, const std::function<void(SeriesService&)>& series);
     void readCategory();
     void setItem(VodItem item);
     void finishLoad();
-    QVariantList tiles(const QList<VodItem>& items) const;
 
     Services m_services;
     VodItem m_item;
     QList<VodItem> m_otherSources;
-    QList<TmdbCastMember> m_cast;
-    QList<VodItem> m_recommendations, m_similar;
+    CastListModel m_cast;
+    VodTileListModel m_recommendations, m_similar;
     EpisodeListModel m_episodes;
     QVariantList m_seasons;
     QString m_categoryLabel;

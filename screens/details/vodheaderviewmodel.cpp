@@ -48,7 +48,7 @@ void VodHeaderViewModel::follow(VodService<T>& service, const T& given) {
 void VodHeaderViewModel::show(VodItem item, bool last) {
     m_shown = std::move(item);
     m_finished = last;
-    emit changed();
+    emit shownChanged();
 }
 
 void VodHeaderViewModel::open() {

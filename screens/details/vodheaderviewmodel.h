@@ -18,11 +18,11 @@ class VodHeaderViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the featured row")
-    Q_PROPERTY(QString title READ title NOTIFY changed FINAL)
-    Q_PROPERTY(QString backdrop READ backdrop NOTIFY changed FINAL)
-    Q_PROPERTY(QString logo READ logo NOTIFY changed FINAL)
-    Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
-    Q_PROPERTY(bool finished READ finished NOTIFY changed FINAL)
+    Q_PROPERTY(QString title READ title NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QString backdrop READ backdrop NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QString logo READ logo NOTIFY shownChanged FINAL)
+    Q_PROPERTY(QString text READ text NOTIFY shownChanged FINAL)
+    Q_PROPERTY(bool finished READ finished NOTIFY shownChanged FINAL)
 
 public:
     struct Services {
@@ -49,7 +49,8 @@ public:
     Q_INVOKABLE void open();
 
 signals:
-    void changed();
+    // The item shown and whether it is the last value.
+    void shownChanged();
 
 private:
     template <typename T> void follow(VodService<T>& service, const T& given);

@@ -18,7 +18,7 @@ QString firstCharacter(const QString& name) {
 PlaylistPickerViewModel::PlaylistPickerViewModel(std::shared_ptr<PlaylistService> playlists,
                                                  std::shared_ptr<HomePreferences> preferences, HomeStateImpl* state,
                                                  QObject* parent)
-    : QAbstractListModel(parent), m_preferences(std::move(preferences)), m_state(state) {
+    : RowChangesModel(parent), m_preferences(std::move(preferences)), m_state(state) {
     m_stream = playlists->watchAll();
     if (m_stream) m_subscriptions += m_stream->subscribe(this, [this](const QList<PlaylistInfo>& all) { update(all); });
     if (m_state)
@@ -28,11 +28,9 @@ PlaylistPickerViewModel::PlaylistPickerViewModel(std::shared_ptr<PlaylistService
 }
 
 void PlaylistPickerViewModel::update(const QList<PlaylistInfo>& playlists) {
-    // Added and removed playlists show at once; the list is short, so it is laid out anew.
-    beginResetModel();
-    m_playlists = playlists;
-    endResetModel();
-    emit countChanged();
+    const qsizetype before = m_playlists.size();
+    replaceRows(m_playlists, playlists, [](const PlaylistInfo& p) { return p.id; });
+    if (m_playlists.size() != before) emit countChanged();
 }
 
 int PlaylistPickerViewModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_playlists.size()); }
@@ -64,7 +62,7 @@ void PlaylistPickerViewModel::select(int index) {
 CurrentPlaylistBadgeModel::CurrentPlaylistBadgeModel(HomeStateImpl* state, std::shared_ptr<HomePreferences> preferences,
                                                      QObject* parent)
     : QObject(parent), m_state(state), m_preferences(std::move(preferences)) {
-    if (m_state) connect(m_state, &HomeStateImpl::currentPlaylistChanged, this, &CurrentPlaylistBadgeModel::changed);
+    if (m_state) connect(m_state, &HomeStateImpl::currentPlaylistChanged, this, &CurrentPlaylistBadgeModel::currentPlaylistChanged);
 }
 
 bool CurrentPlaylistBadgeModel::hasPlaylist() const { return m_state && m_state->currentPlaylist().has_value(); }

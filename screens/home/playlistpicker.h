@@ -3,8 +3,8 @@
 #include "core/playlists/playlistservice.h"
 #include "core/reactive/subscription.h"
 #include "screens/home/homepreferences.h"
+#include "ui/rowchanges.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +18,9 @@ class HomeStateImpl;
 // an empty name.
 QString firstCharacter(const QString& name);
 
-// The playlists of the picker, following every change of the stored playlists while it lives.
-class PlaylistPickerViewModel : public QAbstractListModel {
+// The playlists of the picker, following every change of the stored playlists while it lives:
+// the rows of added, removed and changed playlists change in place.
+class PlaylistPickerViewModel : public RowChangesModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by HomeModels")
@@ -57,9 +58,9 @@ class CurrentPlaylistBadgeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by HomeModels")
-    Q_PROPERTY(QString text READ text NOTIFY changed FINAL)
-    Q_PROPERTY(QColor color READ color NOTIFY changed FINAL)
-    Q_PROPERTY(bool hasPlaylist READ hasPlaylist NOTIFY changed FINAL)
+    Q_PROPERTY(QString text READ text NOTIFY currentPlaylistChanged FINAL)
+    Q_PROPERTY(QColor color READ color NOTIFY currentPlaylistChanged FINAL)
+    Q_PROPERTY(bool hasPlaylist READ hasPlaylist NOTIFY currentPlaylistChanged FINAL)
 
 public:
     CurrentPlaylistBadgeModel(HomeStateImpl* state, std::shared_ptr<HomePreferences> preferences, QObject* parent = nullptr);
@@ -71,7 +72,7 @@ public:
     bool hasPlaylist() const;
 
 signals:
-    void changed();
+    void currentPlaylistChanged();
 
 private:
     QPointer<HomeStateImpl> m_state;

@@ -133,8 +133,8 @@ ChannelProgrammesViewModel* ItemMenus::programmes(const QVariant& item, QObject*
     return programmes;
 }
 
-VodMenuViewModel* ItemMenus::vodMenu(int type, const QString& key, QObject* owner) {
-    if (type != int(CategoryType::movies) && type != int(CategoryType::series)) return nullptr;
+VodMenuViewModel* ItemMenus::vodMenu(ContentKind::Value type, const QString& key, QObject* owner) {
+    if (type != ContentKind::Movies && type != ContentKind::Series) return nullptr;
     ContentId id;
     try {
         id = ContentId::parse(key);
@@ -142,7 +142,7 @@ VodMenuViewModel* ItemMenus::vodMenu(int type, const QString& key, QObject* owne
         appLogger().error(error.toString());
         return nullptr;
     }
-    return adopted(new VodMenuViewModel(CategoryType(type), id,
+    return adopted(new VodMenuViewModel(ContentKind::categoryType(type), id,
                                         {m_services.movies, m_services.series, m_services.guide.now, m_services.texts}),
                    owner);
 }

@@ -5,6 +5,7 @@
 #include "player/guide/channelprogrammesviewmodel.h"
 #include "player/guide/filterlistpageviewmodel.h"
 #include "player/guide/guidecontext.h"
+#include "ui/contentkind.h"
 #include "ui/registrysingleton.h"
 
 #include <QObject>
@@ -119,8 +120,9 @@ public:
     Q_INVOKABLE vireo::ChannelMenuViewModel* channelMenu(const QVariant& item, QObject* owner = nullptr);
     // The programme list of a ChannelListItem's channel; null for anything else.
     Q_INVOKABLE vireo::ChannelProgrammesViewModel* programmes(const QVariant& item, QObject* owner = nullptr);
-    // A movie (type 1) or series (type 2) by its key; null for anything else.
-    Q_INVOKABLE vireo::VodMenuViewModel* vodMenu(int type, const QString& key, QObject* owner = nullptr);
+    // A movie or series by its key; null for any other kind.
+    Q_INVOKABLE vireo::VodMenuViewModel* vodMenu(vireo::ContentKind::Value type, const QString& key,
+                                                 QObject* owner = nullptr);
     // The special lists and groups to pick from.
     Q_INVOKABLE vireo::FilterListPageViewModel* groupPicker(QObject* owner = nullptr);
 

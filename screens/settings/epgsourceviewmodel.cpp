@@ -50,20 +50,24 @@ bool AddEpgSourceViewModel::canSave() const { return !m_name.isEmpty() && isGuid
 
 void AddEpgSourceViewModel::setName(const QString& name) {
     if (name == m_name) return;
+    const bool could = canSave();
     m_name = name;
-    emit changed();
+    emit nameChanged();
+    if (canSave() != could) emit canSaveChanged();
 }
 
 void AddEpgSourceViewModel::setUrl(const QString& url) {
     if (url == m_url) return;
+    const bool could = canSave();
     m_url = url;
-    emit changed();
+    emit urlChanged();
+    if (canSave() != could) emit canSaveChanged();
 }
 
 void AddEpgSourceViewModel::save() {
     if (m_busy || !canSave()) return;
     m_busy = true;
-    emit changed();
+    emit busyChanged();
     EpgSource source;
     source.id = newUniqueRecordId([this](const QString& id) { return m_takenIds.contains(id); });
     source.url = m_url;
@@ -74,7 +78,7 @@ void AddEpgSourceViewModel::save() {
     source.lastRefresh = 0;
     thenOn(m_sources->saveSource(source), this, [this](const Result<Unit>& result) {
         m_busy = false;
-        emit changed();
+        emit busyChanged();
         if (result.isSuccess()) {
             emit saved();
             return;
@@ -102,7 +106,7 @@ void EpgSourceViewModel::onSources(const QList<EpgSource>& sources) {
     }
     if (found == m_source) return;
     m_source = std::move(found);
-    emit changed();
+    emit sourceChanged();
 }
 
 void EpgSourceViewModel::onProgress(const QList<TaskState>& states) {
@@ -118,7 +122,7 @@ void EpgSourceViewModel::onProgress(const QList<TaskState>& states) {
     const QString reason = state && state->isFailed() ? std::get<Failed>(state->status).reason.message() : QString();
     if (reason != m_failureReason) {
         m_failureReason = reason;
-        emit changed();
+        emit failureReasonChanged();
     }
     if (running != m_refreshing) {
         m_refreshing = running;

@@ -33,10 +33,10 @@ class AddEpgSourceViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the wiring")
-    Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed FINAL)
-    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY changed FINAL)
-    Q_PROPERTY(bool busy READ busy NOTIFY changed FINAL)
-    Q_PROPERTY(bool canSave READ canSave NOTIFY changed FINAL)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
+    Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged FINAL)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY canSaveChanged FINAL)
 
 public:
     AddEpgSourceViewModel(std::shared_ptr<EpgService> sources, DialogHost* dialogs, QObject* parent = nullptr);
@@ -54,7 +54,10 @@ public:
     Q_INVOKABLE void save();
 
 signals:
-    void changed();
+    void nameChanged();
+    void urlChanged();
+    void busyChanged();
+    void canSaveChanged();
     void saved();
     // The failure dialog was asked for (tests).
     void failed(const QString& message);
@@ -75,15 +78,16 @@ class EpgSourceViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the wiring")
-    Q_PROPERTY(bool found READ found NOTIFY changed FINAL)
-    Q_PROPERTY(QString name READ name NOTIFY changed FINAL)
-    Q_PROPERTY(QString url READ url NOTIFY changed FINAL)
-    Q_PROPERTY(QString shownUrl READ shownUrl NOTIFY changed FINAL)
-    Q_PROPERTY(int refreshIntervalDays READ refreshIntervalDays NOTIFY changed FINAL)
-    Q_PROPERTY(int historyDays READ historyDays NOTIFY changed FINAL)
-    Q_PROPERTY(QString offsetText READ offsetText NOTIFY changed FINAL)
-    Q_PROPERTY(QString lastRefreshText READ lastRefreshText NOTIFY changed FINAL)
-    Q_PROPERTY(QString failureReason READ failureReason NOTIFY changed FINAL)
+    // The stored source's fields, all following each change of it.
+    Q_PROPERTY(bool found READ found NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString url READ url NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString shownUrl READ shownUrl NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(int refreshIntervalDays READ refreshIntervalDays NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(int historyDays READ historyDays NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString offsetText READ offsetText NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString lastRefreshText READ lastRefreshText NOTIFY sourceChanged FINAL)
+    Q_PROPERTY(QString failureReason READ failureReason NOTIFY failureReasonChanged FINAL)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
     Q_PROPERTY(QList<int> dayChoices READ dayChoices CONSTANT FINAL)
 
@@ -121,7 +125,8 @@ public:
     Q_INVOKABLE void remove();
 
 signals:
-    void changed();
+    void sourceChanged();
+    void failureReasonChanged();
     void refreshingChanged();
     void closeRequested();
 

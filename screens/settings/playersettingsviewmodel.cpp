@@ -16,7 +16,14 @@ double PlayerSettingsViewModel::scaleStep(double current, int direction) {
 
 PlayerSettingsViewModel::PlayerSettingsViewModel(PlayerPreferences* preferences, QObject* parent)
     : QObject(parent), m_preferences(preferences) {
-    connect(preferences, &PlayerPreferences::changed, this, &PlayerSettingsViewModel::changed);
+    using P = PlayerPreferences;
+    using V = PlayerSettingsViewModel;
+    connect(preferences, &P::fastForwardDurationChanged, this, &V::fastForwardSecondsChanged);
+    connect(preferences, &P::fastRewindDurationChanged, this, &V::fastRewindSecondsChanged);
+    connect(preferences, &P::deinterlaceChanged, this, &V::deinterlaceChanged);
+    connect(preferences, &P::subtitlesScaleChanged, this, &V::subtitlesPercentChanged);
+    connect(preferences, &P::subtitlesBackgroundColorChanged, this, &V::subtitlesBackgroundColorChanged);
+    connect(preferences, &P::subtitlesColorChanged, this, &V::subtitlesColorChanged);
 }
 
 int PlayerSettingsViewModel::fastForwardSeconds() const {

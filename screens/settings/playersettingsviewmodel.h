@@ -16,12 +16,12 @@ class PlayerSettingsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the wiring")
-    Q_PROPERTY(int fastForwardSeconds READ fastForwardSeconds NOTIFY changed FINAL)
-    Q_PROPERTY(int fastRewindSeconds READ fastRewindSeconds NOTIFY changed FINAL)
-    Q_PROPERTY(bool deinterlace READ deinterlace NOTIFY changed FINAL)
-    Q_PROPERTY(int subtitlesPercent READ subtitlesPercent NOTIFY changed FINAL)
-    Q_PROPERTY(QColor subtitlesBackgroundColor READ subtitlesBackgroundColor NOTIFY changed FINAL)
-    Q_PROPERTY(QColor subtitlesColor READ subtitlesColor NOTIFY changed FINAL)
+    Q_PROPERTY(int fastForwardSeconds READ fastForwardSeconds NOTIFY fastForwardSecondsChanged FINAL)
+    Q_PROPERTY(int fastRewindSeconds READ fastRewindSeconds NOTIFY fastRewindSecondsChanged FINAL)
+    Q_PROPERTY(bool deinterlace READ deinterlace NOTIFY deinterlaceChanged FINAL)
+    Q_PROPERTY(int subtitlesPercent READ subtitlesPercent NOTIFY subtitlesPercentChanged FINAL)
+    Q_PROPERTY(QColor subtitlesBackgroundColor READ subtitlesBackgroundColor NOTIFY subtitlesBackgroundColorChanged FINAL)
+    Q_PROPERTY(QColor subtitlesColor READ subtitlesColor NOTIFY subtitlesColorChanged FINAL)
     Q_PROPERTY(QList<int> seekChoices READ seekChoices CONSTANT FINAL)
 
 public:
@@ -50,7 +50,12 @@ public:
     Q_INVOKABLE void setSubtitlesColor(const QColor& color);
 
 signals:
-    void changed();
+    void fastForwardSecondsChanged();
+    void fastRewindSecondsChanged();
+    void deinterlaceChanged();
+    void subtitlesPercentChanged();
+    void subtitlesBackgroundColorChanged();
+    void subtitlesColorChanged();
 
 private:
     QPointer<PlayerPreferences> m_preferences;

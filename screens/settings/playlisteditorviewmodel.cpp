@@ -35,7 +35,7 @@ PlaylistEditorViewModel::PlaylistEditorViewModel(PlaylistInfo playlist, std::sha
       m_tasks(std::move(tasks)), m_dialogs(dialogs), m_title(playlist.name), m_playlist(std::move(playlist)) {
     m_subscriptions += m_playlists->watchById(m_playlist.id)->subscribe(this, [this](const PlaylistInfo& stored) {
         m_playlist = stored;
-        emit changed();
+        emit playlistChanged();
     });
     m_subscriptions += m_tasks->progress()->subscribe(this, [this](const QList<TaskState>& states) {
         bool running = false;
@@ -96,7 +96,7 @@ QFuture<Result<PlaylistInfo>> PlaylistEditorViewModel::savePlaylist(const QStrin
 void PlaylistEditorViewModel::setCloudSync(bool enabled) {
     thenOn(m_auth->currentAccount(), this, [this, enabled](const std::optional<Account>& account) {
         if (!account) {
-            emit changed(); // the switch shows the stored state again
+            emit playlistChanged(); // the switch shows the stored state again
             emit cloudRefused();
             if (m_dialogs)
                 showFailureDialog(*m_dialogs, AppError(QStringLiteral("You must be logged to use Vireo cloud")));

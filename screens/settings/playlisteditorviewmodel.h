@@ -32,19 +32,20 @@ class PlaylistEditorViewModel : public QObject {
     QML_UNCREATABLE("made by the wiring")
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
     Q_PROPERTY(QString playlistId READ playlistId CONSTANT FINAL)
-    Q_PROPERTY(bool isXtream READ isXtream NOTIFY changed FINAL)
-    Q_PROPERTY(bool cloudSync READ cloudSync NOTIFY changed FINAL)
-    Q_PROPERTY(QString name READ name NOTIFY changed FINAL)
-    Q_PROPERTY(QString host READ host NOTIFY changed FINAL)
-    Q_PROPERTY(QString port READ port NOTIFY changed FINAL)
-    Q_PROPERTY(QString username READ username NOTIFY changed FINAL)
-    Q_PROPERTY(QString password READ password NOTIFY changed FINAL)
-    Q_PROPERTY(QStringList sourceNames READ sourceNames NOTIFY changed FINAL)
+    // The stored playlist's fields, all following each change of it.
+    Q_PROPERTY(bool isXtream READ isXtream NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(bool cloudSync READ cloudSync NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QString host READ host NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QString port READ port NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QString username READ username NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QString password READ password NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(QStringList sourceNames READ sourceNames NOTIFY playlistChanged FINAL)
     Q_PROPERTY(QStringList sourceChoices READ sourceChoices NOTIFY sourceChoicesChanged FINAL)
-    Q_PROPERTY(int intervalDays READ intervalDays NOTIFY changed FINAL)
-    Q_PROPERTY(bool live READ live NOTIFY changed FINAL)
-    Q_PROPERTY(bool movies READ movies NOTIFY changed FINAL)
-    Q_PROPERTY(bool series READ series NOTIFY changed FINAL)
+    Q_PROPERTY(int intervalDays READ intervalDays NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(bool live READ live NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(bool movies READ movies NOTIFY playlistChanged FINAL)
+    Q_PROPERTY(bool series READ series NOTIFY playlistChanged FINAL)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
 
 public:
@@ -95,7 +96,7 @@ public:
     QFuture<Result<PlaylistInfo>> savePlaylist(const QString& what, std::function<void(PlaylistInfo&)> edit);
 
 signals:
-    void changed();
+    void playlistChanged();
     void sourceChoicesChanged();
     void refreshingChanged();
     void closeRequested();

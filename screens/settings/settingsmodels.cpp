@@ -53,13 +53,11 @@ SettingsModels* SettingsModels::create(QQmlEngine*, QJSEngine*) {
 
 void SettingsModels::registerRoute(const QString& route, const QUrl& page) {
     m_routes.insert(route, page);
-    ++m_revision;
     emit routesChanged();
 }
 
 void SettingsModels::setAddPlaylistAction(std::function<void()> action) {
     m_addPlaylist = std::move(action);
-    ++m_revision;
     emit routesChanged();
 }
 
@@ -108,10 +106,6 @@ EpgSourceViewModel* SettingsModels::epgSource(const QString& sourceId, QObject* 
                                   texts ? QLocale(texts->localeName()) : QLocale(), page);
 }
 
-namespace {
-CategoryType kindOf(int kind) { return kind == 1 ? CategoryType::movies : kind == 2 ? CategoryType::series : CategoryType::live; }
-} // namespace
-
 PlaylistEditorViewModel* SettingsModels::playlistEditor(const QString& playlistId, const QString& name,
                                                         QObject* page) const {
     auto& r = serviceLocator();
@@ -122,15 +116,16 @@ PlaylistEditorViewModel* SettingsModels::playlistEditor(const QString& playlistI
                                        r.get<TaskManager>(), r.get<DialogHost>().get(), page);
 }
 
-CategoryVisibilityViewModel* SettingsModels::categoryVisibility(const QString& playlistId, int kind,
+CategoryVisibilityViewModel* SettingsModels::categoryVisibility(const QString& playlistId, ContentKind::Value kind,
                                                                 QObject* page) const {
     auto& r = serviceLocator();
-    return new CategoryVisibilityViewModel(playlistId, kindOf(kind), r.get<CategoryService>(), *r.get<HomeState>(), page);
+    return new CategoryVisibilityViewModel(playlistId, ContentKind::categoryType(kind), r.get<CategoryService>(), *r.get<HomeState>(), page);
 }
 
-ContentVisibilityViewModel* SettingsModels::contentVisibility(const QString& playlistId, int kind, QObject* page) const {
+ContentVisibilityViewModel* SettingsModels::contentVisibility(const QString& playlistId, ContentKind::Value kind,
+                                                              QObject* page) const {
     auto& r = serviceLocator();
-    return new ContentVisibilityViewModel(playlistId, kindOf(kind), r.get<CategoryService>(), r.get<ChannelService>(),
+    return new ContentVisibilityViewModel(playlistId, ContentKind::categoryType(kind), r.get<CategoryService>(), r.get<ChannelService>(),
                                           r.get<MovieService>(), r.get<SeriesService>(), *r.get<HomeState>(), page);
 }
 

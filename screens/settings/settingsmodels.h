@@ -1,10 +1,12 @@
 #pragma once
 
 #include "screens/settings/settingsviewmodel.h"
+#include "ui/contentkind.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -43,7 +45,7 @@ inline constexpr const char* kCreditsRoute = "/credits";
 inline constexpr const char* kAppInfoRoute = "/app_info";
 inline constexpr const char* kPlaylistRoute = "/playlist"; // given "playlistId", "playlistName"
 inline constexpr const char* kEpgSourceRoute = "/epg_source"; // given "sourceId"
-// Given "playlistId" and "kind" (0 live, 1 movies, 2 series).
+// Given "playlistId" and "kind" (a ContentKind).
 inline constexpr const char* kCategoryVisibilityRoute = "/category_visibility";
 inline constexpr const char* kContentVisibilityRoute = "/content_visibility";
 
@@ -56,8 +58,8 @@ class SettingsModels : public QObject {
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool canAddPlaylist READ canAddPlaylist NOTIFY routesChanged FINAL)
-    // Grows with every change of the routes, so bindings on hasRoute follow them.
-    Q_PROPERTY(int revision READ revision NOTIFY routesChanged FINAL)
+    // The routes that have a page.
+    Q_PROPERTY(QStringList routes READ routes NOTIFY routesChanged FINAL)
 
 public:
     // Not default-constructible on purpose: QML takes the one instance from create().
@@ -70,7 +72,7 @@ public:
     void registerRoute(const QString& route, const QUrl& page);
     Q_INVOKABLE QUrl pageFor(const QString& route) const { return m_routes.value(route); }
     Q_INVOKABLE bool hasRoute(const QString& route) const { return m_routes.contains(route); }
-    int revision() const { return m_revision; }
+    QStringList routes() const { return m_routes.keys(); }
 
     // What "Add a playlist" does (the home frame opens its wizard).
     void setAddPlaylistAction(std::function<void()> action);
@@ -91,9 +93,11 @@ public:
     Q_INVOKABLE vireo::EpgSourceViewModel* epgSource(const QString& sourceId, QObject* page) const;
     Q_INVOKABLE vireo::PlaylistEditorViewModel* playlistEditor(const QString& playlistId, const QString& name,
                                                                QObject* page) const;
-    Q_INVOKABLE vireo::CategoryVisibilityViewModel* categoryVisibility(const QString& playlistId, int kind,
+    Q_INVOKABLE vireo::CategoryVisibilityViewModel* categoryVisibility(const QString& playlistId,
+                                                                       vireo::ContentKind::Value kind,
                                                                        QObject* page) const;
-    Q_INVOKABLE vireo::ContentVisibilityViewModel* contentVisibility(const QString& playlistId, int kind,
+    Q_INVOKABLE vireo::ContentVisibilityViewModel* contentVisibility(const QString& playlistId,
+                                                                     vireo::ContentKind::Value kind,
                                                                      QObject* page) const;
 
 signals:
@@ -104,7 +108,6 @@ private:
     std::function<void()> m_addPlaylist;
     std::function<void()> m_closePanel;
     LegalPages m_legal = LegalPages::fromBuild();
-    int m_revision = 0;
 };
 
 } // namespace vireo

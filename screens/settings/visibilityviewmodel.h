@@ -6,6 +6,7 @@
 #include "core/reactive/subscription.h"
 #include "core/vod/vodservice.h"
 #include "screens/settings/rowlistmodel.h"
+#include "ui/contentkind.h"
 
 #include <QObject>
 #include <QPointer>
@@ -46,7 +47,7 @@ class CategoryVisibilityViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the wiring")
-    Q_PROPERTY(int kind READ kind CONSTANT FINAL)
+    Q_PROPERTY(vireo::ContentKind::Value kind READ kind CONSTANT FINAL)
     Q_PROPERTY(bool allVisibleNext READ allVisibleNext NOTIFY allVisibleNextChanged FINAL)
     Q_PROPERTY(vireo::VisibilityListModel* categories READ categories CONSTANT FINAL)
 
@@ -54,7 +55,7 @@ public:
     CategoryVisibilityViewModel(QString playlistId, CategoryType kind, std::shared_ptr<CategoryService> categories,
                                 HomeState& home, QObject* parent = nullptr);
 
-    int kind() const { return int(m_kind); }
+    ContentKind::Value kind() const { return ContentKind::of(m_kind); }
     // What the bulk action does next: true shows every category, false hides them all.
     bool allVisibleNext() const { return m_allVisibleNext; }
     VisibilityListModel* categories() { return &m_rows; }
@@ -83,7 +84,7 @@ class ContentVisibilityViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the wiring")
-    Q_PROPERTY(int kind READ kind CONSTANT FINAL)
+    Q_PROPERTY(vireo::ContentKind::Value kind READ kind CONSTANT FINAL)
     Q_PROPERTY(QStringList categoryNames READ categoryNames NOTIFY categoriesChanged FINAL)
     Q_PROPERTY(int selectedCategory READ selectedCategory NOTIFY selectedCategoryChanged FINAL)
     Q_PROPERTY(vireo::VisibilityListModel* items READ items CONSTANT FINAL)
@@ -95,7 +96,7 @@ public:
     // Tells the home state the kind changed, so its lists reload once for everything done here.
     ~ContentVisibilityViewModel() override;
 
-    int kind() const { return int(m_kind); }
+    ContentKind::Value kind() const { return ContentKind::of(m_kind); }
     QStringList categoryNames() const;
     // The index of the selected category, -1 for none.
     int selectedCategory() const { return m_selected; }

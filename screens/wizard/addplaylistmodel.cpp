@@ -56,17 +56,17 @@ AddPlaylistModel::AddPlaylistModel(Services services, QObject* parent)
 void AddPlaylistModel::setLive(bool on) {
     if (on == m_live) return;
     m_live = on;
-    emit changed();
+    emit liveChanged();
 }
 void AddPlaylistModel::setMovies(bool on) {
     if (on == m_movies) return;
     m_movies = on;
-    emit changed();
+    emit moviesChanged();
 }
 void AddPlaylistModel::setSeries(bool on) {
     if (on == m_series) return;
     m_series = on;
-    emit changed();
+    emit seriesChanged();
 }
 void AddPlaylistModel::setChecking(bool on) {
     if (on == m_checking) return;
@@ -83,13 +83,14 @@ FutureResult<ProviderData> AddPlaylistModel::testConnection(const QString& host,
                                                             const QString& password, std::optional<int> port,
                                                             const QString& scheme, ProviderType type,
                                                             const QString& username) {
-    m_name = name;
-    emit changed();
+    if (name != m_name) {
+        m_name = name;
+        emit nameChanged();
+    }
     const ProviderCredentials credentials{serverAddress(scheme, host, port), username, password};
     return mapFuture(m_services.playlists->fetchProviderData(credentials, type), this,
                      [this](const Result<ProviderData>& result) {
                          m_providerData = result.getOrNull();
-                         emit changed();
                          return result;
                      });
 }

@@ -32,10 +32,10 @@ class AddPlaylistModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
-    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY changed FINAL)
-    Q_PROPERTY(bool movies READ movies WRITE setMovies NOTIFY changed FINAL)
-    Q_PROPERTY(bool series READ series WRITE setSeries NOTIFY changed FINAL)
-    Q_PROPERTY(QString name READ name NOTIFY changed FINAL)
+    Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged FINAL)
+    Q_PROPERTY(bool movies READ movies WRITE setMovies NOTIFY moviesChanged FINAL)
+    Q_PROPERTY(bool series READ series WRITE setSeries NOTIFY seriesChanged FINAL)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged FINAL)
     Q_PROPERTY(bool created READ created NOTIFY createdChanged FINAL)
 
 public:
@@ -84,7 +84,10 @@ public:
 signals:
     void checkingChanged();
     void busyChanged();
-    void changed();
+    void liveChanged();
+    void moviesChanged();
+    void seriesChanged();
+    void nameChanged();
     void createdChanged();
     void accepted();
     void failed(const QString& message);

@@ -129,7 +129,7 @@ TEST_F(ControlsOverlay, StartReadsTheWindowsFullScreenState) {
 
 TEST_F(ControlsOverlay, DraggingTheSliderSeeksToItsShareOfTheDuration) {
     player.push(playingState(10min, 2h));
-    QSignalSpy mediaChanged(&media, &PlayerMedia::changed);
+    QSignalSpy seeking(&media, &PlayerMedia::isSeekingChanged), dragged(&media, &PlayerMedia::dragValueChanged);
     overlay->sliderPressed();
     EXPECT_TRUE(media.isSeeking()) << "the middle and title rows fade out";
     overlay->sliderMoved(0.1);
@@ -140,7 +140,8 @@ TEST_F(ControlsOverlay, DraggingTheSliderSeeksToItsShareOfTheDuration) {
     overlay->sliderReleased(0.25);
     EXPECT_FALSE(media.isSeeking()) << "and fade back in";
     EXPECT_EQ(player.seeks, QList<Micros>{30min});
-    EXPECT_EQ(mediaChanged.count(), 4); // start, two values, end
+    EXPECT_EQ(seeking.count(), 2); // start, end
+    EXPECT_EQ(dragged.count(), 2); // two values
 
     overlay->sliderReleased(0.5);
     EXPECT_EQ(player.seeks.size(), 1) << "a release without a drag seeks nowhere";
@@ -246,7 +247,7 @@ TEST(ControlsOverlayMedia, TitlesAndSecondLines) {
     VodMedia episode(series, third);
     EXPECT_TRUE(episode.hasEpisode());
     EXPECT_EQ(episode.secondLineText(), "Season 2 Episode 3");
-    QSignalSpy changed(&episode, &PlayerMedia::changed);
+    QSignalSpy changed(&episode, &PlayerMedia::contentChanged);
     third.num = 4;
     episode.setEpisode(third);
     EXPECT_EQ(changed.count(), 1);

@@ -36,7 +36,7 @@ TEST_F(PlayerPreferencesTest, ScaleIsKeptOnlyInItsRange) {
     } cases[] = {{2.0, true}, {2.05, false}, {0.1, true}, {0.09, false}, {-1, false}, {1.5, true}};
     for (const auto& c : cases) {
         store->remove("subtitlesScale");
-        QSignalSpy changed(&prefs, &PlayerPreferences::changed);
+        QSignalSpy changed(&prefs, &PlayerPreferences::subtitlesScaleChanged);
         prefs.setSubtitlesScale(c.value);
         EXPECT_EQ(prefs.subtitlesScale().has_value(), c.stored) << c.value;
         EXPECT_EQ(changed.count(), c.stored ? 1 : 0) << c.value;

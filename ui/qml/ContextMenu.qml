@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -58,11 +59,11 @@ Item {
                     required property int index
                     required property var modelData
                     objectName: "contextMenuItem" + index
-                    width: card.availableWidth // qmllint disable unqualified
+                    width: card.availableWidth
                     text: modelData.text
                     iconSource: modelData.icon || ""
                     onClicked: {
-                        card.close(); // qmllint disable unqualified
+                        card.close();
                         modelData.action();
                     }
                 }

@@ -34,8 +34,9 @@ Page {
         sidePanel.openOn(path, properties || {});
     }
 
-    // The dialogs' and sections' components reach the frame by its id (qmllint of Qt 6.4 cannot
-    // follow ids into components).
+    // The dialogs' and sections' components reach the frame by its id. The sections are made by
+    // loaders, where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids
+    // only into bound components.
     // qmllint disable unqualified
     Component {
         id: pickerDialog
@@ -178,15 +179,15 @@ Page {
             onSignInRequested: shell.signInOffer.openSignIn()
         }
     }
-    // qmllint enable unqualified
     Component {
         id: liveTvBody
         LiveTvSection {
             viewModel: LiveTv.screen
             // The group reaches the filters once it is stored.
-            onNewGroupRequested: Dialogs.showNewGroupDialog(HomeFrame.newGroupAction, AppLocalizations.addGroup) // qmllint disable unqualified
+            onNewGroupRequested: Dialogs.showNewGroupDialog(HomeFrame.newGroupAction, AppLocalizations.addGroup)
         }
     }
+    // qmllint enable unqualified
     Component {
         id: searchBody
         SearchScreen {}

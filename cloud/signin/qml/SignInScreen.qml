@@ -164,6 +164,7 @@ Page {
                             Layout.fillWidth: true
                             LinkText {
                                 objectName: "registerLink"
+                                viewModel: page.viewModel
                                 text: AppLocalizations.register
                             }
                             Item {
@@ -171,6 +172,7 @@ Page {
                             }
                             LinkText {
                                 objectName: "forgottenPasswordLink"
+                                viewModel: page.viewModel
                                 text: AppLocalizations.forgottenPassword
                             }
                         }
@@ -234,14 +236,16 @@ Page {
 
     // "Register" and "Forgotten password": the companion site in the browser.
     component LinkText: Label {
+        id: link
+        required property SignInViewModel viewModel
         font.pixelSize: 13
         font.underline: true
-        enabled: page.viewModel.canOpenCompanionSite // qmllint disable unqualified
+        enabled: viewModel.canOpenCompanionSite
         opacity: enabled ? 1 : 0.5
         MouseArea {
             anchors.fill: parent
             cursorShape: Qt.PointingHandCursor
-            onClicked: page.viewModel.openCompanionSite() // qmllint disable unqualified
+            onClicked: link.viewModel.openCompanionSite()
         }
     }
 }

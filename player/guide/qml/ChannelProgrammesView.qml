@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
 import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Player.Guide
 
 // The programmes of one channel, one day at a time; a programme's sheet opens on a card.
@@ -10,12 +12,11 @@ Page {
     objectName: "channelProgrammesView"
     required property ChannelProgrammesViewModel viewModel
     // noProgramFound, live, catchup, watch, catchupNotAvailable
-    required property var texts
 
     function openProgramme(index) {
         const details = view.viewModel.details(index);
         if (details)
-            DialogHost.showCardDialog(sheetCard, null, { viewModel: details, texts: view.texts });
+            DialogHost.showCardDialog(sheetCard, null, { viewModel: details });
     }
     Component {
         id: sheetCard
@@ -49,7 +50,7 @@ Page {
         objectName: "programmesEmpty"
         anchors.centerIn: parent
         visible: !view.viewModel.loading && list.count === 0
-        text: view.texts.noProgramFound
+        text: AppLocalizations.noProgramFound
     }
     ListView {
         id: list
@@ -61,8 +62,7 @@ Page {
         model: view.viewModel.programmes
         delegate: ProgrammeCard {
             width: ListView.view.width
-            texts: view.texts // qmllint disable unqualified
-            onOpened: (index) => view.openProgramme(index) // qmllint disable unqualified
+            onOpened: (index) => view.openProgramme(index)
         }
         ScrollBar.vertical: ScrollBar {}
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -35,7 +36,7 @@ Page {
             objectName: "filterEntry" + index
             width: ListView.view.width
             text: modelData
-            onClicked: page.picked(page.viewModel.filterAt(index)) // qmllint disable unqualified
+            onClicked: page.picked(page.viewModel.filterAt(index))
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width

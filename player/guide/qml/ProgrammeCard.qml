@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Ui.L10n
 
 // One programme in a channel's list: title with its badges, times and description.
 ItemDelegate {
@@ -12,7 +13,6 @@ ItemDelegate {
     required property string description
     required property bool running
     required property bool catchup
-    required property var texts
     signal opened(int index)
 
     height: 96
@@ -31,8 +31,8 @@ ItemDelegate {
                 maximumLineCount: 1
                 Layout.fillWidth: true
             }
-            Badge { visible: card.running; text: card.texts.live }
-            Badge { visible: card.catchup; text: card.texts.catchup }
+            Badge { visible: card.running; text: AppLocalizations.live }
+            Badge { visible: card.catchup; text: AppLocalizations.catchup }
         }
         Label {
             text: card.times

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Ui.L10n
 import Vireo.Player.Guide
 
 // The details of one programme of one channel, with the button that replays it when the archive
@@ -10,7 +11,6 @@ Page {
     id: sheet
     objectName: "programmeDetailsSheet"
     required property ProgrammeDetailsViewModel viewModel
-    required property var texts
     signal closeRequested()
 
     background: Rectangle { color: Theme.background }
@@ -70,7 +70,7 @@ Page {
                 id: watch
                 objectName: "programmeWatch"
                 readonly property bool available: sheet.viewModel.isCatchupAvailable()
-                text: (available ? "\u25B6  " + sheet.texts.watch : sheet.texts.catchupNotAvailable)
+                text: (available ? "\u25B6  " + AppLocalizations.watch : AppLocalizations.catchupNotAvailable)
                 font.capitalization: Font.MixedCase
                 enabled: available
                 onClicked: sheet.viewModel.watch()

@@ -1,7 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
+import Vireo.Ui.L10n
 import Vireo.Player.LiveTv
 
 // The live filters of the screen; a tap selects one and closes the drawer.
@@ -9,7 +11,6 @@ Drawer {
     id: drawer
     objectName: "liveTvDrawer"
     required property LiveTvScreenViewModel viewModel
-    readonly property var texts: viewModel.texts
     width: 320
     edge: Qt.LeftEdge
     background: Rectangle { color: Theme.surface }
@@ -22,7 +23,7 @@ Drawer {
             Layout.fillWidth: true
             Layout.margins: 8
             Label {
-                text: drawer.texts.categories
+                text: AppLocalizations.categories
                 font.bold: true
                 font.pixelSize: 18
                 Layout.fillWidth: true
@@ -47,8 +48,8 @@ Drawer {
                 width: ListView.view.width
                 text: modelData
                 onClicked: {
-                    drawer.viewModel.selectFilter(index) // qmllint disable unqualified
-                    drawer.close() // qmllint disable unqualified
+                    drawer.viewModel.selectFilter(index)
+                    drawer.close()
                 }
                 Rectangle {
                     anchors.bottom: parent.bottom

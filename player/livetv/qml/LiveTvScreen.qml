@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
 import Vireo.Player.View
@@ -14,7 +15,6 @@ Page {
     id: screen
     objectName: "liveTvScreen"
     required property LiveTvScreenViewModel viewModel
-    readonly property var texts: viewModel.texts
     signal newGroupRequested()
 
     background: Rectangle { color: Theme.background }
@@ -58,37 +58,29 @@ Page {
                         objectName: "liveTvGuide"
                         text: "\u25A6"
                         ToolTip.visible: hovered
-                        ToolTip.text: screen.texts.guide
+                        ToolTip.text: "TV guide"
                         onClicked: {
                             const guide = screen.viewModel.createGuide()
-                            if (guide) DialogHost.showCardDialog(guideCard, null, { guide: guide, texts: screen.texts })
+                            if (guide) DialogHost.showCardDialog(guideCard, null, { guide: guide })
                         }
                     }
                     ToolButton {
                         objectName: "liveTvNewGroup"
                         text: "+"
                         ToolTip.visible: hovered
-                        ToolTip.text: screen.texts.addGroup
+                        ToolTip.text: AppLocalizations.addGroup
                         onClicked: screen.newGroupRequested()
                     }
                 }
             }
-            ListView {
+            ChannelList {
                 id: channelList
                 objectName: "liveTvChannels"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                clip: true
-                reuseItems: true
                 model: screen.viewModel.channels
-                // The delegates reach the screen's ids (qmllint of Qt 6.4 cannot follow ids into delegates).
-                delegate: ChannelTile {
-                    id: tile
-                    width: ListView.view.width
-                    onTapped: (index) => screen.viewModel.playItem(index) // qmllint disable unqualified
-                    onMenuRequested: (index) => tileMenu.openFor(index, tile) // qmllint disable unqualified
-                }
-                ScrollBar.vertical: ScrollBar {}
+                onPlayRequested: (row) => screen.viewModel.playItem(row)
+                onMenuRequested: (row, tile) => tileMenu.openFor(row, tile)
             }
         }
 
@@ -111,6 +103,7 @@ Page {
                     anchors.fill: parent
                     active: playerArea.visible && screen.viewModel.playerView !== null
                     sourceComponent: PlayerView {
+                        // A loader's component is not bound under Qt 6.4: qmllint cannot follow the id.
                         viewModel: screen.viewModel.playerView // qmllint disable unqualified
                     }
                 }
@@ -128,7 +121,6 @@ Page {
             ChannelProgrammesView {
                 visible: screen.viewModel.hasCurrentItem
                 viewModel: screen.viewModel.programmes
-                texts: screen.texts
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
@@ -145,7 +137,7 @@ Page {
         onAddToGroupRequested: (row) => DialogHost.showCardDialog(groupPickerCard, filter => {
             if (filter !== null && filter !== undefined)
                 screen.viewModel.addToGroup(row, filter)
-        }, { viewModel: screen.viewModel.createGroupPicker(), heading: screen.texts.selectGroup })
+        }, { viewModel: screen.viewModel.createGroupPicker(), heading: AppLocalizations.selectGroup })
     }
 
     // The guide's card holds a navigator of its own: the programme sheets open inside it.
@@ -155,13 +147,12 @@ Page {
             id: guideStack
             objectName: "liveTvGuideStack"
             required property EpgGuideViewModel guide
-            required property var texts
             signal done(var result)
             initialItem: EpgGuideView {
                 id: guidePage
                 viewModel: guideStack.guide
                 onCloseRequested: guideStack.done(null)
-                onProgrammeOpened: (details) => Pages.pushPage(guidePage, sheetPage, { viewModel: details, texts: guideStack.texts })
+                onProgrammeOpened: (details) => Pages.pushPage(guidePage, sheetPage, { viewModel: details })
             }
             Component {
                 id: sheetPage

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -68,8 +69,8 @@ Page {
             required property string title
             required property string image
             required property string key
-            width: grid.cellWidth // qmllint disable unqualified
-            height: grid.cellHeight // qmllint disable unqualified
+            width: grid.cellWidth
+            height: grid.cellHeight
 
             VodTile {
                 id: tile
@@ -80,8 +81,8 @@ Page {
                 index: cell.index
                 title: cell.title
                 image: cell.image
-                onClicked: page.viewModel.open(cell.index) // qmllint disable unqualified
-                onMenuRequested: Menus.showVodContextMenu(tile, page.viewModel.type, cell.key) // qmllint disable unqualified
+                onClicked: page.viewModel.open(cell.index)
+                onMenuRequested: Menus.showVodContextMenu(tile, page.viewModel.type, cell.key)
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -106,11 +107,11 @@ Rectangle {
                         required property var modelData
                         required property int index
                         objectName: "episodeAction" + index
-                        width: body.width - 32 // qmllint disable unqualified
+                        width: body.width - 32
                         text: modelData.label
                         icon.source: Qt.resolvedUrl("icons/" + modelData.icon + ".svg")
                         font.capitalization: Font.MixedCase
-                        onClicked: sheet.viewModel.run(action.index) // qmllint disable unqualified
+                        onClicked: sheet.viewModel.run(action.index)
                     }
                 }
             }

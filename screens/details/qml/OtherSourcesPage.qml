@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -52,7 +53,7 @@ Rectangle {
             width: entry.ListView.view.width
             height: 200
             padding: 0
-            onClicked: sources.done(index) // qmllint disable unqualified
+            onClicked: sources.done(index)
             contentItem: RowLayout {
                 spacing: 16
                 Rectangle {

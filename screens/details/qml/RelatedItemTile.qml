@@ -9,7 +9,10 @@ import Vireo.Screens.Image
 Column {
     id: tile
     required property int index
-    required property var modelData
+    required property string title
+    required property string image
+    required property string logo
+    required property string tagline
     // Set while the pointer is over the card.
     property bool hovered: hover.hovered
     signal opened()
@@ -26,7 +29,7 @@ Column {
         clip: true
         Label {
             anchors { fill: parent; margins: 8 }
-            text: tile.modelData.title
+            text: tile.title
             wrapMode: Text.Wrap
             maximumLineCount: 4
             elide: Text.ElideRight
@@ -36,13 +39,13 @@ Column {
         RemoteImage {
             objectName: "relatedPicture" + tile.index
             anchors.fill: parent
-            address: tile.modelData.image
+            address: tile.image
         }
         RemoteImage {
             anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 8 }
             width: card.width * 0.66
             height: card.height * 0.33
-            address: tile.modelData.logo
+            address: tile.logo
             fillMode: Image.PreserveAspectFit
         }
         Rectangle {
@@ -57,7 +60,7 @@ Column {
     }
     Label {
         width: tile.width
-        text: tile.modelData.title
+        text: tile.title
         font.bold: true
         wrapMode: Text.Wrap
         maximumLineCount: 2
@@ -65,7 +68,7 @@ Column {
     }
     Label {
         width: tile.width
-        text: tile.modelData.tagline
+        text: tile.tagline
         wrapMode: Text.Wrap
         maximumLineCount: 4
         elide: Text.ElideRight

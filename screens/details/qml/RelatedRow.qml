@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -7,13 +8,14 @@ import Vireo.Screens.Details
 Column {
     id: row
     required property string title
-    required property var items
+    required property VodTileListModel items
     signal opened(int index)
-    visible: items.length > 0
+    visible: list.count > 0
     spacing: 8
 
     Label { x: 12; text: row.title; font.pixelSize: Theme.titleLargeSize; font.bold: true }
     ListView {
+        id: list
         width: row.width
         height: 280
         orientation: ListView.Horizontal
@@ -25,8 +27,8 @@ Column {
         model: row.items
         delegate: RelatedItemTile {
             id: tile
-            objectName: row.objectName + "Tile" + tile.index // qmllint disable unqualified
-            onOpened: row.opened(tile.index) // qmllint disable unqualified
+            objectName: row.objectName + "Tile" + tile.index
+            onOpened: row.opened(tile.index)
         }
     }
 }

@@ -1,6 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
+import Vireo.Ui.L10n
 import Vireo.Screens.Details
 
 // The seasons and episodes of a series: a season selector that follows the scrolling above the
@@ -45,9 +47,9 @@ Item {
             required property int index
             required property var modelData
             objectName: "seasonOption" + index
-            width: seasonSelector.width // qmllint disable unqualified
+            width: seasonSelector.width
             text: modelData.label
-            highlighted: seasonSelector.highlightedIndex === index // qmllint disable unqualified
+            highlighted: seasonSelector.highlightedIndex === index
         }
         onActivated: index => {
             view.showSeason(view.viewModel.seasons[index].season);
@@ -72,11 +74,11 @@ Item {
             id: tile
             objectName: "episodeTile" + tile.index
             // Both from the list, so a tile's size never changes after the list placed it.
-            height: episodeList.height // qmllint disable unqualified
-            width: episodeList.height * 1.1 // qmllint disable unqualified
-            detailsText: view.viewModel.texts["details"] // qmllint disable unqualified
-            onPlay: view.viewModel.playEpisode(tile.index) // qmllint disable unqualified
-            onOpenDetails: view.episodeDetails(tile.index) // qmllint disable unqualified
+            height: episodeList.height
+            width: episodeList.height * 1.1
+            detailsText: AppLocalizations.details
+            onPlay: view.viewModel.playEpisode(tile.index)
+            onOpenDetails: view.episodeDetails(tile.index)
         }
         // Once the list has laid out its first rows: placed earlier, the start position is lost
         // when the layout runs.

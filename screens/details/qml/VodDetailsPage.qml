@@ -1,8 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Ui.Dialogs
+import Vireo.Ui.L10n
 import Vireo.Screens.Image
 import Vireo.Screens.Details
 
@@ -107,7 +109,7 @@ Rectangle {
                             objectName: "detailsDescription"
                             width: parent.width
                             fullText: page.viewModel.description
-                            label: page.viewModel.texts["seeMore"]
+                            label: AppLocalizations.seeMore
                             labelColor: Theme.accent
                             horizontalAlignment: Text.AlignJustify
                             lines: 5
@@ -158,14 +160,14 @@ Rectangle {
                     ActionButton {
                         objectName: "otherSourcesAction"
                         visible: page.viewModel.otherSourcesCount > 0
-                        text: page.viewModel.texts["otherSources"]
+                        text: AppLocalizations.otherSources
                         iconName: "sources"
                         onClicked: page.showOtherSources()
                     }
                     ActionButton {
                         objectName: "trailerAction"
                         visible: page.viewModel.hasTrailer
-                        text: page.viewModel.texts["trailer"]
+                        text: AppLocalizations.trailer
                         iconName: "trailer"
                         onClicked: page.viewModel.openTrailer()
                     }
@@ -188,7 +190,7 @@ Rectangle {
                 objectName: "recommendationsRow"
                 width: column.width
                 topPadding: 24
-                title: page.viewModel.texts["recommendations"]
+                title: AppLocalizations.recommendations
                 items: page.viewModel.recommendations
                 onOpened: index => page.viewModel.openItem("recommendations", index)
             }
@@ -196,7 +198,7 @@ Rectangle {
                 objectName: "similarRow"
                 width: column.width
                 topPadding: 24
-                title: page.viewModel.texts["similar"]
+                title: AppLocalizations.similar
                 items: page.viewModel.similar
                 onOpened: index => page.viewModel.openItem("similar", index)
             }
@@ -206,9 +208,10 @@ Rectangle {
                 width: column.width
                 topPadding: 24
                 spacing: 8
-                visible: page.viewModel.cast.length > 0
-                Label { x: 12; text: page.viewModel.texts["crewAndCasting"]; font.pixelSize: Theme.titleLargeSize; font.bold: true }
+                visible: castList.count > 0
+                Label { x: 12; text: AppLocalizations.crewAndCasting; font.pixelSize: Theme.titleLargeSize; font.bold: true }
                 ListView {
+                    id: castList
                     objectName: "castList"
                     width: column.width
                     height: 280
@@ -222,7 +225,9 @@ Rectangle {
                     delegate: Column {
                         id: member
                         required property int index
-                        required property var modelData
+                        required property string name
+                        required property string character
+                        required property string profile
                         width: 168
                         spacing: 8
                         Item {
@@ -232,7 +237,7 @@ Rectangle {
                             RemoteImage {
                                 objectName: "castPicture" + member.index
                                 anchors.fill: parent
-                                address: member.modelData.profile
+                                address: member.profile
                             }
                             // Cuts the picture to the disc: a ring in the page's colour over its corners.
                             Rectangle {
@@ -244,8 +249,8 @@ Rectangle {
                                 border.color: Theme.background
                             }
                         }
-                        Label { width: 168; text: member.modelData.name; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
-                        Label { width: 168; text: member.modelData.character; opacity: 0.6; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
+                        Label { width: 168; text: member.name; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
+                        Label { width: 168; text: member.character; opacity: 0.6; horizontalAlignment: Text.AlignHCenter; elide: Text.ElideRight }
                     }
                 }
             }
@@ -292,11 +297,11 @@ Rectangle {
 
     Component {
         id: otherSourcesDialog
-        OtherSourcesPage { viewModel: page.viewModel.otherSourcesPage() } // qmllint disable unqualified
+        OtherSourcesPage { viewModel: page.viewModel.otherSourcesPage() }
     }
     Component {
         id: episodeDialog
-        EpisodeDetailsPage { viewModel: page.viewModel.episodeDetails(page.sheetEpisode) } // qmllint disable unqualified
+        EpisodeDetailsPage { viewModel: page.viewModel.episodeDetails(page.sheetEpisode) }
     }
     Component {
         id: descriptionDialog
@@ -310,7 +315,7 @@ Rectangle {
                 height: 48
                 width: parent.width - 32
                 verticalAlignment: Text.AlignVCenter
-                text: page.viewModel.title // qmllint disable unqualified
+                text: page.viewModel.title
                 font.pixelSize: Theme.bodyLargeSize
                 elide: Text.ElideRight
             }
@@ -325,7 +330,7 @@ Rectangle {
                     width: parent.width - 48
                     topPadding: 48
                     bottomPadding: 48
-                    text: page.viewModel.description // qmllint disable unqualified
+                    text: page.viewModel.description
                     wrapMode: Text.Wrap
                 }
             }

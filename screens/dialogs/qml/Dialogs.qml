@@ -51,7 +51,8 @@ QtObject {
     }
     // onResult(value) of the tapped row, onResult(null) when dismissed.
     function showValuePicker(title, values, labelOf, current, onResult) {
-        pending.push({ title: title, values: values, labelOf: labelOf, current: current === undefined ? null : current });
+        pending.push({ title: title, values: values, labels: values.map(value => labelOf(value)),
+                       currentIndex: current === undefined || current === null ? -1 : values.indexOf(current) });
         DialogHost.showCardDialog(valuePicker, result => onResult(result && result.value !== undefined ? result.value : null));
     }
     // The live-TV screen's "Add a group": a name that is not blank becomes a new group.

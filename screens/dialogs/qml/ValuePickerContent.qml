@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -7,9 +8,10 @@ Page {
     id: picker
     objectName: "valuePicker"
     property var values: []
-    property var labelOf: value => String(value)
-    property var current: null
-    property var same: (a, b) => a === b
+    // The text of each value.
+    property var labels: []
+    // The row of the current value; -1 for none.
+    property int currentIndex: -1
     signal done(var result)
 
     background: Rectangle {
@@ -37,14 +39,14 @@ Page {
             required property int index
             objectName: "valueRow_" + index
             width: ListView.view.width
-            text: picker.labelOf(modelData) // qmllint disable unqualified
-            onClicked: picker.done({ value: modelData }) // qmllint disable unqualified
+            text: String(picker.labels[index])
+            onClicked: picker.done({ value: modelData })
             Label {
                 anchors.right: parent.right
                 anchors.rightMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
                 text: "✓"
-                opacity: picker.current !== null && picker.same(row.modelData, picker.current) ? 1 : 0 // qmllint disable unqualified
+                opacity: row.index === picker.currentIndex ? 1 : 0
             }
         }
     }

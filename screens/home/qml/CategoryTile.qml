@@ -7,7 +7,7 @@ AbstractButton {
     id: tile
     required property string title
     required property string key
-    // CategoryType: 1 movies, 2 series (0 live).
+    // A ContentKind.
     required property int type
 
     objectName: "categoryTile"

@@ -24,6 +24,10 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         model: carousel.model
+        // The pages and dots reach the carousel by its ids. A page's header is made by a loader,
+        // where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids only
+        // into bound components.
+        // qmllint disable unqualified
         delegate: Item {
             id: page
             required property int index
@@ -33,7 +37,7 @@ Item {
             height: ListView.view.height
             // Made anew when the page shows another item; none while the row has no item here
             // (the page is being taken down by a reload).
-            readonly property VodHeaderViewModel header: key.length > 0 && carousel.model ? carousel.model.header(index, page) : null // qmllint disable unqualified
+            readonly property VodHeaderViewModel header: key.length > 0 && carousel.model ? carousel.model.header(index, page) : null
             // The page's offset from the centred place, in pages, within [-1, 1].
             readonly property real position: {
                 const p = width > 0 ? (x - ListView.view.contentX) / width : 0;
@@ -44,8 +48,8 @@ Item {
                 anchors.fill: parent
                 active: page.header !== null
                 sourceComponent: VodHeader {
-                    viewModel: page.header // qmllint disable unqualified
-                    pagePosition: page.position // qmllint disable unqualified
+                    viewModel: page.header
+                    pagePosition: page.position
                     visibleFraction: 1 - Math.abs(pagePosition)
                 }
             }
@@ -80,15 +84,16 @@ Item {
                 height: 8
                 radius: 4
                 color: Theme.onSurface
-                opacity: pages.currentIndex === index ? 1 : 0.35 // qmllint disable unqualified
+                opacity: pages.currentIndex === index ? 1 : 0.35
                 // Takes the press, so the page's header under it opens nothing.
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -4
                     cursorShape: Qt.PointingHandCursor
-                    onClicked: pages.currentIndex = dot.index // qmllint disable unqualified
+                    onClicked: pages.currentIndex = dot.index
                 }
             }
         }
+        // qmllint enable unqualified
     }
 }

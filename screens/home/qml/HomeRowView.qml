@@ -92,8 +92,9 @@ Item {
         }
     }
 
-    // The views and tiles below reach the row by its id (qmllint of Qt 6.4 cannot follow ids into
-    // components).
+    // The views and tiles below reach the row by its id. The tiles are made by the views of
+    // HorizontalRow and HorizontalGrid, where Qt 6.4 refuses a component bound to this file, and
+    // its qmllint follows ids only into bound components.
     // qmllint disable unqualified
     Component {
         id: itemsView

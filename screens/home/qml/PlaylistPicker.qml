@@ -31,6 +31,8 @@ Page {
 
     readonly property PlaylistPickerViewModel playlists: HomeModels.picker(picker)
 
+    // Not bound: Qt 6.4 cannot make a list view's header from a bound component ("Component is
+    // not ready"), and its qmllint follows the page's id only into bound components.
     ListView {
         id: row
         anchors.fill: parent

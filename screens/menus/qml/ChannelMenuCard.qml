@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -63,7 +64,7 @@ Page {
             objectName: "channelMenuEntry_" + modelData.action
             width: ListView.view.width
             text: modelData.text
-            onClicked: card.choose(modelData.action) // qmllint disable unqualified
+            onClicked: card.choose(modelData.action)
         }
     }
 }

@@ -24,7 +24,8 @@ Page {
             Label {
                 Layout.leftMargin: 16
                 Layout.fillWidth: true
-                text: [AppLocalizations.liveTv, AppLocalizations.movies, AppLocalizations.tvShows][page.viewModel.kind]
+                text: page.viewModel.kind === ContentKind.Movies ? AppLocalizations.movies
+                    : page.viewModel.kind === ContentKind.Series ? AppLocalizations.tvShows : AppLocalizations.liveTv
                 font.pixelSize: 18
             }
             ToolButton {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui.L10n
@@ -167,29 +168,28 @@ Page {
                         }
                     }
                 }
-                footer: Component {
-                    Column {
-                        id: footerColumn
-                        leftPadding: 12
-                        rightPadding: 12
-                        topPadding: 6
-                        spacing: 4
-                        // Long dates and reasons wrap within the panel.
-                        Label {
-                            objectName: "lastRefreshText"
-                            width: footerColumn.width - 24
-                            text: "Last refresh date: " + page.viewModel.lastRefreshText // qmllint disable unqualified
-                            wrapMode: Text.Wrap
-                            opacity: 0.7
-                        }
-                        Label {
-                            objectName: "refreshFailedText"
-                            width: footerColumn.width - 24
-                            visible: page.viewModel.failureReason.length > 0 // qmllint disable unqualified
-                            text: "Refresh failed: " + page.viewModel.failureReason // qmllint disable unqualified
-                            wrapMode: Text.Wrap
-                            color: Theme.destructive
-                        }
+                footer: Column {
+                    id: footerColumn
+                    width: parent ? parent.width : 0
+                    leftPadding: 12
+                    rightPadding: 12
+                    topPadding: 6
+                    spacing: 4
+                    // Long dates and reasons wrap within the panel.
+                    Label {
+                        objectName: "lastRefreshText"
+                        width: footerColumn.width - 24
+                        text: "Last refresh date: " + page.viewModel.lastRefreshText
+                        wrapMode: Text.Wrap
+                        opacity: 0.7
+                    }
+                    Label {
+                        objectName: "refreshFailedText"
+                        width: footerColumn.width - 24
+                        visible: page.viewModel.failureReason.length > 0
+                        text: "Refresh failed: " + page.viewModel.failureReason
+                        wrapMode: Text.Wrap
+                        color: Theme.destructive
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui.L10n
@@ -58,7 +59,7 @@ Page {
                 objectName: "historyRemove" + row.index
                 text: AppLocalizations.removeFromHistory
                 font.capitalization: Font.MixedCase
-                onClicked: page.viewModel.remove(row.index) // qmllint disable unqualified
+                onClicked: page.viewModel.remove(row.index)
             }
         }
     }

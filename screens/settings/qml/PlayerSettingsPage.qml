@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -149,7 +150,7 @@ Page {
                 required property int modelData
                 objectName: "seekChoice" + modelData
                 text: modelData + " seconds"
-                // qmllint disable unqualified
+
                 onTriggered: seekMenu.forward ? page.viewModel.setFastForwardSeconds(modelData)
                                               : page.viewModel.setFastRewindSeconds(modelData)
             }
@@ -172,7 +173,7 @@ Page {
                 width: parent.width
                 height: 48
                 Label {
-                    text: page.pendingTitle // qmllint disable unqualified
+                    text: page.pendingTitle
                     font.pixelSize: 16
                     Layout.leftMargin: 16
                     Layout.fillWidth: true
@@ -190,7 +191,7 @@ Page {
                 objectName: "colorPicker"
                 x: 24
                 y: titleBar.height + 24
-                initialColor: page.pendingColor // qmllint disable unqualified
+                initialColor: page.pendingColor
             }
         }
     }

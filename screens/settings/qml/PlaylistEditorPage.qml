@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui.L10n
@@ -13,7 +14,7 @@ Page {
     objectName: "playlistEditorPage"
     required property PlaylistEditorViewModel viewModel
 
-    // Opens a visibility page of the playlist for a kind (0 live, 1 movies, 2 series).
+    // Opens a visibility page of the playlist for a ContentKind.
     function openVisibility(categories: bool, kind: int) {
         const url = String(SettingsModels.pageFor(categories ? "/category_visibility" : "/content_visibility"));
         if (url !== "")
@@ -264,15 +265,16 @@ Page {
                     required property bool modelData
                     heading: modelData ? AppLocalizations.categories : AppLocalizations.hiddenElements
                     Repeater {
-                        model: [AppLocalizations.liveTv, AppLocalizations.movies, AppLocalizations.tvShows]
+                        model: [ContentKind.Live, ContentKind.Movies, ContentKind.Series]
                         SettingsTile {
-                            required property string modelData
+                            required property int modelData
                             required property int index
-                            objectName: (kinds.modelData ? "categoriesRow" : "hiddenRow") + index // qmllint disable unqualified
+                            objectName: (kinds.modelData ? "categoriesRow" : "hiddenRow") + index
                             firstRow: index === 0
-                            title: modelData
+                            title: modelData === ContentKind.Movies ? AppLocalizations.movies
+                                 : modelData === ContentKind.Series ? AppLocalizations.tvShows : AppLocalizations.liveTv
                             tappable: true
-                            onTapped: page.openVisibility(kinds.modelData, index) // qmllint disable unqualified
+                            onTapped: page.openVisibility(kinds.modelData, modelData)
                         }
                     }
                 }

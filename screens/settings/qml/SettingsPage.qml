@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui.Dialogs
@@ -13,6 +14,10 @@ Page {
     required property SettingsViewModel viewModel
 
     // Pushes the page of a route onto the navigator that holds this page.
+    // Whether a route of SettingsModels.routes has a page; given the routes, a binding follows them.
+    function offers(routes, route: string): bool {
+        return routes.indexOf(route) >= 0;
+    }
     function openRoute(route: string, properties) {
         const url = String(SettingsModels.pageFor(route));
         if (url === "")
@@ -72,7 +77,7 @@ Page {
 
             SettingsSection {
                 heading: AppLocalizations.myAccount
-                visible: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/my_account")
+                visible: page.offers(SettingsModels.routes, "/my_account")
                 SettingsTile {
                     objectName: "accountRow"
                     firstRow: true
@@ -109,8 +114,8 @@ Page {
                         objectName: "playlistRow" + index
                         firstRow: index === 0 && !SettingsModels.canAddPlaylist
                         title: entryTitle
-                        tappable: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/playlist")
-                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle }) // qmllint disable unqualified
+                        tappable: page.offers(SettingsModels.routes, "/playlist")
+                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle })
                         SettingsValue {
                             text: playlistTile.entryValue
                         }
@@ -129,8 +134,8 @@ Page {
                         objectName: "sourceRow" + index
                         title: entryTitle
                         firstRow: index === 0
-                        tappable: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/epg_source")
-                        onTapped: page.openRoute("/epg_source", { sourceId: entryId }) // qmllint disable unqualified
+                        tappable: page.offers(SettingsModels.routes, "/epg_source")
+                        onTapped: page.openRoute("/epg_source", { sourceId: entryId })
                     }
                 }
                 SettingsTile {
@@ -176,7 +181,7 @@ Page {
                 }
                 SettingsTile {
                     objectName: "creditsRow"
-                    visible: SettingsModels.revision >= 0 && SettingsModels.hasRoute("/credits")
+                    visible: page.offers(SettingsModels.routes, "/credits")
                     title: AppLocalizations.credits
                     tappable: true
                     onTapped: page.openRoute("/credits")

@@ -8,7 +8,9 @@ Column {
     id: section
     property string heading
     default property alias rows: rowColumn.data
-    property alias footer: footerLoader.sourceComponent
+    // The footer's items, under the rows: items, not a component, so that they keep the ids of the
+    // page that declares them.
+    property alias footer: footerBox.data
 
     x: 20
     width: parent ? parent.width - 40 : 0
@@ -33,8 +35,8 @@ Column {
             width: parent.width
         }
     }
-    Loader {
-        id: footerLoader
+    Column {
+        id: footerBox
         width: section.width
     }
 }

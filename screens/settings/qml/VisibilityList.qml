@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 
@@ -13,14 +14,14 @@ ListView {
         required property string name
         required property bool shown
         required property int index
-        objectName: list.rowPrefix + index // qmllint disable unqualified
+        objectName: list.rowPrefix + index
         width: ListView.view.width
         firstRow: index === 0
         title: name
         Switch {
-            objectName: list.rowPrefix + "Switch" + row.index // qmllint disable unqualified
+            objectName: list.rowPrefix + "Switch" + row.index
             checked: row.shown
-            onToggled: list.toggled(row.index, checked) // qmllint disable unqualified
+            onToggled: list.toggled(row.index, checked)
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "tests/player/livetv/scriptedchannels.h"
 #include "tests/testsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QPromise>
 #include <QSignalSpy>
@@ -140,6 +141,11 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     EpgGuideViewModel vm(context, ChannelGroup{"g", "Sport"});
     EXPECT_TRUE(vm.loading());
     QSignalSpy loaded(&vm, &EpgGuideViewModel::loaded);
+    // The loaded grid comes in as rows, not as a reset.
+    QAbstractItemModelTester channelsTester(vm.channels(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester cellsTester(vm.cells(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy channelResets(vm.channels(), &QAbstractItemModel::modelReset);
+    QSignalSpy cellResets(vm.cells(), &QAbstractItemModel::modelReset);
     vm.load();
     vm.load();
     ASSERT_TRUE(test::arrived(loaded));
@@ -181,6 +187,7 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
 
     vm.setViewport(0, 0, 800, 200);
     ASSERT_GT(vm.cells()->rowCount(), 0);
+    EXPECT_EQ(channelResets.size() + cellResets.size(), 0);
     std::unique_ptr<ProgrammeDetailsViewModel> details(vm.details(0));
     ASSERT_NE(details, nullptr);
     EXPECT_EQ(details->channelName(), "Ch 0");

@@ -6,6 +6,7 @@
 #include "tests/player/livetv/scriptedchannels.h"
 #include "tests/testsupport.h"
 
+#include <QAbstractItemModelTester>
 #include <QDateTime>
 #include <QPromise>
 #include <QSignalSpy>
@@ -133,6 +134,9 @@ TEST(ProgrammeList, OpensAtTheProgrammeOnAir) {
     qint64 now = kNow;
     context.now = [&] { return now; };
     ChannelProgrammesViewModel vm(context, "No description");
+    // Other channels and days change the rows in place.
+    QAbstractItemModelTester tester(vm.programmes(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(vm.programmes(), &QAbstractItemModel::modelReset);
     const qint64 hour = 60 * kMin;
     for (qint64 h = -30; h < 20; ++h) // hourly from yesterday 06:00 to tomorrow 08:00 (UTC), with a gap at 15:00
         if (h != 3) answer.append(prog(kNow + h * hour, kNow + (h + 1) * hour, QStringLiteral("H%1").arg(h)));
@@ -158,6 +162,8 @@ TEST(ProgrammeList, OpensAtTheProgrammeOnAir) {
     now = kNow;
     vm.setSelectedDay(2);
     EXPECT_EQ(vm.airingRow(), 0);
+    EXPECT_EQ(vm.programmes()->index(0).data(ProgrammeListModel::Title).toString(), "H12");
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST(ProgrammeFilterList, ListsTheAnswerByNameAndHandsBackAFilter) {

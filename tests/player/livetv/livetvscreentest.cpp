@@ -321,6 +321,7 @@ TEST(ChannelListModel, ANewListOfTheSameFilterChangesInPlace) {
         {"one gone, one new", {1, 2, 3, 4}, {1, 3, 5, 4}, false},
         {"emptied", {1, 2, 3}, {}, false},
         {"repeated id", {1, 2, 2, 3}, {2, 1, 3}, false},
+        {"a thousand come in", {1}, many, false},
         {"shuffled beyond a few hundred steps", many, manyShuffled, true},
     };
     for (const Case& c : cases) {

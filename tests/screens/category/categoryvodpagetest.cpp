@@ -4,6 +4,7 @@
 #include "screens/category/categoryvodpageviewmodel.h"
 #include "tests/screens/settings/settingsfixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 namespace vireo::test {
@@ -89,6 +90,8 @@ TEST_F(CategoryVodPageTest, OnlyTheLatestLoadIsShown) {
     auto model = make(category(CategoryType::movies, 7, QStringLiteral("Action")));
     QSignalSpy loaded(model.get(), &CategoryVodPageViewModel::loaded);
     QSignalSpy counted(model->items(), &CategoryVodModel::countChanged);
+    QAbstractItemModelTester tester(model->items(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model->items(), &QAbstractItemModel::modelReset);
     model->load();
     model->load();
     ASSERT_TRUE(waitUntil([&] { return loaded.count() >= 1; }));
@@ -98,6 +101,14 @@ TEST_F(CategoryVodPageTest, OnlyTheLatestLoadIsShown) {
     EXPECT_EQ(loaded.count(), 1);
     EXPECT_EQ(counted.count(), 1);
     EXPECT_EQ(model->items()->count(), 20);
+
+    // A load again takes the tiles away and brings the new answer's, without a reset.
+    QSignalSpy removed(model->items(), &QAbstractItemModel::rowsRemoved);
+    loadAndWait(*model);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model->items()->count(), 20);
+    EXPECT_EQ(title(*model, 0), QStringLiteral("Movie 19"));
+    EXPECT_EQ(resets.count(), 0);
 }
 
 } // namespace

@@ -39,10 +39,12 @@ TEST_F(DetailsTest, AMovieLoadsFromTheStoreTheProviderAndTheMovieDatabaseAndResu
     EXPECT_EQ(page.description(), QStringLiteral("All about it.")); // the movie database's overview
     EXPECT_EQ(page.originalName(), QStringLiteral("Original name: Movie 1 (1990)"));
     EXPECT_TRUE(page.hasTrailer());
-    ASSERT_EQ(page.castMembers().size(), 1);
-    EXPECT_EQ(page.castMembers()[0].name, QStringLiteral("Ada Actor"));
+    ASSERT_EQ(page.cast()->rowCount(), 1);
+    EXPECT_EQ(page.cast()->index(0).data(CastListModel::NameRole).toString(), QStringLiteral("Ada Actor"));
+    EXPECT_EQ(page.cast()->index(0).data(CastListModel::CharacterRole).toString(), QStringLiteral("Hero"));
     ASSERT_EQ(page.recommendationItems().size(), 1);
     EXPECT_EQ(vodOf(page.recommendationItems()[0]).identifier, recommended.identifier);
+    EXPECT_EQ(page.recommendations()->index(0).data(VodTileListModel::TitleRole).toString(), QStringLiteral("Sequel"));
     EXPECT_TRUE(page.similarItems().isEmpty());
     ASSERT_EQ(page.otherSourcesCount(), 1);
     EXPECT_EQ(vodOf(page.otherSources()[0]).identifier, elsewhere.identifier);
@@ -62,7 +64,7 @@ TEST_F(DetailsTest, AMovieLoadsFromTheStoreTheProviderAndTheMovieDatabaseAndResu
 
     // My list: the label follows the stored answer.
     EXPECT_EQ(page.myListLabel(), QStringLiteral("Add to my list"));
-    QSignalSpy changed(&page, &VodDetailsViewModel::changed);
+    QSignalSpy changed(&page, &VodDetailsViewModel::itemChanged);
     page.toggleMyList();
     EXPECT_TRUE(waitUntil([&] { return page.myListLabel() == QStringLiteral("Remove from my list"); }));
 }
@@ -91,7 +93,7 @@ TEST_F(DetailsTest, ASeriesShowsSeasonsAndEpisodesAndPlaysTheNextEpisode) {
 
     // S1E2 watched to 2 minutes before its end: the page rereads and offers the next episode.
     const Episode second = loaded.episodes[1];
-    QSignalSpy changed(&page, &VodDetailsViewModel::changed);
+    QSignalSpy changed(&page, &VodDetailsViewModel::itemChanged);
     // Listening before the update: the reread may finish while the update is awaited.
     QSignalSpy rowsChanged(&episodes, &EpisodeListModel::dataChanged);
     QSignalSpy reset(&episodes, &EpisodeListModel::modelReset);

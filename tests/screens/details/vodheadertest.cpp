@@ -33,7 +33,7 @@ TEST_F(VodHeaderTest, ShowsNoProviderPictureBeforeTheMovieDatabasesThenItsDetail
 
     VodHeaderViewModel& h = header(stored);
     QList<QString> backdrops;
-    QObject::connect(&h, &VodHeaderViewModel::changed, [&] { backdrops.append(h.backdrop()); });
+    QObject::connect(&h, &VodHeaderViewModel::shownChanged, [&] { backdrops.append(h.backdrop()); });
     EXPECT_EQ(h.backdrop(), QString());
     EXPECT_EQ(h.title(), QStringLiteral("Movie 1 (1990)"));
     EXPECT_TRUE(tmdb.requests().isEmpty()) << "nothing is asked before the first frame";

@@ -4,6 +4,7 @@
 #include "screens/home/refreshbanner.h"
 #include "tests/screens/home/homefakes.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -62,9 +63,25 @@ TEST(PlaylistPickerTest, FollowsThePlaylistsAndSelectsThroughTheHomeState) {
     EXPECT_EQ(state.currentPlaylistId(), "XC_b");
     EXPECT_EQ(ticks.size(), 1);
 
+    // Added, renamed and deleted playlists change their rows only.
+    QAbstractItemModelTester tester(&picker, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&picker, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&picker, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&picker, &QAbstractItemModel::dataChanged);
+    fakes.playlists->setAll({playlistNamed("XC_a", "alpha"), playlistNamed("XC_b", "beta"), playlistNamed("XC_c", "gamma")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 2);
+    fakes.playlists->setAll({playlistNamed("XC_a", "alpha"), playlistNamed("XC_b", "Beta"), playlistNamed("XC_c", "gamma")});
+    QCoreApplication::processEvents();
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed[0][0].value<QModelIndex>().row(), 1);
+    EXPECT_EQ(picker.data(picker.index(1), PlaylistPickerViewModel::InitialRole).toString(), "B");
+
     fakes.playlists->setAll({playlistNamed("XC_b", "beta")});
     QCoreApplication::processEvents();
     EXPECT_EQ(picker.count(), 1) << "a deleted playlist leaves the open picker at once";
+    EXPECT_EQ(resets.size(), 0);
 }
 
 TEST(RefreshBannerTest, OnlyARunningImportOfTheCurrentPlaylist) {

@@ -130,7 +130,7 @@ TEST_F(ItemMenusTest, VodMenuReadsTheStoredItem) {
     auto factoryPtr = menus();
     ItemMenus& factory = *factoryPtr;
     auto open = [&] {
-        std::unique_ptr<VodMenuViewModel> menu(factory.vodMenu(int(CategoryType::movies), id(200).key()));
+        std::unique_ptr<VodMenuViewModel> menu(factory.vodMenu(ContentKind::Movies, id(200).key()));
         QSignalSpy ready(menu.get(), &VodMenuViewModel::ready);
         menu->load();
         EXPECT_TRUE(ready.wait(10000));
@@ -147,12 +147,12 @@ TEST_F(ItemMenusTest, VodMenuReadsTheStoredItem) {
     // Made a favourite elsewhere: the next menu offers to remove it.
     EXPECT_EQ(actionsOf(open()->entries()), QStringList{QStringLiteral("removeFromMyList")});
 
-    std::unique_ptr<VodMenuViewModel> missing(factory.vodMenu(int(CategoryType::movies), id(999).key()));
+    std::unique_ptr<VodMenuViewModel> missing(factory.vodMenu(ContentKind::Movies, id(999).key()));
     QSignalSpy failed(missing.get(), &VodMenuViewModel::failed);
     missing->load();
     EXPECT_TRUE(failed.wait(10000));
-    EXPECT_EQ(factory.vodMenu(int(CategoryType::live), id(1).key()), nullptr);
-    EXPECT_EQ(factory.vodMenu(int(CategoryType::movies), QStringLiteral("no key")), nullptr);
+    EXPECT_EQ(factory.vodMenu(ContentKind::Live, id(1).key()), nullptr);
+    EXPECT_EQ(factory.vodMenu(ContentKind::Movies, QStringLiteral("no key")), nullptr);
 }
 
 } // namespace

@@ -48,13 +48,20 @@ TEST_F(PlayerSettingsTest, SubtitleStepsReachTwoHundredAndTenPercentAndStopThere
 }
 
 TEST_F(PlayerSettingsTest, ChangesAreStoredWhereThePlayerReadsThemAndNotified) {
-    QSignalSpy changed(&model, &PlayerSettingsViewModel::changed);
+    using V = PlayerSettingsViewModel;
+    QSignalSpy forward(&model, &V::fastForwardSecondsChanged), rewind(&model, &V::fastRewindSecondsChanged),
+        deinterlace(&model, &V::deinterlaceChanged), background(&model, &V::subtitlesBackgroundColorChanged),
+        colour(&model, &V::subtitlesColorChanged), percent(&model, &V::subtitlesPercentChanged);
     model.setFastForwardSeconds(30);
     model.setFastRewindSeconds(5);
     model.setDeinterlace(true);
     model.setSubtitlesBackgroundColor(QColor(0x80, 0x10, 0x20, 0x40));
     model.setSubtitlesColor(QColor(0xFF, 0xEE, 0x00));
-    EXPECT_EQ(changed.count(), 5);
+    // Each change notifies its own value only.
+    for (const QSignalSpy* spy : {&forward, &rewind, &deinterlace, &background, &colour}) EXPECT_EQ(spy->count(), 1);
+    EXPECT_EQ(percent.count(), 0);
+    model.increaseSubtitles();
+    EXPECT_EQ(percent.count(), 1);
 
     EXPECT_EQ(store.getInt(QStringLiteral("fastForwardDuration")), 30000);
     EXPECT_EQ(store.getInt(QStringLiteral("fastRewindDuration")), 5000);

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -36,7 +37,7 @@ Dialog {
     }
 
     Overlay.modal: Barrier {
-        label: alert.barrierLabel // qmllint disable unqualified
+        label: alert.barrierLabel
     }
 
     contentItem: Label {
@@ -55,7 +56,7 @@ Dialog {
                 text: modelData
                 flat: true
                 font.capitalization: Font.MixedCase
-                onClicked: alert.finishWith(index) // qmllint disable unqualified
+                onClicked: alert.finishWith(index)
             }
         }
     }

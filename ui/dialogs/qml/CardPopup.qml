@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Qt5Compat.GraphicalEffects
@@ -57,7 +58,7 @@ Popup {
     }
 
     Overlay.modal: Barrier {
-        label: popup.barrierLabel // qmllint disable unqualified
+        label: popup.barrierLabel
         dimmed: false
     }
 
@@ -97,7 +98,7 @@ Popup {
         // The software renderer draws no effects: there the card keeps square corners.
         layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
         layer.effect: OpacityMask {
-            maskSource: cardMask // qmllint disable unqualified
+            maskSource: cardMask
         }
 
         MouseArea {

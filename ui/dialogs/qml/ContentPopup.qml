@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -29,7 +30,7 @@ Dialog {
     }
 
     Overlay.modal: Barrier {
-        label: dialog.barrierLabel // qmllint disable unqualified
+        label: dialog.barrierLabel
     }
 
     Loader {
