@@ -18,6 +18,13 @@ enum Page {
     VodPlayer,
     // The page of a movie or series over the application: "content" (a VodItem).
     VodDetails,
+    // The cards of the details page: an episode's sheet, "content" (a VodItem, the series) and
+    // "episode" (an Episode); the same title elsewhere, "sources" (a QList<VodItem>).
+    EpisodeDetails,
+    OtherSources,
+    // The card of a category's movies or series: "type" (a ContentKind), "key" (the category's
+    // id as its key) and "name".
+    CategoryVod,
 };
 Q_ENUM_NS(Page)
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QAbstractListModel>
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
+#include <functional>
 #include <optional>
 
 namespace vireo {
@@ -51,6 +54,42 @@ private:
     // The steps that turn the keys now into next, in order; none when they are too many.
     template <typename Key>
     static std::optional<QList<Step>> stepsBetween(QList<Key> now, const QList<Key>& next);
+};
+
+// A list model over a list of records, each row one record: a new list changes the rows in place
+// by each record's key, as RowChangesModel does. Its roles are given in order, each a name and what
+// it shows of a record; the first is Qt::UserRole + 1.
+template <typename T>
+class RecordListModel : public RowChangesModel {
+public:
+    struct Role {
+        QByteArray name;
+        std::function<QVariant(const T&)> of;
+    };
+    explicit RecordListModel(QList<Role> roles, QObject* parent = nullptr) : RowChangesModel(parent), m_roles(std::move(roles)) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const qsizetype at = role - (Qt::UserRole + 1);
+        if (!index.isValid() || index.row() >= m_rows.size() || at < 0 || at >= m_roles.size()) return {};
+        return m_roles[at].of(m_rows[index.row()]);
+    }
+    QHash<int, QByteArray> roleNames() const override {
+        QHash<int, QByteArray> names;
+        for (qsizetype i = 0; i < m_roles.size(); ++i) names.insert(Qt::UserRole + 1 + int(i), m_roles[i].name);
+        return names;
+    }
+    const QList<T>& rows() const { return m_rows; }
+
+protected:
+    template <typename KeyOf>
+    void setRows(const QList<T>& next, KeyOf keyOf, const QList<int>& roles = {}) {
+        replaceRows(m_rows, next, keyOf, roles);
+    }
+
+private:
+    QList<Role> m_roles;
+    QList<T> m_rows;
 };
 
 template <typename Key>

@@ -8,7 +8,6 @@
 #include "core/registration.h"
 #include "core/threading/threadcontext.h"
 #include "player/pages/openplayerpages.h"
-#include "screens/category/categorypages.h"
 #include "screens/details/opendetails.h"
 #include "screens/details/registration.h"
 #include "screens/home/homemodels.h"
@@ -81,10 +80,6 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
     r.registerLazySingleton<SearchViewModel>([&r] { return std::make_shared<SearchViewModel>(searchServices(r)); });
     registerHomeFrame(r);
     r.registerLazySingleton<HomeModels>([&r] { return std::make_shared<HomeModels>(homeModelsServices(r)); });
-    r.registerLazySingleton<CategoryPages>([&r] {
-        return std::make_shared<CategoryPages>(CategoryVodPageViewModel::Services{
-            r.get<MovieService>(), r.get<SeriesService>(), vodTiles(r).openDetails});
-    });
     r.registerLazySingleton<ItemMenus>([&r] {
         GuideContext guide;
         guide.guide = r.get<EpgService>();

@@ -9,6 +9,7 @@
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
 #include "player/pages/registration.h"
+#include "screens/category/registration.h"
 #include "screens/details/registration.h"
 #include "sources/useragent/useragent.h"
 
@@ -71,9 +72,11 @@ AppRoot* AppRoot::install(Setup setup) {
     registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
     registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
-    // The routes of the application's navigator: the player pages and the details page.
+    // The routes of the application's navigator (the player pages and the details page) and of its
+    // dialog host (the details page's cards and the category card).
     registerPlayerPages(*root->navigator(), registry);
-    registerDetailsPages(*root->navigator(), registry);
+    registerDetailsPages(*root->navigator(), *root->dialogs(), registry);
+    registerCategoryPages(*root->dialogs(), *root->navigator(), registry);
     return root.get();
 }
 

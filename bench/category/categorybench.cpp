@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<CategoryVodPageViewModel> model;
     for (int round = 0; round < (quick ? 2 : 5); ++round) {
         root.reset();
-        model = std::make_unique<CategoryVodPageViewModel>(category, CategoryVodPageViewModel::Services{movies, series, {}});
+        model = std::make_unique<CategoryVodPageViewModel>(category, CategoryVodPageViewModel::Deps{movies, series, {}});
         root.reset(component.createWithInitialProperties({{"viewModel", QVariant::fromValue(model.get())}}));
         window = qobject_cast<QQuickWindow*>(root.get());
         if (!window) {

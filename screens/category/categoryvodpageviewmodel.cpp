@@ -4,8 +4,8 @@
 
 namespace vireo {
 
-CategoryVodPageViewModel::CategoryVodPageViewModel(Category category, Services services, QObject* parent)
-    : QObject(parent), m_category(std::move(category)), m_services(std::move(services)), m_items(this) {}
+CategoryVodPageViewModel::CategoryVodPageViewModel(Category category, Deps deps, QObject* parent)
+    : QObject(parent), m_category(std::move(category)), m_deps(std::move(deps)), m_items(this) {}
 
 template <typename T>
 void CategoryVodPageViewModel::take(quint64 generation, const Result<PagedResultPtr<T>>& result) {
@@ -22,11 +22,11 @@ void CategoryVodPageViewModel::load() {
     setLoading(true);
     switch (m_category.type) {
     case CategoryType::movies:
-        thenOn(m_services.movies->byCategory(m_category.id), this,
+        thenOn(m_deps.movies->byCategory(m_category.id), this,
                [this, generation](const Result<PagedResultPtr<Movie>>& r) { take(generation, r); });
         return;
     case CategoryType::series:
-        thenOn(m_services.series->byCategory(m_category.id), this,
+        thenOn(m_deps.series->byCategory(m_category.id), this,
                [this, generation](const Result<PagedResultPtr<Series>>& r) { take(generation, r); });
         return;
     case CategoryType::live:
@@ -37,7 +37,7 @@ void CategoryVodPageViewModel::load() {
 }
 
 void CategoryVodPageViewModel::open(int index) {
-    if (const auto item = m_items.itemAt(index); item && m_services.openDetails) m_services.openDetails(*item);
+    if (const auto item = m_items.itemAt(index); item && m_deps.openDetails) m_deps.openDetails(*item);
 }
 
 void CategoryVodPageViewModel::setLoading(bool loading) {

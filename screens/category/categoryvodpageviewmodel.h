@@ -17,7 +17,7 @@ namespace vireo {
 class CategoryVodPageViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by openCategoryPage")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
     // The kind of its items, for their menus.
     Q_PROPERTY(vireo::ContentKind::Value type READ type CONSTANT FINAL)
@@ -25,14 +25,14 @@ class CategoryVodPageViewModel : public QObject {
     Q_PROPERTY(vireo::CategoryVodModel* items READ items CONSTANT FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         // Opens the page of a movie or series.
         std::function<void(const VodItem&)> openDetails;
     };
 
-    CategoryVodPageViewModel(Category category, Services services, QObject* parent = nullptr);
+    CategoryVodPageViewModel(Category category, Deps deps, QObject* parent = nullptr);
 
     QString title() const { return m_category.name; }
     ContentKind::Value type() const { return ContentKind::of(m_category.type); }
@@ -56,7 +56,7 @@ private:
     void setLoading(bool loading);
 
     Category m_category;
-    Services m_services;
+    Deps m_deps;
     CategoryVodModel m_items;
     quint64 m_generation = 0;
     bool m_loading = false;

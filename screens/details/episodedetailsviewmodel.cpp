@@ -4,8 +4,6 @@
 #include "screens/details/voddetails.h"
 #include "ui/l10n/applocalizations.h"
 
-#include <QVariantMap>
-
 namespace vireo {
 
 EpisodeDetailsViewModel::Texts EpisodeDetailsViewModel::Texts::of(const AppLocalizations& l) {
@@ -20,38 +18,44 @@ EpisodeDetailsViewModel::Texts EpisodeDetailsViewModel::Texts::of(const AppLocal
     return t;
 }
 
-EpisodeDetailsViewModel::EpisodeDetailsViewModel(Services services, Episode episode, Series series, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_episode(std::move(episode)), m_series(std::move(series)) {}
+namespace {
+QList<EpisodeAction> actionsOf(const Episode& episode, const EpisodeDetailsViewModel::Texts& texts) {
+    if (!episode.playback) return {{texts.watch, QStringLiteral("play")}};
+    return {{texts.resumeWatching, QStringLiteral("play")}, {texts.resumeFromBeginning, QStringLiteral("restart")}};
+}
+} // namespace
 
-QString EpisodeDetailsViewModel::title() const { return m_services.texts.seasonEpisode(m_episode.season, m_episode.num); }
+EpisodeActionListModel::EpisodeActionListModel(const QList<EpisodeAction>& actions, QObject* parent)
+    : RecordListModel({{"label", [](const EpisodeAction& a) { return QVariant(a.label); }},
+                       {"iconName", [](const EpisodeAction& a) { return QVariant(a.icon); }}},
+                      parent) {
+    setRows(actions, [](const EpisodeAction& a) { return a.icon; });
+}
+
+EpisodeDetailsViewModel::EpisodeDetailsViewModel(Deps deps, Episode episode, Series series, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_episode(std::move(episode)), m_series(std::move(series)),
+      m_actions(actionsOf(m_episode, m_deps.texts), this) {}
+
+QString EpisodeDetailsViewModel::title() const { return m_deps.texts.seasonEpisode(m_episode.season, m_episode.num); }
 QString EpisodeDetailsViewModel::name() const { return displayName(m_episode.name); }
 
 QString EpisodeDetailsViewModel::info() const {
-    QStringList parts{m_services.texts.seasonEpisodeShort(m_episode.season, m_episode.num)};
+    QStringList parts{m_deps.texts.seasonEpisodeShort(m_episode.season, m_episode.num)};
     if (m_episode.duration)
-        parts.append(m_services.texts.durationMinutes(std::chrono::duration_cast<std::chrono::minutes>(*m_episode.duration).count()));
+        parts.append(m_deps.texts.durationMinutes(std::chrono::duration_cast<std::chrono::minutes>(*m_episode.duration).count()));
     return parts.join(QStringLiteral(" - "));
 }
 
-QString EpisodeDetailsViewModel::picture() const { return episodePicture(episodeImage(m_episode), m_services.imageHost); }
+QString EpisodeDetailsViewModel::picture() const { return episodePicture(episodeImage(m_episode), m_deps.imageHost); }
 
 QString EpisodeDetailsViewModel::description() const {
     const QString text = firstNonEmpty({m_episode.description.longText, m_episode.description.shortText});
-    return text.isEmpty() ? m_services.texts.noDescription : text;
-}
-
-QVariantList EpisodeDetailsViewModel::actions() const {
-    auto action = [](const QString& label, const QString& icon) {
-        return QVariantMap{{QStringLiteral("label"), label}, {QStringLiteral("icon"), icon}};
-    };
-    if (!m_episode.playback) return {action(m_services.texts.watch, QStringLiteral("play"))};
-    return {action(m_services.texts.resumeWatching, QStringLiteral("play")),
-            action(m_services.texts.resumeFromBeginning, QStringLiteral("restart"))};
+    return text.isEmpty() ? m_deps.texts.noDescription : text;
 }
 
 void EpisodeDetailsViewModel::run(int action) {
-    if (!m_services.openPlayer || action < 0 || action >= actions().size()) return;
-    m_services.openPlayer(VodItem(m_series), action == 1 ? withoutPlayback(m_episode) : m_episode);
+    if (!m_deps.openPlayer || action < 0 || action >= m_actions.rowCount()) return;
+    m_deps.openPlayer(VodItem(m_series), action == 1 ? withoutPlayback(m_episode) : m_episode);
 }
 
 } // namespace vireo

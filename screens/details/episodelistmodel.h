@@ -1,16 +1,17 @@
 #pragma once
 
 #include "core/records/content.h"
+#include "ui/rowchanges.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 
 namespace vireo {
 
-// The episodes of the series on the details page, in stored order. A reread of the same series
-// changes the rows in place, so the list keeps its scroll position and only the progress redraws.
-class EpisodeListModel : public QAbstractListModel {
+// The episodes of the series on the details page, in stored order. A reread of the series changes
+// the rows in place by each episode's id, so the list keeps its scroll position and only what
+// changed redraws.
+class EpisodeListModel : public RecordListModel<Episode> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by VodDetailsViewModel")
@@ -22,12 +23,9 @@ public:
 
     explicit EpisodeListModel(Label label, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_episodes.size()); }
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(m_episodes.size()); }
+    int count() const { return rowCount(); }
 
-    const QList<Episode>& episodes() const { return m_episodes; }
+    const QList<Episode>& episodes() const { return rows(); }
     void setSeries(const Series& series);
 
 signals:
@@ -35,8 +33,31 @@ signals:
 
 private:
     Label m_label;
-    QList<Episode> m_episodes;
     Visual m_seriesVisual;
+};
+
+// A season of a series as its selector shows it.
+struct SeasonRow {
+    qint64 season = 0;
+    QString label;
+    bool operator==(const SeasonRow&) const = default;
+};
+
+// The seasons of the series on the details page, in the order their first episodes come; a
+// reread that brings a season adds its row, the others stay.
+class SeasonListModel : public RecordListModel<SeasonRow> {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by VodDetailsViewModel")
+
+public:
+    enum Role { SeasonRole = Qt::UserRole + 1, LabelRole };
+    explicit SeasonListModel(QObject* parent = nullptr);
+
+    // The seasons of the episodes, each labelled.
+    void setEpisodes(const QList<Episode>& episodes, const std::function<QString(qint64 season)>& label);
+    // The index of a season's row; -1 when there is none.
+    int indexOf(qint64 season) const;
 };
 
 // Share of the playback watched, 0 to 1; 0 without a playback or a duration.

@@ -15,7 +15,7 @@ namespace vireo {
 class OtherSourcesViewModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by VodDetailsViewModel")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
 
 public:

@@ -37,26 +37,24 @@ VodDetailsViewModel::Texts VodDetailsViewModel::Texts::of(const AppLocalizations
     t.noDescription = l.noDescription();
     t.originalName = l.originalName();
     t.category = l.category();
-    t.otherSources = l.otherSources();
     t.minutesRemaining = [&l](qint64 m) { return l.minutesRemaining(m); };
     t.resumeSeasonEpisode = [&l](qint64 s, qint64 e) { return l.resumeSeasonEpisode(e, s); };
     t.seasonEpisode = [&l](qint64 s, qint64 e) { return l.seasonEpisode(s, e); };
     t.seasonLabel = [&l](qint64 s) { return l.seasonLabel(s); };
-    t.episode = EpisodeDetailsViewModel::Texts::of(l);
     return t;
 }
 
-VodDetailsViewModel::VodDetailsViewModel(Services services, const VodItem& item, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_cast(this), m_recommendations(this), m_similar(this),
-      m_episodes(m_services.texts.seasonEpisode) {
+VodDetailsViewModel::VodDetailsViewModel(Deps deps, const VodItem& item, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_cast(this), m_recommendations(this), m_similar(this),
+      m_episodes(m_deps.texts.seasonEpisode, this), m_seasons(this) {
     setItem(withoutVisual(item));
     withService([this](MovieService& s) { load(s); }, [this](SeriesService& s) { load(s); });
-    if (m_services.home) {
+    if (m_deps.home) {
         auto reread = [this](CategoryType) {
             withService([this](MovieService& s) { reload(s); }, [this](SeriesService& s) { reload(s); });
         };
-        m_subscriptions += m_services.home->playbackChanged().subscribe(this, reread);
-        m_subscriptions += m_services.home->favouritesChanged().subscribe(this, reread);
+        m_subscriptions += m_deps.home->playbackChanged().subscribe(this, reread);
+        m_subscriptions += m_deps.home->favouritesChanged().subscribe(this, reread);
     }
 }
 
@@ -72,8 +70,8 @@ void VodDetailsViewModel::dispose() {
 
 void VodDetailsViewModel::withService(const std::function<void(MovieService&)>& movie,
                                       const std::function<void(SeriesService&)>& series) {
-    if (isSeries()) series(*m_services.series);
-    else movie(*m_services.movies);
+    if (isSeries()) series(*m_deps.series);
+    else movie(*m_deps.movies);
 }
 
 template <typename T>
@@ -166,13 +164,13 @@ void VodDetailsViewModel::reload(VodService<T>& service) {
 
 void VodDetailsViewModel::readCategory() {
     const Vod& vod = vodOf(m_item);
-    if (vod.categories.isEmpty() || !m_services.categories) return;
+    if (vod.categories.isEmpty() || !m_deps.categories) return;
     const ContentId category = vod.categories.first();
     if (m_categoryRead == category) return;
     m_categoryRead = category;
-    thenOn(m_services.categories->findById(category), this, [this](const Result<Category>& found) {
+    thenOn(m_deps.categories->findById(category), this, [this](const Result<Category>& found) {
         if (found.isFailure()) return;
-        m_categoryLabel = m_services.texts.category + QStringLiteral(": ") + found.value().name;
+        m_categoryLabel = m_deps.texts.category + QStringLiteral(": ") + found.value().name;
         emit categoryLabelChanged();
     });
 }
@@ -184,18 +182,18 @@ QString VodDetailsViewModel::logo() const { return vodOf(m_item).visual.logo.val
 QString VodDetailsViewModel::description() const {
     const Description& d = vodOf(m_item).description;
     const QString text = firstNonEmpty({d.longText, d.shortText});
-    return text.isEmpty() ? m_services.texts.noDescription : text;
+    return text.isEmpty() ? m_deps.texts.noDescription : text;
 }
 
-QString VodDetailsViewModel::originalName() const { return m_services.texts.originalName + vodOf(m_item).name.raw; }
+QString VodDetailsViewModel::originalName() const { return m_deps.texts.originalName + vodOf(m_item).name.raw; }
 
 QString VodDetailsViewModel::playLabel() const {
     if (const auto* movie = std::get_if<Movie>(&m_item))
-        return movie->playback ? m_services.texts.minutesRemaining(minutesRemaining(*movie->playback)) : m_services.texts.watch;
+        return movie->playback ? m_deps.texts.minutesRemaining(minutesRemaining(*movie->playback)) : m_deps.texts.watch;
     const Series& series = std::get<Series>(m_item);
     if (lastPlayedEpisode(series))
-        if (const auto episode = resumeEpisode(series)) return m_services.texts.resumeSeasonEpisode(episode->season, episode->num);
-    return m_services.texts.watch;
+        if (const auto episode = resumeEpisode(series)) return m_deps.texts.resumeSeasonEpisode(episode->season, episode->num);
+    return m_deps.texts.watch;
 }
 
 bool VodDetailsViewModel::canPlay() const { return playChoice(m_item).has_value(); }
@@ -206,12 +204,12 @@ bool VodDetailsViewModel::inMyList() const {
 }
 
 QString VodDetailsViewModel::myListLabel() const {
-    return inMyList() ? m_services.texts.removeFromMyList : m_services.texts.addToMyList;
+    return inMyList() ? m_deps.texts.removeFromMyList : m_deps.texts.addToMyList;
 }
 
 bool VodDetailsViewModel::hasTrailer() const {
     const auto& key = vodOf(m_item).youtubeTrailer;
-    return key && !key->trimmed().isEmpty() && m_services.openTrailer;
+    return key && !key->trimmed().isEmpty() && m_deps.openTrailer;
 }
 
 void VodDetailsViewModel::setItem(VodItem item) {
@@ -220,17 +218,7 @@ void VodDetailsViewModel::setItem(VodItem item) {
     const auto* series = std::get_if<Series>(&m_item);
     if (!series) return;
     m_episodes.setSeries(*series);
-    QVariantList seasons;
-    QList<qint64> seen;
-    for (const Episode& e : series->episodes)
-        if (!seen.contains(e.season)) {
-            seen.append(e.season);
-            seasons.append(QVariantMap{{QStringLiteral("season"), e.season}, {QStringLiteral("label"), m_services.texts.seasonLabel(e.season)}});
-        }
-    if (seasons != m_seasons) {
-        m_seasons = seasons;
-        emit seasonsChanged();
-    }
+    m_seasons.setEpisodes(series->episodes, m_deps.texts.seasonLabel);
 }
 
 int VodDetailsViewModel::startEpisode() const {
@@ -254,28 +242,25 @@ int VodDetailsViewModel::firstEpisodeOfSeason(int season) const {
 int VodDetailsViewModel::seasonIndexOf(int episode) const {
     const auto* series = std::get_if<Series>(&m_item);
     if (!series || episode < 0 || episode >= series->episodes.size()) return -1;
-    const qint64 season = series->episodes[episode].season;
-    const QVariantList list = seasons();
-    for (qsizetype i = 0; i < list.size(); ++i)
-        if (list[i].toMap().value(QStringLiteral("season")).toLongLong() == season) return int(i);
-    return -1;
+    return m_seasons.indexOf(series->episodes[episode].season);
 }
 
-EpisodeDetailsViewModel* VodDetailsViewModel::episodeDetails(int index) const {
+void VodDetailsViewModel::showEpisode(int index) {
     const auto* series = std::get_if<Series>(&m_item);
-    if (!series || index < 0 || index >= series->episodes.size()) return nullptr;
-    return new EpisodeDetailsViewModel({m_services.openPlayer, m_services.imageHost, m_services.texts.episode},
-                                       series->episodes[index], *series);
+    if (!series || index < 0 || index >= series->episodes.size() || !m_deps.openEpisode) return;
+    m_deps.openEpisode(*series, series->episodes[index]);
 }
 
-OtherSourcesViewModel* VodDetailsViewModel::otherSourcesPage() const {
-    return new OtherSourcesViewModel(m_otherSources, m_services.categories,
-                                     m_services.texts.otherSources,
-                                     m_services.texts.noDescription);
+void VodDetailsViewModel::showOtherSources() {
+    if (m_otherSources.isEmpty() || !m_deps.chooseOtherSource) return;
+    const QList<VodItem> shown = m_otherSources;
+    thenOn(m_deps.chooseOtherSource(shown), this, [this, shown](const std::optional<int>& chosen) {
+        if (chosen && *chosen >= 0 && *chosen < shown.size() && m_deps.openDetails) m_deps.openDetails(shown[*chosen]);
+    });
 }
 
 void VodDetailsViewModel::play() {
-    if (const auto choice = playChoice(m_item)) m_services.openPlayer(choice->content, choice->episode);
+    if (const auto choice = playChoice(m_item)) m_deps.openPlayer(choice->content, choice->episode);
 }
 
 void VodDetailsViewModel::toggleMyList() {
@@ -288,34 +273,34 @@ void VodDetailsViewModel::toggleMyList() {
         setItem(VodItem(answer.value()));
     };
     if (isSeries())
-        thenOn(m_services.series->updateUserData(id, FavoriteChange{change}), this,
+        thenOn(m_deps.series->updateUserData(id, FavoriteChange{change}), this,
                [show](const Result<Series>& a) { show(a); });
     else
-        thenOn(m_services.movies->updateUserData(id, FavoriteChange{change}), this,
+        thenOn(m_deps.movies->updateUserData(id, FavoriteChange{change}), this,
                [show](const Result<Movie>& a) { show(a); });
 }
 
 void VodDetailsViewModel::openTrailer() {
-    if (hasTrailer() && m_services.openTrailer) m_services.openTrailer(*vodOf(m_item).youtubeTrailer);
+    if (hasTrailer() && m_deps.openTrailer) m_deps.openTrailer(*vodOf(m_item).youtubeTrailer);
 }
 
 void VodDetailsViewModel::playEpisode(int index) {
     const auto* series = std::get_if<Series>(&m_item);
     if (!series || index < 0 || index >= series->episodes.size()) return;
-    m_services.openPlayer(m_item, series->episodes[index]);
+    m_deps.openPlayer(m_item, series->episodes[index]);
 }
 
 void VodDetailsViewModel::restartEpisode(int index) {
     const auto* series = std::get_if<Series>(&m_item);
     if (!series || index < 0 || index >= series->episodes.size()) return;
-    m_services.openPlayer(m_item, withoutPlayback(series->episodes[index]));
+    m_deps.openPlayer(m_item, withoutPlayback(series->episodes[index]));
 }
 
 void VodDetailsViewModel::openItem(const QString& kind, int index) {
-    const QList<VodItem>& list = kind == QLatin1String("recommendations") ? m_recommendations.items()
-                                 : kind == QLatin1String("similar")       ? m_similar.items()
-                                                                          : m_otherSources;
-    if (index >= 0 && index < list.size() && m_services.openDetails) m_services.openDetails(list[index]);
+    const bool similar = kind == QLatin1String("similar");
+    if (!similar && kind != QLatin1String("recommendations")) return;
+    const QList<VodItem>& list = similar ? m_similar.rows() : m_recommendations.rows();
+    if (index >= 0 && index < list.size() && m_deps.openDetails) m_deps.openDetails(list[index]);
 }
 
 } // namespace vireo

@@ -5,13 +5,11 @@
 #include "core/reactive/subscription.h"
 #include "core/records/tmdb.h"
 #include "core/vod/vodservice.h"
-#include "screens/details/episodedetailsviewmodel.h"
 #include "screens/details/episodelistmodel.h"
-#include "screens/details/othersourcesviewmodel.h"
 #include "screens/details/relatedmodels.h"
 
+#include <QFuture>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -50,19 +48,18 @@ class VodDetailsViewModel : public QObject {
     Q_PROPERTY(vireo::VodTileListModel* recommendations READ recommendations CONSTANT FINAL)
     Q_PROPERTY(vireo::VodTileListModel* similar READ similar CONSTANT FINAL)
     Q_PROPERTY(vireo::EpisodeListModel* episodes READ episodes CONSTANT FINAL)
-    Q_PROPERTY(QVariantList seasons READ seasons NOTIFY seasonsChanged FINAL)
+    Q_PROPERTY(vireo::SeasonListModel* seasons READ seasons CONSTANT FINAL)
 
 public:
     struct Texts {
-        QString watch, addToMyList, removeFromMyList, noDescription, originalName, category, otherSources;
+        QString watch, addToMyList, removeFromMyList, noDescription, originalName, category;
         std::function<QString(qint64 minutes)> minutesRemaining;
         std::function<QString(qint64 season, qint64 episode)> resumeSeasonEpisode, seasonEpisode;
         std::function<QString(qint64 season)> seasonLabel;
-        EpisodeDetailsViewModel::Texts episode;
         // The texts of a language table, which must outlive the page.
         static Texts of(const AppLocalizations& texts);
     };
-    struct Services {
+    struct Deps {
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         std::shared_ptr<CategoryService> categories;
@@ -74,19 +71,22 @@ public:
         // The video site's page of a trailer key, in the system browser; none (no trailer
         // action) when the build names no video site.
         std::function<void(const QString& key)> openTrailer;
-        // The movie database's image host (its episode pictures are shown at full size).
-        QString imageHost;
+        // The sheet of an episode of the series, on a card.
+        std::function<void(const Series&, const Episode&)> openEpisode;
+        // The list of the same title elsewhere, on a card: completes with the index of the entry
+        // chosen, none when the card was dismissed.
+        std::function<QFuture<std::optional<int>>(const QList<VodItem>&)> chooseOtherSource;
         Texts texts;
     };
 
-    VodDetailsViewModel(Services services, const VodItem& item, QObject* parent = nullptr);
+    VodDetailsViewModel(Deps deps, const VodItem& item, QObject* parent = nullptr);
     ~VodDetailsViewModel() override;
 
     const VodItem& item() const { return m_item; }
     const QList<VodItem>& otherSources() const { return m_otherSources; }
-    const QList<TmdbCastMember>& castMembers() const { return m_cast.members(); }
-    const QList<VodItem>& recommendationItems() const { return m_recommendations.items(); }
-    const QList<VodItem>& similarItems() const { return m_similar.items(); }
+    const QList<TmdbCastMember>& castMembers() const { return m_cast.rows(); }
+    const QList<VodItem>& recommendationItems() const { return m_recommendations.rows(); }
+    const QList<VodItem>& similarItems() const { return m_similar.rows(); }
     // The load has run to its end (the other sources included).
     bool loaded() const { return m_loaded; }
 
@@ -107,7 +107,7 @@ public:
     VodTileListModel* recommendations() { return &m_recommendations; }
     VodTileListModel* similar() { return &m_similar; }
     EpisodeListModel* episodes() { return &m_episodes; }
-    QVariantList seasons() const { return m_seasons; }
+    SeasonListModel* seasons() { return &m_seasons; }
     int startEpisode() const;
 
     // The page has closed: follows no more changes and is deleted.
@@ -125,10 +125,10 @@ public:
     Q_INVOKABLE int firstEpisodeOfSeason(int season) const;
     // The index in seasons of the season of an episode; -1 when there is no such episode.
     Q_INVOKABLE int seasonIndexOf(int episode) const;
-    // The sheet of an episode, and the list of other sources; the caller owns what it gets.
-    Q_INVOKABLE vireo::EpisodeDetailsViewModel* episodeDetails(int index) const;
-    Q_INVOKABLE vireo::OtherSourcesViewModel* otherSourcesPage() const;
-    // kind: "recommendations", "similar" or "otherSources".
+    // The sheet of an episode; the list of other sources, whose chosen entry's page opens.
+    Q_INVOKABLE void showEpisode(int index);
+    Q_INVOKABLE void showOtherSources();
+    // kind: "recommendations" or "similar".
     Q_INVOKABLE void openItem(const QString& kind, int index);
 
 signals:
@@ -136,8 +136,6 @@ signals:
     void categoryLabelChanged();
     void otherSourcesCountChanged();
     void loadedChanged();
-    // Only when the seasons differ, so that the season selector keeps its place.
-    void seasonsChanged();
 
 private:
     // The steps of the load, in order: the stored item, the provider's, the related titles, the
@@ -159,13 +157,13 @@ private:
     void setItem(VodItem item);
     void finishLoad();
 
-    Services m_services;
+    Deps m_deps;
     VodItem m_item;
     QList<VodItem> m_otherSources;
     CastListModel m_cast;
     VodTileListModel m_recommendations, m_similar;
     EpisodeListModel m_episodes;
-    QVariantList m_seasons;
+    SeasonListModel m_seasons;
     QString m_categoryLabel;
     std::optional<ContentId> m_categoryRead;
     quint64 m_readGeneration = 0;

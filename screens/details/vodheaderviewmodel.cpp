@@ -5,8 +5,8 @@
 
 namespace vireo {
 
-VodHeaderViewModel::VodHeaderViewModel(Services services, const VodItem& item, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_item(item), m_shown(withoutVisual(item)) {}
+VodHeaderViewModel::VodHeaderViewModel(Deps deps, const VodItem& item, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_item(item), m_shown(withoutVisual(item)) {}
 
 QString VodHeaderViewModel::title() const { return displayName(vodOf(m_shown).name); }
 
@@ -26,9 +26,9 @@ void VodHeaderViewModel::start() {
     if (m_started) return;
     m_started = true;
     if (const auto* movie = std::get_if<Movie>(&m_item)) {
-        if (m_services.movies) return follow(*m_services.movies, *movie);
-    } else if (m_services.series) {
-        return follow(*m_services.series, std::get<Series>(m_item));
+        if (m_deps.movies) return follow(*m_deps.movies, *movie);
+    } else if (m_deps.series) {
+        return follow(*m_deps.series, std::get<Series>(m_item));
     }
     show(m_item, true);
 }
@@ -52,7 +52,7 @@ void VodHeaderViewModel::show(VodItem item, bool last) {
 }
 
 void VodHeaderViewModel::open() {
-    if (m_services.openDetails) m_services.openDetails(m_item);
+    if (m_deps.openDetails) m_deps.openDetails(m_item);
 }
 
 } // namespace vireo

@@ -25,14 +25,14 @@ class VodHeaderViewModel : public QObject {
     Q_PROPERTY(bool finished READ finished NOTIFY shownChanged FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         // The details page of the item.
         std::function<void(const VodItem&)> openDetails;
     };
 
-    VodHeaderViewModel(Services services, const VodItem& item, QObject* parent = nullptr);
+    VodHeaderViewModel(Deps deps, const VodItem& item, QObject* parent = nullptr);
 
     const VodItem& shown() const { return m_shown; }
     QString title() const;
@@ -56,7 +56,7 @@ private:
     template <typename T> void follow(VodService<T>& service, const T& given);
     void show(VodItem item, bool last);
 
-    Services m_services;
+    Deps m_deps;
     VodItem m_item;
     VodItem m_shown;
     bool m_started = false;

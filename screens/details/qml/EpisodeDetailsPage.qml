@@ -104,12 +104,13 @@ Rectangle {
                     model: sheet.viewModel.actions
                     delegate: ItemDelegate {
                         id: action
-                        required property var modelData
                         required property int index
+                        required property string label
+                        required property string iconName
                         objectName: "episodeAction" + index
                         width: body.width - 32
-                        text: modelData.label
-                        icon.source: Qt.resolvedUrl("icons/" + modelData.icon + ".svg")
+                        text: action.label
+                        icon.source: Qt.resolvedUrl("icons/" + action.iconName + ".svg")
                         font.capitalization: Font.MixedCase
                         onClicked: sheet.viewModel.run(action.index)
                     }

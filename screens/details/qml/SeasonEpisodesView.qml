@@ -40,19 +40,21 @@ Item {
         visible: view.firstVisible >= 0
         model: view.viewModel.seasons
         textRole: "label"
+        valueRole: "season"
         currentIndex: view.shownSeason
         font.bold: true
         flat: true
         delegate: ItemDelegate {
+            id: option
             required property int index
-            required property var modelData
-            objectName: "seasonOption" + index
+            required property string label
+            objectName: "seasonOption" + option.index
             width: seasonSelector.width
-            text: modelData.label
-            highlighted: seasonSelector.highlightedIndex === index
+            text: option.label
+            highlighted: seasonSelector.highlightedIndex === option.index
         }
         onActivated: index => {
-            view.showSeason(view.viewModel.seasons[index].season);
+            view.showSeason(seasonSelector.valueAt(index));
             view.chosenSeason = index;
             // Choosing set the index by hand: follow the view again.
             currentIndex = Qt.binding(() => view.shownSeason);

@@ -162,7 +162,7 @@ Rectangle {
                         visible: page.viewModel.otherSourcesCount > 0
                         text: AppLocalizations.otherSources
                         iconName: "sources"
-                        onClicked: page.showOtherSources()
+                        onClicked: page.viewModel.showOtherSources()
                     }
                     ActionButton {
                         objectName: "trailerAction"
@@ -182,7 +182,7 @@ Rectangle {
                     y: 24
                     width: parent.width
                     viewModel: page.viewModel
-                    onEpisodeDetails: index => page.showEpisode(index)
+                    onEpisodeDetails: index => page.viewModel.showEpisode(index)
                 }
             }
 
@@ -283,26 +283,6 @@ Rectangle {
         }
     }
 
-    function showOtherSources() {
-        DialogHost.showCardDialog(otherSourcesDialog, result => {
-            if (result !== null && result !== undefined && page.StackView.status === StackView.Active)
-                page.viewModel.openItem("otherSources", result);
-        });
-    }
-    property int sheetEpisode: -1
-    function showEpisode(index: int) {
-        sheetEpisode = index;
-        DialogHost.showCardDialog(episodeDialog);
-    }
-
-    Component {
-        id: otherSourcesDialog
-        OtherSourcesPage { viewModel: page.viewModel.otherSourcesPage() }
-    }
-    Component {
-        id: episodeDialog
-        EpisodeDetailsPage { viewModel: page.viewModel.episodeDetails(page.sheetEpisode) }
-    }
     Component {
         id: descriptionDialog
         Rectangle {

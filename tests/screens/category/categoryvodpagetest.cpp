@@ -28,7 +28,7 @@ protected:
     }
     std::unique_ptr<CategoryVodPageViewModel> make(const Category& c) {
         return std::make_unique<CategoryVodPageViewModel>(
-            c, CategoryVodPageViewModel::Services{movies, series, [this](const VodItem& item) { opened.append(item); }});
+            c, CategoryVodPageViewModel::Deps{movies, series, [this](const VodItem& item) { opened.append(item); }});
     }
     static void loadAndWait(CategoryVodPageViewModel& model) {
         QSignalSpy loaded(&model, &CategoryVodPageViewModel::loaded);

@@ -3,8 +3,9 @@
 // The details page over the fake Xtream server, the fake movie database and a store in a
 // temporary folder.
 #include "core/categories/categoryservice.h"
-#include "core/registry/servicelocator.h"
 #include "core/sync/syncservice.h"
+#include "screens/details/episodedetailsviewmodel.h"
+#include "screens/details/othersourcesviewmodel.h"
 #include "screens/details/voddetails.h"
 #include "screens/details/voddetailsviewmodel.h"
 #include "screens/home/homestateimpl.h"
@@ -51,11 +52,6 @@ protected:
         api.language = QStringLiteral("en");
         movieService = std::make_shared<MovieServiceImpl>(vodDeps<MovieServiceImpl, Movie, XtreamMovieDataSource>());
         seriesService = std::make_shared<SeriesServiceImpl>(vodDeps<SeriesServiceImpl, Series, XtreamSeriesDataSource>());
-        // What opening a page from the application reads.
-        auto& r = serviceLocator();
-        r.registerInstance<HomeState>(home);
-        r.registerInstance<MovieService>(movieService);
-        r.registerInstance<SeriesService>(seriesService);
 
         PlaylistInfo p;
         p.id = QStringLiteral("XC_1");
@@ -67,7 +63,6 @@ protected:
     }
     void TearDown() override {
         model.reset();
-        serviceLocator().reset();
         VodStoreTest::TearDown();
     }
     // The real service of the kind over the store, with the Xtream and movie-database clients on
@@ -87,23 +82,27 @@ protected:
     std::shared_ptr<CategoryService> categoryService() {
         return std::make_shared<CategoryServiceImpl>(CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), home, {}});
     }
-    VodDetailsViewModel& open(const VodItem& item) { return open(item, services()); }
-    VodDetailsViewModel& open(const VodItem& item, VodDetailsViewModel::Services s) {
-        model = std::make_unique<VodDetailsViewModel>(s, item);
+    VodDetailsViewModel& open(const VodItem& item) { return open(item, deps()); }
+    VodDetailsViewModel& open(const VodItem& item, VodDetailsViewModel::Deps d) {
+        model = std::make_unique<VodDetailsViewModel>(d, item);
         return *model;
     }
-    VodDetailsViewModel::Services services() {
-        VodDetailsViewModel::Services s;
-        s.movies = movieService;
-        s.series = seriesService;
-        s.categories = categoryService();
-        s.home = home.get();
-        s.openPlayer = [this](const VodItem& content, std::optional<Episode> episode) { played.append({content, episode}); };
-        s.openDetails = [this](const VodItem& item) { opened.append(item); };
-        s.openTrailer = [this](const QString& key) { trailers.append(key); };
-        s.imageHost = imagesFromFake ? tmdb.baseUrl().host() : QStringLiteral("images.test");
-        s.texts = VodDetailsViewModel::Texts::of(english);
-        return s;
+    VodDetailsViewModel::Deps deps() {
+        VodDetailsViewModel::Deps d;
+        d.movies = movieService;
+        d.series = seriesService;
+        d.categories = categoryService();
+        d.home = home.get();
+        d.openPlayer = [this](const VodItem& content, std::optional<Episode> episode) { played.append({content, episode}); };
+        d.openDetails = [this](const VodItem& item) { opened.append(item); };
+        d.openTrailer = [this](const QString& key) { trailers.append(key); };
+        d.openEpisode = [this](const Series&, const Episode& episode) { sheets.append(episode); };
+        d.chooseOtherSource = [this](const QList<VodItem>& sources) {
+            offered = sources;
+            return QtFuture::makeReadyFuture(chosenSource);
+        };
+        d.texts = VodDetailsViewModel::Texts::of(english);
+        return d;
     }
     void storeCategory(const ContentId& id, const QString& name) {
         realm().write([&](Realm& r) { r.add(RealmCategory{id.key(), 1, name, 0}); });
@@ -127,6 +126,10 @@ protected:
     QList<Played> played;
     QList<VodItem> opened;
     QStringList trailers;
+    // The sheets opened; the other sources offered and the entry chosen of them.
+    QList<Episode> sheets;
+    QList<VodItem> offered;
+    std::optional<int> chosenSource;
 };
 
 } // namespace vireo::test

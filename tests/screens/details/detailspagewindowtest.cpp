@@ -4,15 +4,22 @@
 // title to the real player. Saves screenshots.
 #include "app/qmlsetup.h"
 #include "app/root/approot.h"
+#include "core/registry/servicelocator.h"
 #include "player/mpv/locales.h"
 #include "player/mpv/mpvplayercontroller.h"
+#include "player/pages/playerpageshell.h"
+#include "player/pages/registration.h"
+#include "player/pages/openplayerpages.h"
 #include "player/pages/vodplayerpageviewmodel.h"
+#include "screens/details/episodedetailsviewmodel.h"
 #include "screens/details/opendetails.h"
+#include "screens/details/registration.h"
 #include "screens/details/vodheaderviewmodel.h"
 #include "sources/addresses/streamurlbuilder.h"
 #include "tests/fakes/media/testmedia.h"
 #include "tests/screens/details/detailsfixture.h"
 #include "tests/viewsupport.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -69,7 +76,23 @@ protected:
             setup.providers.playerController = player;
             setup.providers.playerPreferences = playerPrefs.get();
         }
-        AppRoot::install(std::move(setup));
+        AppRoot* root = AppRoot::install(std::move(setup));
+        // The routes of the application's navigator over this test's services.
+        routes.registerInstance<PlayerPageShell>(serviceLocator().get<PlayerPageShell>());
+        routes.registerInstance<HomeState>(home);
+        routes.registerInstance<MovieService>(movieService);
+        routes.registerInstance<SeriesService>(seriesService);
+        routes.registerInstance<CategoryService>(categoryService());
+        routes.registerInstance<StreamUrlBuilder>(std::make_shared<XtreamStreamUrlBuilder>(playlists), kXtreamInstance);
+        registerPlayerPages(*root->navigator(), routes);
+        registerDetailsPages(*root->navigator(), *root->dialogs(), routes);
+        // An episode's sheet plays through this test, as the page's own buttons do.
+        root->dialogs()->addRoute(Route::EpisodeDetails, [this](const QVariantMap& arguments) {
+            EpisodeDetailsViewModel::Deps d{deps().openPlayer, tmdb.baseUrl().host(), EpisodeDetailsViewModel::Texts::of(english)};
+            const auto series = std::get<Series>(arguments.value(QLatin1String(kContentArgument)).value<VodItem>());
+            const auto episode = arguments.value(QLatin1String(kEpisodeArgument)).value<Episode>();
+            return RoutePage{episodeDetailsPageUrl(), std::make_unique<EpisodeDetailsViewModel>(d, episode, series)};
+        });
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QString error;
@@ -85,6 +108,8 @@ protected:
         window.reset();
         engine.reset();
         EXPECT_TRUE(qmlFaults(warnings).isEmpty()) << qmlFaults(warnings).join(QLatin1Char('\n')).toStdString();
+        serviceLocator().reset(); // what the root registered
+        routes.reset();
         DetailsTest::TearDown();
     }
     // libmpv without sound, the stream addresses of the fake server's playlist, and its media: the
@@ -104,9 +129,6 @@ protected:
         for (const QString& name : {QStringLiteral("clip.ts"), QStringLiteral("clip.mp4")})
             ASSERT_TRUE(QFile::copy(TestMedia::longTs(), media + QLatin1Char('/') + name));
         xtream.setMediaDir(media);
-        auto& r = serviceLocator();
-        r.registerInstance<StreamUrlBuilder>(std::make_shared<XtreamStreamUrlBuilder>(playlists), kXtreamInstance);
-        r.registerInstance<CategoryService>(categoryService());
     }
     // Pushes the page onto the application's navigator, which owns it from then on. Wired, the page
     // is made and opened as every tile of the application does, its player the application's.
@@ -117,7 +139,12 @@ protected:
             EXPECT_TRUE(waitUntil([&] { return (shown = findItem(window.get(), QStringLiteral("vodDetailsPage"))) != nullptr; }));
             page = shown ? shown->property("viewModel").value<VodDetailsViewModel*>() : nullptr;
         } else {
-            page = new VodDetailsViewModel(services(), item);
+            // Its cards open on the root's dialog host.
+            VodDetailsViewModel::Deps d = deps();
+            DialogHost& dialogs = *AppRoot::appInstance()->dialogs();
+            d.openEpisode = [&dialogs](const Series& series, const Episode& episode) { openEpisodeDetails(dialogs, series, episode); };
+            d.chooseOtherSource = [&dialogs](const QList<VodItem>& sources) { return chooseOtherSource(dialogs, sources); };
+            page = new VodDetailsViewModel(d, item);
             EXPECT_TRUE(AppRoot::appInstance()->navigator()->push(RoutePage{vodDetailsPageUrl(), std::unique_ptr<QObject>(page)}));
             EXPECT_TRUE(waitUntil([&] { return findItem(window.get(), QStringLiteral("vodDetailsPage")) != nullptr; }));
         }
@@ -164,6 +191,7 @@ protected:
     }
 
     bool withPlayer = false;
+    ServiceLocator routes;
     std::unique_ptr<PreferencesStore> playerStore;
     std::unique_ptr<PlayerPreferences> playerPrefs;
     std::shared_ptr<MpvPlayerController> player;
@@ -369,7 +397,7 @@ TEST_F(DetailsPageWindow, FeaturedHeaderWaitsQuietlyForItsModel) {
     auto* header = shown->property("header").value<QQuickItem*>();
     ASSERT_TRUE(waitUntil([&] { return header->property("started").toBool(); }));
 
-    VodHeaderViewModel::Services s;
+    VodHeaderViewModel::Deps s;
     s.movies = movieService;
     s.series = seriesService;
     auto* model = new VodHeaderViewModel(s, stored, header);

@@ -5,6 +5,7 @@
 #include "screens/details/opendetails.h"
 #include "screens/details/registration.h"
 #include "tests/screens/details/detailsfixture.h"
+#include "ui/dialogs/dialoghost.h"
 #include "ui/l10n/apptexts.h"
 
 namespace vireo::test {
@@ -18,7 +19,10 @@ TEST_F(DetailsTest, TheDetailsRouteMakesThePageOfItsItemOverTheRegistrysServices
     registry.registerInstance<CategoryService>(categoryService());
     registry.registerInstance<HomeState>(home);
     RouteNavigator navigator(QStringLiteral("test navigator"));
-    registerDetailsPages(navigator, registry);
+    DialogHost dialogs(nullptr);
+    registerDetailsPages(navigator, dialogs, registry);
+    EXPECT_TRUE(dialogs.hasRoute(Route::EpisodeDetails));
+    EXPECT_TRUE(dialogs.hasRoute(Route::OtherSources));
 
     const Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
     RoutePage page = navigator.make(Route::VodDetails, {{kContentArgument, QVariant::fromValue(VodItem(stored))}});

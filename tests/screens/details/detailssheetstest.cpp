@@ -3,6 +3,7 @@
 #include "screens/details/expandabletext.h"
 #include "tests/screens/details/detailsfixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QTextLayout>
 
 namespace vireo::test {
@@ -46,7 +47,7 @@ TEST_F(DetailsTest, EpisodeSheetTextsPictureAndActions) {
         Series show = series(9, QStringLiteral("Show"), 0, QStringLiteral("XC_1"));
         const Episode e = sheetEpisode(c.duration, c.cover, c.watched, c.backdrop);
         show.episodes = {e};
-        EpisodeDetailsViewModel sheet({services().openPlayer, QStringLiteral("images.test"), EpisodeDetailsViewModel::Texts::of(english)},
+        EpisodeDetailsViewModel sheet({deps().openPlayer, QStringLiteral("images.test"), EpisodeDetailsViewModel::Texts::of(english)},
                                       e, show);
         EXPECT_EQ(sheet.title(), QStringLiteral("Season 2 Episode 5"));
         EXPECT_EQ(sheet.name(), QStringLiteral("The Fifth"));
@@ -54,7 +55,8 @@ TEST_F(DetailsTest, EpisodeSheetTextsPictureAndActions) {
         EXPECT_EQ(sheet.picture(), c.picture) << c.cover.value_or(QStringLiteral("none")).toStdString();
         EXPECT_EQ(sheet.description(), QStringLiteral("No description"));
         QStringList labels;
-        for (const QVariant& a : sheet.actions()) labels.append(a.toMap().value(QStringLiteral("label")).toString());
+        for (int row = 0; row < sheet.actions()->rowCount(); ++row)
+            labels.append(sheet.actions()->index(row).data(EpisodeActionListModel::LabelRole).toString());
         EXPECT_EQ(labels, c.actions);
         // Each action plays the episode with the series: as it is, then from the beginning.
         played.clear();
@@ -71,19 +73,62 @@ TEST_F(DetailsTest, SeasonsInOrderOfFirstAppearanceAndTheEpisodeSheetOfTheList) 
     show.episodes = {episode(show.identifier, 91, 2, 1), episode(show.identifier, 92, 1, 1), episode(show.identifier, 93, 2, 2)};
     // The given item, before any answer of the store.
     VodDetailsViewModel& page = open(show);
-    const QVariantList seasons = page.seasons();
-    ASSERT_EQ(seasons.size(), 2);
-    EXPECT_EQ(seasons[0].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Season 2"));
-    EXPECT_EQ(seasons[1].toMap().value(QStringLiteral("label")).toString(), QStringLiteral("Season 1"));
+    SeasonListModel& seasons = *page.seasons();
+    ASSERT_EQ(seasons.rowCount(), 2);
+    EXPECT_EQ(seasons.index(0).data(SeasonListModel::LabelRole).toString(), QStringLiteral("Season 2"));
+    EXPECT_EQ(seasons.index(1).data(SeasonListModel::LabelRole).toString(), QStringLiteral("Season 1"));
+    EXPECT_EQ(seasons.index(1).data(SeasonListModel::SeasonRole).toInt(), 1);
     EXPECT_EQ(page.firstEpisodeOfSeason(1), 1);
     EXPECT_EQ(page.firstEpisodeOfSeason(7), 2); // no such season: the last episode
     EXPECT_EQ(page.seasonIndexOf(2), 0);
     EXPECT_EQ(page.seasonIndexOf(1), 1);
     EXPECT_EQ(page.seasonIndexOf(-1), -1);
-    std::unique_ptr<EpisodeDetailsViewModel> sheet(page.episodeDetails(1));
-    ASSERT_TRUE(sheet);
-    EXPECT_EQ(sheet->title(), QStringLiteral("Season 1 Episode 1"));
-    EXPECT_FALSE(page.episodeDetails(3));
+    // The sheet of an episode of the list; none beyond it.
+    page.showEpisode(1);
+    page.showEpisode(3);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].identifier, show.episodes[1].identifier);
+}
+
+TEST(SeriesRowsTest, ASingleChangeOfTheSeriesChangesOnlyItsRows) {
+    // Two seasons of two episodes; each case changes one thing of the series as a reread brings it.
+    Series shown = series(9, QStringLiteral("Show"), 0, QStringLiteral("XC_1"));
+    for (qint64 n : {1, 2, 3, 4}) shown.episodes.append(episode(shown.identifier, 90 + n, (n + 1) / 2, 2 - n % 2));
+    struct Case {
+        const char* what;
+        std::function<void(Series&)> change;
+        int episodesInserted, episodesRemoved, episodesChanged, seasonsInserted;
+    };
+    const QList<Case> cases = {
+        {"an episode of a new season", [](Series& s) { s.episodes.append(episode(s.identifier, 95, 3, 1)); }, 1, 0, 0, 1},
+        {"an episode gone", [](Series& s) { s.episodes.removeAt(1); }, 0, 1, 0, 0},
+        {"a playback", [](Series& s) { s.episodes[2].playback = Playback{10, 40min, 12min}; }, 0, 0, 1, 0},
+        {"the series' pictures", [](Series& s) { s.visual.backdrop = QStringLiteral("http://provider.test/back.jpg"); }, 0, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EpisodeListModel episodes([](qint64 season, qint64 num) { return QStringLiteral("S%1E%2").arg(season).arg(num); });
+        SeasonListModel seasons;
+        QAbstractItemModelTester episodesTester(&episodes, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester seasonsTester(&seasons, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const auto label = [](qint64 season) { return QStringLiteral("Season %1").arg(season); };
+        episodes.setSeries(shown);
+        seasons.setEpisodes(shown.episodes, label);
+        QSignalSpy resets(&episodes, &QAbstractItemModel::modelReset), seasonResets(&seasons, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&episodes, &QAbstractItemModel::rowsInserted), removed(&episodes, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&episodes, &QAbstractItemModel::dataChanged), seasonsInserted(&seasons, &QAbstractItemModel::rowsInserted);
+        Series next = shown;
+        c.change(next);
+        episodes.setSeries(next);
+        seasons.setEpisodes(next.episodes, label);
+        EXPECT_EQ(resets.size() + seasonResets.size(), 0);
+        EXPECT_EQ(inserted.size(), c.episodesInserted);
+        EXPECT_EQ(removed.size(), c.episodesRemoved);
+        EXPECT_EQ(changed.size(), c.episodesChanged);
+        EXPECT_EQ(seasonsInserted.size(), c.seasonsInserted);
+        EXPECT_EQ(episodes.episodes(), next.episodes);
+        EXPECT_EQ(seasons.indexOf(3), c.seasonsInserted ? 2 : -1);
+    }
 }
 
 TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
@@ -140,7 +185,7 @@ TEST_F(DetailsTest, AProviderAnswerOvertakenByMyListIsDropped) {
     await(movies.saveAll({stored}));
     tmdb.setDetails(Kind::movie, 500, Json{{"id", 500}, {"title", "The First Movie"}});
     auto held = std::make_shared<HeldProviderMovies>(vodDeps<MovieServiceImpl, Movie, XtreamMovieDataSource>());
-    VodDetailsViewModel::Services s = services();
+    VodDetailsViewModel::Deps s = deps();
     s.movies = held;
     VodDetailsViewModel& page = open(stored, s);
     // The provider's answer was made before the item joined my list.

@@ -59,8 +59,16 @@ TEST_F(DetailsTest, AMovieLoadsFromTheStoreTheProviderAndTheMovieDatabaseAndResu
 
     page.openTrailer();
     EXPECT_EQ(trailers, QStringList{QStringLiteral("trailer1")});
-    page.openItem(QStringLiteral("otherSources"), 0);
-    ASSERT_EQ(opened.size(), 1);
+    // The other sources on their card: dismissed, nothing opens; the entry chosen opens its page.
+    page.showOtherSources();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(offered.size(), 1);
+    EXPECT_EQ(vodOf(offered[0]).identifier, elsewhere.identifier);
+    EXPECT_TRUE(opened.isEmpty());
+    chosenSource = 0;
+    page.showOtherSources();
+    ASSERT_TRUE(waitUntil([&] { return opened.size() == 1; }));
+    EXPECT_EQ(vodOf(opened[0]).identifier, elsewhere.identifier);
 
     // My list: the label follows the stored answer.
     EXPECT_EQ(page.myListLabel(), QStringLiteral("Add to my list"));
@@ -77,7 +85,7 @@ TEST_F(DetailsTest, ASeriesShowsSeasonsAndEpisodesAndPlaysTheNextEpisode) {
     waitLoaded();
     const Series& loaded = std::get<Series>(page.item());
     ASSERT_EQ(loaded.episodes.size(), 9);
-    EXPECT_EQ(page.seasons().size(), 3);
+    EXPECT_EQ(page.seasons()->rowCount(), 3);
     EpisodeListModel& episodes = *page.episodes();
     ASSERT_EQ(episodes.rowCount(), 9);
     EXPECT_EQ(episodes.data(episodes.index(4), EpisodeListModel::LabelRole).toString(), QStringLiteral("Season 2 Episode 2"));

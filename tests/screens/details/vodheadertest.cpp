@@ -10,7 +10,7 @@ namespace {
 class VodHeaderTest : public DetailsTest {
 protected:
     VodHeaderViewModel& header(const VodItem& item) {
-        VodHeaderViewModel::Services s;
+        VodHeaderViewModel::Deps s;
         s.movies = movieService;
         s.series = seriesService;
         s.openDetails = [this](const VodItem& shown) { opened.append(shown); };

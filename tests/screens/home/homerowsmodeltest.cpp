@@ -64,7 +64,7 @@ struct RowsWindowTest : RowsModelTest {
         services.preferences = fakes.preferences;
         services.texts = plainTexts();
         // The featured row's header shows the item as given.
-        services.tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Services{}, item); };
+        services.tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Deps{}, item); };
         serviceLocator().registerInstance<HomeState>(services.home);
         serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
