@@ -1,8 +1,11 @@
 // The category page's view model over the real movie and series services and a store in a
 // temporary folder: the newest first, items mapped only when asked for, live categories and
 // earlier loads.
+#include "core/registry/servicelocator.h"
 #include "screens/category/categoryvodpageviewmodel.h"
+#include "screens/category/registration.h"
 #include "tests/screens/settings/settingsfixture.h"
+#include "ui/dialogs/dialoghost.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -109,6 +112,26 @@ TEST_F(CategoryVodPageTest, OnlyTheLatestLoadIsShown) {
     EXPECT_EQ(model->items()->count(), 20);
     EXPECT_EQ(title(*model, 0), QStringLiteral("Movie 19"));
     EXPECT_EQ(resets.count(), 0);
+}
+
+TEST_F(CategoryVodPageTest, TheCategoryCardOpensByItsRouteWithTheCategorysKindKeyAndName) {
+    ServiceLocator registry;
+    registry.registerInstance<MovieService>(movies);
+    registry.registerInstance<SeriesService>(series);
+    RouteNavigator navigator(QStringLiteral("test navigator"));
+    DialogHost dialogs(nullptr);
+    registerCategoryPages(dialogs, navigator, registry);
+    // As a view passes them: the kind as a number, the key and the name as texts.
+    const QVariantMap arguments{{kCategoryTypeArgument, double(ContentKind::Movies)},
+                                {kCategoryKeyArgument, id(7).key()},
+                                {kCategoryNameArgument, QStringLiteral("Action")}};
+    EXPECT_TRUE(dialogs.open(Route::CategoryVod, arguments)) << "waits for the view";
+    LogCapture log;
+    QVariantMap unnamed = arguments;
+    unnamed.remove(kCategoryNameArgument);
+    EXPECT_FALSE(dialogs.open(Route::CategoryVod, unnamed));
+    EXPECT_TRUE(log.contains(QStringLiteral("The route CategoryVod was opened without its \"name\"")));
+    EXPECT_EQ(dialogs.openCount(), 1);
 }
 
 } // namespace

@@ -21,8 +21,6 @@ TEST_F(DetailsTest, TheDetailsRouteMakesThePageOfItsItemOverTheRegistrysServices
     RouteNavigator navigator(QStringLiteral("test navigator"));
     DialogHost dialogs(nullptr);
     registerDetailsPages(navigator, dialogs, registry);
-    EXPECT_TRUE(dialogs.hasRoute(Route::EpisodeDetails));
-    EXPECT_TRUE(dialogs.hasRoute(Route::OtherSources));
 
     const Movie stored = movie(100001, QStringLiteral("Movie 1 (1990)"), 0, QStringLiteral("XC_1"));
     RoutePage page = navigator.make(Route::VodDetails, {{kContentArgument, QVariant::fromValue(VodItem(stored))}});
@@ -39,6 +37,22 @@ TEST_F(DetailsTest, TheDetailsRouteMakesThePageOfItsItemOverTheRegistrysServices
         EXPECT_EQ(e.message(), QStringLiteral("The route VodDetails was opened without its \"content\""));
     }
     EXPECT_FALSE(openVodDetails(navigator, stored)) << "no view is attached";
+
+    // The cards wait for the view once their view model is made; without what they show they do
+    // not open.
+    Series show = series(9, QStringLiteral("Show"), 0, QStringLiteral("XC_1"));
+    show.episodes = {episode(show.identifier, 91, 1, 1)};
+    EXPECT_TRUE(openEpisodeDetails(dialogs, show, show.episodes[0]));
+    EXPECT_TRUE(dialogs.open(Route::OtherSources, {{kSourcesArgument, QVariant::fromValue(QList<VodItem>{stored})}}));
+    EXPECT_EQ(dialogs.openCount(), 2);
+    test::LogCapture log;
+    EXPECT_FALSE(dialogs.open(Route::EpisodeDetails, {{kContentArgument, QVariant::fromValue(VodItem(stored))},
+                                                      {kEpisodeArgument, QVariant::fromValue(show.episodes[0])}}))
+        << "a movie has no episodes";
+    EXPECT_FALSE(dialogs.open(Route::EpisodeDetails, {{kContentArgument, QVariant::fromValue(VodItem(show))}}));
+    EXPECT_FALSE(dialogs.open(Route::OtherSources));
+    EXPECT_EQ(dialogs.openCount(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("The route EpisodeDetails was opened without its \"episode\"")));
 }
 
 } // namespace
