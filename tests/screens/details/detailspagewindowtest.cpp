@@ -3,13 +3,13 @@
 // episodes and the episode sheet; and, wired as the application wires it, the page handing its
 // title to the real player. Saves screenshots.
 #include "app/qmlsetup.h"
+#include "app/root/appplayerpageshell.h"
 #include "app/root/approot.h"
 #include "core/registry/servicelocator.h"
 #include "player/mpv/locales.h"
 #include "player/mpv/mpvplayercontroller.h"
-#include "player/pages/playerpageshell.h"
-#include "player/pages/registration.h"
 #include "player/pages/openplayerpages.h"
+#include "player/pages/registration.h"
 #include "player/pages/vodplayerpageviewmodel.h"
 #include "screens/details/episodedetailsviewmodel.h"
 #include "screens/details/opendetails.h"
@@ -78,7 +78,7 @@ protected:
         }
         AppRoot* root = AppRoot::install(std::move(setup));
         // The routes of the application's navigator over this test's services.
-        routes.registerInstance<PlayerPageShell>(serviceLocator().get<PlayerPageShell>());
+        routes.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
         routes.registerInstance<HomeState>(home);
         routes.registerInstance<MovieService>(movieService);
         routes.registerInstance<SeriesService>(seriesService);
