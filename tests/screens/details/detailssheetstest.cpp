@@ -131,6 +131,38 @@ TEST(SeriesRowsTest, ASingleChangeOfTheSeriesChangesOnlyItsRows) {
     }
 }
 
+TEST(SeriesRowsTest, ARelatedRowOrTheCastChangesInPlace) {
+    // A title renamed in place, one more at the end, then one gone from the middle: the rows
+    // change, the view never resets.
+    VodTileListModel tiles;
+    QAbstractItemModelTester tester(&tiles, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QList<VodItem> items{movie(1, QStringLiteral("One")), movie(2, QStringLiteral("Two")), movie(3, QStringLiteral("Three"))};
+    tiles.setItems(items);
+    QSignalSpy resets(&tiles, &QAbstractItemModel::modelReset), changed(&tiles, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&tiles, &QAbstractItemModel::rowsInserted), removed(&tiles, &QAbstractItemModel::rowsRemoved);
+    std::get<Movie>(items[1]).name.raw = QStringLiteral("Two, again");
+    items.append(movie(4, QStringLiteral("Four")));
+    tiles.setItems(items);
+    items.removeAt(0);
+    tiles.setItems(items);
+    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(tiles.index(0).data(VodTileListModel::TitleRole).toString(), QStringLiteral("Two, again"));
+
+    CastListModel cast;
+    const TmdbCastMember ada{std::nullopt, QStringLiteral("Ada"), QStringLiteral("Hero")};
+    cast.setMembers({ada});
+    QSignalSpy castResets(&cast, &QAbstractItemModel::modelReset), castChanged(&cast, &QAbstractItemModel::dataChanged);
+    TmdbCastMember pictured = ada;
+    pictured.profile = QStringLiteral("http://images.test/ada.jpg");
+    cast.setMembers({pictured});
+    EXPECT_EQ(castResets.size(), 0);
+    EXPECT_EQ(castChanged.size(), 1);
+    EXPECT_EQ(cast.index(0).data(CastListModel::ProfileRole).toString(), QStringLiteral("http://images.test/ada.jpg"));
+}
+
 TEST_F(DetailsTest, OtherSourcesShowOverviewFirstAndTheStoredCategory) {
     storeCategory(xc(QStringLiteral("XC_2"), 1), QStringLiteral("Drama"));
     Movie a = movie(7, QStringLiteral("Movie A"), 0, QStringLiteral("XC_2"));
