@@ -7,6 +7,7 @@
 #include "screens/home/homestateimpl.h"
 #include "ui/dialogs/dialoghost.h"
 #include "ui/l10n/applocalizations.h"
+#include "ui/sidepanelnavigator.h"
 
 #include <QQmlEngine>
 
@@ -90,6 +91,7 @@ void registerHomeFrame(ServiceLocator& registry) {
 }
 
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
+    registerSidePanelPages(*registry.get<SidePanelNavigator>(), registry);
     registry.registerInstance(std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry));
 }
 

@@ -69,6 +69,7 @@ AppRoot* AppRoot::install(Setup setup) {
     registry.registerInstance(std::shared_ptr<DialogHost>(root, root->dialogs()));
     registry.registerInstance(std::shared_ptr<AppNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
+    registry.registerInstance(std::shared_ptr<SidePanelNavigator>(root, root->sidePanel()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
     registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
     // The routes of the application's navigator: the player pages and the details page.
