@@ -97,9 +97,9 @@ void registerSettingsPages(RouteNavigator& navigator, ServiceLocator& registry, 
         PlaylistInfo opened;
         opened.id = stringArgument(route, arguments, "playlistId");
         opened.name = stringArgument(route, arguments, "playlistName");
-        return settingsPage(route, std::make_unique<PlaylistEditorViewModel>(
-                                       opened, registry.get<PlaylistService>(), registry.get<EpgService>(),
-                                       registry.get<AuthService>(), registry.get<TaskManager>(), registry.get<DialogHost>().get()));
+        PlaylistEditorViewModel::Deps deps{registry.get<PlaylistService>(), registry.get<EpgService>(), registry.get<AuthService>(),
+                                           registry.get<TaskManager>(), registry.get<DialogHost>().get()};
+        return settingsPage(route, std::make_unique<PlaylistEditorViewModel>(std::move(deps), opened));
     });
     navigator.addRoute(Route::CategoryVisibility, [&registry](const QVariantMap& arguments) {
         const auto route = Route::CategoryVisibility;
@@ -109,10 +109,11 @@ void registerSettingsPages(RouteNavigator& navigator, ServiceLocator& registry, 
     });
     navigator.addRoute(Route::ContentVisibility, [&registry](const QVariantMap& arguments) {
         const auto route = Route::ContentVisibility;
+        ContentVisibilityViewModel::Deps deps{registry.get<CategoryService>(), registry.get<ChannelService>(),
+                                              registry.get<MovieService>(), registry.get<SeriesService>(),
+                                              registry.get<HomeState>().get()}; // the registry keeps it
         return settingsPage(route, std::make_unique<ContentVisibilityViewModel>(
-                                       stringArgument(route, arguments, "playlistId"), kindArgument(route, arguments),
-                                       registry.get<CategoryService>(), registry.get<ChannelService>(),
-                                       registry.get<MovieService>(), registry.get<SeriesService>(), *registry.get<HomeState>()));
+                                       std::move(deps), stringArgument(route, arguments, "playlistId"), kindArgument(route, arguments)));
     });
 }
 

@@ -139,7 +139,8 @@ protected:
         SettingsMenu::SetUp();
         opened = savePlaylist(QStringLiteral("XC_ed170001"), QStringLiteral("Living room"),
                               QStringLiteral("http://tv.example:8080?password=secret"));
-        model = std::make_unique<PlaylistEditorViewModel>(opened, playlists, sources, auth, tasks, &dialogs);
+        model = std::make_unique<PlaylistEditorViewModel>(PlaylistEditorViewModel::Deps{playlists, sources, auth, tasks, &dialogs},
+                                                          opened);
         ASSERT_TRUE(waitUntil([&] { return model->port() == QStringLiteral("8080"); }));
     }
     void TearDown() override {
@@ -247,7 +248,7 @@ TEST_F(SettingsMenu, AnImportEndingWhileTheEditorChangesRowsLosesNothing) {
     ASSERT_TRUE(waitFor(spawned));
     std::shared_ptr<TaskManagerClient> tasks = spawned.result();
     DialogHost dialogs{nullptr};
-    PlaylistEditorViewModel model(opened, playlists, sources, auth, tasks, &dialogs);
+    PlaylistEditorViewModel model(PlaylistEditorViewModel::Deps{playlists, sources, auth, tasks, &dialogs}, opened);
 
     // The moment the import's end arrives (its stamp has just begun), four rows change at once.
     QObject context;

@@ -63,8 +63,8 @@ TEST_F(VisibilityTest, HiddenChannelsAreListedAndTheHomeLearnsOnClose) {
     auto watch = home->visibilityChanged().subscribe(&context, [&](const CategoryType& t) {
         if (t == CategoryType::live) ++homeLive;
     });
-    auto model = std::make_unique<ContentVisibilityViewModel>(QStringLiteral("XC_a"), CategoryType::live, categories,
-                                                              channels, movies, series, *home);
+    auto model = std::make_unique<ContentVisibilityViewModel>(
+        ContentVisibilityViewModel::Deps{categories, channels, movies, series, home.get()}, QStringLiteral("XC_a"), CategoryType::live);
     ASSERT_TRUE(waitUntil([&] { return model->items()->count() == 2; }));
     EXPECT_EQ(model->selectedCategory(), 0);
     EXPECT_EQ(model->categoryNames(), (QStringList{QStringLiteral("Live 0"), QStringLiteral("Live 1"), QStringLiteral("Live 2")}));
