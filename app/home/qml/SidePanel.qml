@@ -42,11 +42,11 @@ Drawer {
     }
 
     // Opens the panel on the settings menu with the route's page on top of it.
-    function openOn(route: int, arguments) {
+    function openOn(route: int, routeArguments) {
         navigator.clear();
         SidePanelNavigator.open(Route.SettingsMenu);
         if (route !== Route.SettingsMenu)
-            SidePanelNavigator.open(route, arguments || {});
+            SidePanelNavigator.open(route, routeArguments || {});
         open();
     }
     // Opens the panel on the settings menu with a page that is not a route yet (by its name in
@@ -65,8 +65,8 @@ Drawer {
         function onPageRequested(page: string, viewModel: QtObject) {
             navigator.push(page, { viewModel: viewModel });
         }
-        function onShowRequested(route: int, arguments) {
-            panel.openOn(route, arguments);
+        function onShowRequested(route: int, routeArguments) {
+            panel.openOn(route, routeArguments);
         }
         // The settings menu's close button closes the whole panel.
         function onCloseRequested() {

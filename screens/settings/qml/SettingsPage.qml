@@ -14,8 +14,8 @@ Page {
     required property SettingsViewModel viewModel
 
     // The menu's pages open on the side panel's navigator.
-    function openRoute(route: int, arguments) {
-        SidePanelNavigator.open(route, arguments || {});
+    function openRoute(route: int, routeArguments) {
+        SidePanelNavigator.open(route, routeArguments || {});
     }
     function openLegal(opened: bool) {
         if (!opened)
