@@ -22,6 +22,7 @@ AccountPages::AccountPages(BuildSettings build, QObject* parent) : QObject(paren
 AccountPages* AccountPages::install(const BuildSettings& build) {
     auto pages = std::make_shared<AccountPages>(build);
     serviceLocator().registerInstance(pages);
+    installSingleton(pages.get());
     return pages.get();
 }
 
@@ -80,7 +81,7 @@ SignInOffer* AccountPages::signInOffer(QObject* view) const {
 
 SignInViewModel* AccountPages::signIn(QObject* page) const {
     ServiceLocator& r = serviceLocator();
-    SignInViewModel::Setup setup;
+    SignInViewModel::Deps setup;
     setup.auth = r.get<AuthService>();
     setup.browser = r.get<UrlLauncher>();
     setup.companionSite = QUrl(m_build.companionSite);
@@ -95,7 +96,7 @@ SignInViewModel* AccountPages::signIn(QObject* page) const {
 AccountViewModel* AccountPages::account(QObject* page) const {
     ServiceLocator& r = serviceLocator();
     const QPointer<DialogHost> dialogs = dialogHost();
-    AccountViewModel::Setup setup;
+    AccountViewModel::Deps setup;
     setup.auth = r.get<AuthService>();
     setup.sync = [] { return serviceLocator().get<SyncService>(); };
     setup.copyText = [](const QString& text) {

@@ -6,6 +6,7 @@
 #include "player/pages/resolvestreamurl.h"
 #include "screens/home/homestateimpl.h"
 #include "ui/dialogs/dialoghost.h"
+#include "ui/installsingleton.h"
 #include "ui/l10n/applocalizations.h"
 
 #include <QQmlEngine>
@@ -69,14 +70,9 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
 
 HomeFrame::HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback,
                      std::shared_ptr<ChannelService> channels, QObject* parent)
-    : QObject(parent), m_home(std::move(home)), m_stopPlayback(std::move(stopPlayback)), m_newGroup(std::move(channels)) {
+    : QObject(parent), m_home(std::move(home)), m_newGroup(std::move(channels)), m_hooks(m_home.get(), std::move(stopPlayback)) {
     QQmlEngine::setObjectOwnership(&m_newGroup, QQmlEngine::CppOwnership);
-}
-
-HomeFrameHooks* HomeFrame::hooks(QObject* owner) const {
-    auto* hooks = new HomeFrameHooks(m_home.get(), m_stopPlayback, owner);
-    QQmlEngine::setObjectOwnership(hooks, QQmlEngine::CppOwnership);
-    return hooks;
+    QQmlEngine::setObjectOwnership(&m_hooks, QQmlEngine::CppOwnership);
 }
 
 void registerHomeFrame(ServiceLocator& registry) {
@@ -90,7 +86,9 @@ void registerHomeFrame(ServiceLocator& registry) {
 }
 
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
-    registry.registerInstance(std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry));
+    auto provider = std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry);
+    registry.registerInstance(provider);
+    LiveTvProvider::installSingleton(provider.get());
 }
 
 } // namespace vireo

@@ -21,6 +21,8 @@ class HomeFrame : public QObject, public RegistrySingleton<HomeFrame> {
     QML_SINGLETON
     // What the live-TV section's "new group" prompt does with its name.
     Q_PROPERTY(vireo::NewGroupAction* newGroupAction READ newGroupAction CONSTANT FINAL)
+    // What the frame runs besides drawing; the frame starts it after its first frame.
+    Q_PROPERTY(vireo::HomeFrameHooks* hooks READ hooks CONSTANT FINAL)
 
 public:
     // stopPlayback stops the application's player (nothing without one); channels store the
@@ -29,14 +31,12 @@ public:
               QObject* parent = nullptr);
 
     NewGroupAction* newGroupAction() { return &m_newGroup; }
-
-    // The frame's hooks, a child of owner (the frame).
-    Q_INVOKABLE vireo::HomeFrameHooks* hooks(QObject* owner) const;
+    HomeFrameHooks* hooks() { return &m_hooks; }
 
 private:
     std::shared_ptr<HomeState> m_home;
-    std::function<void()> m_stopPlayback;
     NewGroupAction m_newGroup;
+    HomeFrameHooks m_hooks;
 };
 
 // The live-TV section of the home frame over the application's player: the current playlist and

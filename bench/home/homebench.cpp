@@ -130,9 +130,9 @@ int runChild(const QString& dir, bool bare) {
         });
         return QGuiApplication::exec();
     }
-    auto registered = registerServices(true, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
+    auto registered = registerServices(true, ServicesDeps{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
     while (!registered.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    AppRoot::Setup setup;
+    AppRoot::Deps setup;
     setup.providers.homeState = serviceLocator().get<HomeState>();
     setup.preferredLanguages = QStringList{QStringLiteral("en")};
     AppRoot::install(std::move(setup));

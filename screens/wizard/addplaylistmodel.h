@@ -39,17 +39,17 @@ class AddPlaylistModel : public QObject {
     Q_PROPERTY(bool created READ created NOTIFY createdChanged FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<PlaylistService> playlists;
         std::shared_ptr<AuthService> auth;
         std::shared_ptr<TaskManager> tasks; // none outside the main worker
-        static Services fromRegistry();
+        static Deps fromRegistry();
     };
     enum Kind { Xtream = int(ProviderType::xtream), OneStream = int(ProviderType::oneStream) };
     Q_ENUM(Kind)
 
     explicit AddPlaylistModel(QObject* parent = nullptr);
-    AddPlaylistModel(Services services, QObject* parent = nullptr);
+    AddPlaylistModel(Deps deps, QObject* parent = nullptr);
 
     bool checking() const { return m_checking; }
     bool busy() const { return m_busy; }
@@ -101,7 +101,7 @@ private:
     void endCheck(const Result<ProviderData>& result);
     void create(bool saveToCloud);
 
-    Services m_services;
+    Deps m_deps;
     bool m_checking = false;
     bool m_busy = false;
     bool m_live = true, m_movies = true, m_series = true;

@@ -216,7 +216,6 @@ Page {
         }
     }
 
-    readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
     // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
     readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
     readonly property RefreshReminder reminder: HomeModels.reminder(shell)
@@ -250,7 +249,7 @@ Page {
         enabled: !shell.hooksStarted
         function onFrameSwapped() {
             shell.hooksStarted = true;
-            shell.hooks.start();
+            HomeFrame.hooks.start();
             shell.reminder.start();
         }
     }

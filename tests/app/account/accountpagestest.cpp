@@ -96,7 +96,7 @@ protected:
             return std::make_shared<SyncServiceImpl>(SyncDeps{SyncApi{sync.baseUrl()}, auth, device, std::nullopt});
         });
 
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.releaseSource = {releases.baseUrl(), releases.baseUrl(), releases.organisation()};
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.platform = std::make_shared<VersionOnly>();

@@ -171,7 +171,7 @@ TEST_F(ContextMenuView, VodMenuOpensAtThePointerAndTogglesMyList) {
 class SearchView : public ScreensView {
 protected:
     XtreamCatalogueSize catalogue() const override { return {4, 24, 10, 1}; }
-    QUrl homePage() const override { return AppRoot::Setup{}.homePage; }
+    QUrl homePage() const override { return AppRoot::Deps{}.homePage; }
     void SetUp() override {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // the live preview draws with OpenGL
         QString error;
@@ -181,7 +181,7 @@ protected:
         if (HasFatalFailure()) return;
         installHomeFrame(player, serviceLocator()); // its texts come from the root's localisation
     }
-    void prepareRoot(AppRoot::Setup& setup) override {
+    void prepareRoot(AppRoot::Deps& setup) override {
         prefsStore = std::make_unique<PreferencesStore>(dir.filePath(QStringLiteral("player.ini")));
         prefs = std::make_unique<PlayerPreferences>(*prefsStore);
         MpvEngineOptions options;
