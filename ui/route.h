@@ -18,6 +18,18 @@ enum Page {
     VodPlayer,
     // The page of a movie or series over the application: "content" (a VodItem).
     VodDetails,
+    // The side panel's pages: the settings menu and what it opens; none takes arguments but
+    // "sourceId" (a QString) of EpgSource, "playlistId" and "playlistName" (QStrings) of
+    // PlaylistEditor, "playlistId" and "kind" (a ContentKind::Value) of the visibility pages.
+    SettingsMenu,
+    AppInfo,
+    History,
+    PlayerSettings,
+    AddEpgSource,
+    EpgSource,
+    PlaylistEditor,
+    CategoryVisibility,
+    ContentVisibility,
 };
 Q_ENUM_NS(Page)
 

@@ -8,6 +8,7 @@
 #include "ui/dialogs/dialoghost.h"
 #include "ui/installsingleton.h"
 #include "ui/l10n/applocalizations.h"
+#include "ui/sidepanelnavigator.h"
 
 #include <QQmlEngine>
 
@@ -86,6 +87,7 @@ void registerHomeFrame(ServiceLocator& registry) {
 }
 
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
+    registerSidePanelPages(*registry.get<SidePanelNavigator>(), registry);
     auto provider = std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry);
     registry.registerInstance(provider);
     LiveTvProvider::installSingleton(provider.get());

@@ -49,7 +49,8 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
 void registerHomeFrame(ServiceLocator& registry);
 
 // Registers what the home frame's views read from the registry beyond the root's objects (the
-// live-TV section's provider); after AppRoot::install, before the first view of the frame.
+// live-TV section's provider) and the routes of its side panel's navigator; after
+// AppRoot::install, before the first view of the frame.
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
 
 } // namespace vireo

@@ -69,6 +69,7 @@ AppRoot* AppRoot::install(Deps deps) {
     registry.registerInstance(std::shared_ptr<DialogHost>(root, root->dialogs()));
     registry.registerInstance(std::shared_ptr<AppNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
+    registry.registerInstance(std::shared_ptr<SidePanelNavigator>(root, root->sidePanel()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
     // What the views read as singletons.
     AppProviders::installSingleton(root->providers());

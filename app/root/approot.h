@@ -5,6 +5,7 @@
 #include "app/updater/updater.h"
 #include "sources/useragent/platforminfo.h"
 #include "ui/dialogs/dialoghost.h"
+#include "ui/sidepanelnavigator.h"
 #include "ui/l10n/apptexts.h"
 
 #include <QNetworkAccessManager>
@@ -19,8 +20,9 @@ namespace vireo {
 inline constexpr const char* kInstallerFileName = "Update.exe";
 
 // The root of the application's views, wired in C++ once start-up has completed: the providers,
-// the dialog host, the navigator, the updater and the localisation scope. install() registers
-// each in the interface thread's registry, where the views' singletons find them.
+// the dialog host, the navigators (the application's and the side panel's), the updater and the
+// localisation scope. install() registers each in the interface thread's registry, where the
+// views' singletons find them.
 class AppRoot : public QObject {
     Q_OBJECT
 
@@ -56,6 +58,8 @@ public:
     AppProviders* providers() { return &m_providers; }
     DialogHost* dialogs() { return &m_dialogs; }
     AppNavigator* navigator() { return &m_navigator; }
+    // The home frame's side panel; its routes come from the home frame's wiring.
+    SidePanelNavigator* sidePanel() { return &m_sidePanel; }
     Updater* updater() { return m_updater.get(); }
     // The localisation scope of the views (AppLocalizations in QML).
     AppTexts* localizations() const { return m_texts ? m_texts.get() : AppTexts::current(); }
@@ -66,6 +70,7 @@ private:
     QNetworkAccessManager m_network;
     DialogHost m_dialogs{nullptr};
     AppNavigator m_navigator;
+    SidePanelNavigator m_sidePanel{nullptr};
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppTexts> m_texts;
 };

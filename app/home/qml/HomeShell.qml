@@ -30,9 +30,6 @@ Page {
     function showAddPlaylistWizard() {
         DialogHost.showCardDialog(wizardDialog);
     }
-    function openSettingPage(path, properties) {
-        sidePanel.openOn(path, properties || {});
-    }
 
     // The dialogs' and sections' components reach the frame by its id. The sections are made by
     // loaders, where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids
@@ -86,7 +83,7 @@ Page {
                 objectName: "settingsButton"
                 text: AppLocalizations.settings
                 font.capitalization: Font.MixedCase
-                onClicked: shell.openSettingPage(SettingPages.pathOf(0))
+                onClicked: sidePanel.openOn(Route.SettingsMenu)
             }
             // The update chip and its dialog, once the running version is known.
             UpdateWidget {}
@@ -203,9 +200,6 @@ Page {
 
     Connections {
         target: SettingPages
-        function onOpenRequested(path, properties) {
-            shell.openSettingPage(path, properties);
-        }
         function onAddPlaylistRequested() {
             sidePanel.close();
             shell.showAddPlaylistWizard();

@@ -13,7 +13,7 @@ Page {
     }
 
     function openOn(path) {
-        panel.openOn(path, {});
+        panel.openOnPage(path);
     }
 
     SidePanel {

@@ -102,10 +102,12 @@ protected:
         setup.platform = std::make_shared<VersionOnly>();
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/AccountTestHome.qml"));
-        // The panel's root is the settings menu, whose services this window has not: a blank page.
-        SettingPages::instance().registerPage(QStringLiteral("/"),
-                                              QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/BlankPanelRoot.qml")));
         root = AppRoot::install(std::move(setup));
+        // The panel's root is the settings menu, whose services this window has not: a blank page.
+        root->sidePanel()->addRoute(Route::SettingsMenu, [](const QVariantMap&) {
+            return RoutePage{QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/BlankPanelRoot.qml")),
+                             std::make_unique<QObject>()};
+        });
         BuildSettings build;
         if (cloudConfiguredBuild()) {
             build.cloud.apiKey = QString::fromLatin1(kEmulatorApiKey);
