@@ -69,20 +69,28 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
     return setup;
 }
 
-HomeFrame::HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback,
-                     std::shared_ptr<ChannelService> channels, QObject* parent)
-    : QObject(parent), m_home(std::move(home)), m_newGroup(std::move(channels)), m_hooks(m_home.get(), std::move(stopPlayback)) {
-    QQmlEngine::setObjectOwnership(&m_newGroup, QQmlEngine::CppOwnership);
-    QQmlEngine::setObjectOwnership(&m_hooks, QQmlEngine::CppOwnership);
+HomeFrame::HomeFrame(Deps deps, QObject* parent)
+    : QObject(parent), m_home(std::move(deps.home)), m_newGroup(std::move(deps.channels)),
+      m_hooks(m_home.get(), std::move(deps.stopPlayback)), m_signInOffer(std::move(deps.auth), std::move(deps.openSignIn)) {
+    for (QObject* part : {static_cast<QObject*>(&m_newGroup), static_cast<QObject*>(&m_hooks), static_cast<QObject*>(&m_signInOffer)})
+        QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
 }
 
 void registerHomeFrame(ServiceLocator& registry) {
     registry.registerLazySingleton<HomeFrame>([&registry] {
+        HomeFrame::Deps deps;
+        deps.home = registry.get<HomeState>();
         // The application's player, once the root that holds it is there.
-        return std::make_shared<HomeFrame>(registry.get<HomeState>(), [&registry] {
+        deps.stopPlayback = [&registry] {
             if (!registry.isRegistered<AppProviders>()) return;
             if (PlayerController* player = registry.get<AppProviders>()->playerController()) player->stop();
-        }, registry.get<ChannelService>());
+        };
+        deps.channels = registry.get<ChannelService>();
+        deps.auth = registry.get<AuthService>();
+        deps.openSignIn = [&registry] {
+            if (registry.isRegistered<DialogHost>()) (void)registry.get<DialogHost>()->openForResult(Route::SignIn);
+        };
+        return std::make_shared<HomeFrame>(std::move(deps));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "core/registry/servicelocator.h"
 #include "player/pages/registration.h"
 #include "screens/details/registration.h"
+#include "screens/wizard/registration.h"
 #include "sources/useragent/useragent.h"
 
 namespace vireo {
@@ -76,10 +77,13 @@ AppRoot* AppRoot::install(Deps deps) {
     DialogHost::installSingleton(root->dialogs());
     AppNavigator::installSingleton(root->navigator());
     Updater::installSingleton(root->updater());
+    SidePanelNavigator::installSingleton(root->sidePanel());
     registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
     // The routes of the application's navigator: the player pages and the details page.
     registerPlayerPages(*root->navigator(), registry);
     registerDetailsPages(*root->navigator(), registry);
+    // The cards of its dialog host: the add-playlist wizard.
+    registerWizardPages(*root->dialogs(), registry);
     return root.get();
 }
 

@@ -1,7 +1,6 @@
 #include "screens/wizard/addplaylistmodel.h"
 
 #include "core/epg/recordid.h"
-#include "core/registry/servicelocator.h"
 #include "core/textform.h"
 
 #include <QUrlQuery>
@@ -38,17 +37,6 @@ M3uAccount parseM3uAddress(const QString& address) {
     account.password = query.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
     return account;
 }
-
-AddPlaylistModel::Deps AddPlaylistModel::Deps::fromRegistry() {
-    ServiceLocator& r = serviceLocator();
-    Deps s;
-    s.playlists = r.get<PlaylistService>();
-    if (r.isRegistered<AuthService>()) s.auth = r.get<AuthService>();
-    if (r.isRegistered<TaskManager>()) s.tasks = r.get<TaskManager>();
-    return s;
-}
-
-AddPlaylistModel::AddPlaylistModel(QObject* parent) : AddPlaylistModel(Deps::fromRegistry(), parent) {}
 
 AddPlaylistModel::AddPlaylistModel(Deps deps, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)) {}

@@ -30,6 +30,7 @@ M3uAccount parseM3uAddress(const QString& address);
 class AddPlaylistModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged FINAL)
@@ -41,15 +42,13 @@ class AddPlaylistModel : public QObject {
 public:
     struct Deps {
         std::shared_ptr<PlaylistService> playlists;
-        std::shared_ptr<AuthService> auth;
+        std::shared_ptr<AuthService> auth;   // none: nothing goes to the cloud
         std::shared_ptr<TaskManager> tasks; // none outside the main worker
-        static Deps fromRegistry();
     };
     enum Kind { Xtream = int(ProviderType::xtream), OneStream = int(ProviderType::oneStream) };
     Q_ENUM(Kind)
 
-    explicit AddPlaylistModel(QObject* parent = nullptr);
-    AddPlaylistModel(Deps deps, QObject* parent = nullptr);
+    explicit AddPlaylistModel(Deps deps, QObject* parent = nullptr);
 
     bool checking() const { return m_checking; }
     bool busy() const { return m_busy; }

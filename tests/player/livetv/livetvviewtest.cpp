@@ -91,6 +91,7 @@ protected:
 
         dialogs = std::make_shared<DialogHost>(nullptr);
         serviceLocator().registerInstance(dialogs);
+        DialogHost::installSingleton(dialogs.get());
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QQmlComponent component(engine.get());

@@ -4,7 +4,6 @@
 #include "core/channels/channelservice.h"
 #include "core/records/channellistitem.h"
 #include "core/vod/vodservice.h"
-#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/mpvplayercontroller.h"
@@ -188,7 +187,6 @@ protected:
         options.extraProperties = {{QStringLiteral("ao"), QStringLiteral("null")}};
         player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
         ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
-        AccountPages::install(BuildSettings{}); // the welcome block's sign-in offer
         setup.providers.homeState = serviceLocator().get<HomeState>();
         setup.providers.playerPreferences = prefs.get();
         setup.providers.playerController = player;
