@@ -7,6 +7,7 @@
 #include "app/root/approot.h"
 #include "cloud/auth/authserviceimpl.h"
 #include "cloud/sync/syncserviceimpl.h"
+#include "core/registry/servicelocator.h"
 #include "sources/onestream/secretstore.h"
 #include "tests/cloud/cloudtestsupport.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
