@@ -12,7 +12,7 @@ namespace vireo {
 // The side panel's navigator: the settings menu at the bottom and the pages opened over it. The
 // panel attaches its StackView; its routes come from the wiring (registerSettingsPages). Views
 // outside the panel ask for it with show(), its pages close it with close().
-class SidePanelNavigator : public RouteNavigator, public RegistrySingleton<SidePanelNavigator> {
+class SidePanelNavigator : public vireo::RouteNavigator, public RegistrySingleton<SidePanelNavigator> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON

@@ -1,6 +1,8 @@
 // The settings routes on a navigator: each makes its page with a view model over the registry's
 // services and the arguments it was opened with; a route opened without them makes nothing.
 #include "core/platform/urllauncher.h"
+#include "core/prefs/preferencesstore.h"
+#include "player/prefs/playerpreferences.h"
 #include "core/registry/servicelocator.h"
 #include "screens/settings/appinfoviewmodel.h"
 #include "screens/settings/epgsourceviewmodel.h"
@@ -26,6 +28,12 @@ struct NoBrowser : UrlLauncher {
 class SettingsRoutes : public ::testing::Test, public CatalogueFixture {
 protected:
     void SetUp() override {
+        // Start-up makes the player's preferences once for the process; so does this test.
+        if (!PlayerPreferences::instance()) {
+            static QTemporaryDir prefsDir;
+            static PreferencesStore prefs{prefsDir.filePath(QStringLiteral("player.ini"))};
+            PlayerPreferences::create(prefs);
+        }
         registry.registerInstance<PlaylistService>(playlists);
         registry.registerInstance<EpgService>(sources);
         registry.registerInstance<AuthService>(std::make_shared<TestAuth>());

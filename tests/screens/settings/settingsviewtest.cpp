@@ -170,7 +170,10 @@ protected:
             return std::make_unique<SettingsViewModel>(std::move(deps));
         });
     }
-    void TearDown() override { tearDown(); }
+    void TearDown() override {
+        tearDown();
+        serviceLocator().reset(); // the root and its objects
+    }
 
     // The route's page, with the view model that make makes when it opens.
     void addRoute(Route::Page route, std::function<std::unique_ptr<QObject>()> make) {
