@@ -30,6 +30,12 @@ enum Page {
     PlaylistEditor,
     CategoryVisibility,
     ContentVisibility,
+    // The account page on the side panel, and the sign-in screen there ("/register") and on a
+    // card over the application; neither takes arguments.
+    MyAccount,
+    SignIn,
+    // The add-playlist wizard on a card over the application; no arguments.
+    AddPlaylist,
 };
 Q_ENUM_NS(Page)
 

@@ -21,13 +21,7 @@ class PlayerController;
 class ServiceLocator;
 class SidePanelNavigator;
 
-// The names of the side panel's pages that are not routes of its navigator: the account page
-// and the sign-in screen.
-inline constexpr const char* kAccountSettingPath = "/my_account";
-inline constexpr const char* kSignInSettingPath = "/register";
-
-// What the side panel asks of the home frame, and its pages that are not routes of its navigator
-// (SidePanelNavigator) yet, by name: which view each shows.
+// What the side panel asks of the home frame.
 class SettingPages : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,26 +29,17 @@ class SettingPages : public QObject {
 
 public:
     // Not default-constructible on purpose: QML must take the instance from create().
-    SettingPages(bool withScreenPages, QObject* parent);
+    explicit SettingPages(QObject* parent);
     static SettingPages* create(QQmlEngine*, QJSEngine*);
     static SettingPages& instance();
 
-    // The view of a page (a QML file); replaces an earlier one.
-    void registerPage(const QString& path, const QUrl& view);
-    Q_INVOKABLE QUrl pageFor(const QString& path) const;
-    // Asks the side panel to push the page on top of its navigator.
-    void push(const QString& path) { emit pushRequested(path); }
     // Asks the home frame for the add-playlist wizard / the playlist picker (from the panel).
     Q_INVOKABLE void showAddPlaylistWizard() { emit addPlaylistRequested(); }
     Q_INVOKABLE void openPlaylistPicker() { emit playlistPickerRequested(); }
 
 signals:
-    void pushRequested(const QString& path);
     void addPlaylistRequested();
     void playlistPickerRequested();
-
-private:
-    QHash<QString, QUrl> m_pages;
 };
 
 // The routes of the side panel's navigator: the settings menu, whose account row and "Add a

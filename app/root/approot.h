@@ -27,8 +27,8 @@ class AppRoot : public QObject {
     Q_OBJECT
 
 public:
-    struct Setup {
-        AppProviders::Setup providers;
+    struct Deps {
+        AppProviders::Deps providers;
         // The updater: where releases come from, where the installer goes, how it is started.
         ReleaseSource releaseSource;
         QString installerPath;
@@ -41,17 +41,17 @@ public:
         std::optional<QStringList> preferredLanguages;
     };
 
-    explicit AppRoot(Setup setup, QObject* parent = nullptr);
+    explicit AppRoot(Deps deps, QObject* parent = nullptr);
     ~AppRoot() override;
 
     // The root of the running application around the player that start-up made: the registry's
     // home state, the build's release source, the installer in the application data folder, the
     // application's process runner (appProcessRunner), the system's platform information.
-    static Setup forApp(std::shared_ptr<PlayerController> playerController);
+    static Deps forApp(std::shared_ptr<PlayerController> playerController);
 
     // Makes the root and registers it and its objects in the interface thread's registry, which
     // keeps them until it is reset. Throws when a root is registered already.
-    static AppRoot* install(Setup setup);
+    static AppRoot* install(Deps deps);
     // The installed root, or none.
     static AppRoot* appInstance();
 
@@ -65,7 +65,7 @@ public:
     AppTexts* localizations() const { return m_texts ? m_texts.get() : AppTexts::current(); }
 
 private:
-    Setup m_setup;
+    Deps m_deps;
     AppProviders m_providers;
     QNetworkAccessManager m_network;
     DialogHost m_dialogs{nullptr};

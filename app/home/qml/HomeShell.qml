@@ -3,12 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Ui.L10n
-import Vireo.App.Account
 import Vireo.Ui.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home
 import Vireo.Screens.Home
-import Vireo.Screens.Wizard
 import Vireo.Screens.Dialogs
 import Vireo.Screens.Search
 import Vireo.Player.LiveTv
@@ -28,7 +26,7 @@ Page {
         DialogHost.showCardDialog(pickerDialog);
     }
     function showAddPlaylistWizard() {
-        DialogHost.showCardDialog(wizardDialog);
+        DialogHost.open(Route.AddPlaylist);
     }
 
     // The dialogs' and sections' components reach the frame by its id. The sections are made by
@@ -43,10 +41,6 @@ Page {
                 shell.showAddPlaylistWizard();
             }
         }
-    }
-    Component {
-        id: wizardDialog
-        AddPlaylistWizard {}
     }
     // qmllint enable unqualified
 
@@ -154,8 +148,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.HomePage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -163,8 +157,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.MoviesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -172,8 +166,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.SeriesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -210,9 +204,6 @@ Page {
         }
     }
 
-    readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
-    // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
-    readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
     readonly property RefreshReminder reminder: HomeModels.reminder(shell)
     Connections {
         target: shell.reminder
@@ -244,7 +235,7 @@ Page {
         enabled: !shell.hooksStarted
         function onFrameSwapped() {
             shell.hooksStarted = true;
-            shell.hooks.start();
+            HomeFrame.hooks.start();
             shell.reminder.start();
         }
     }

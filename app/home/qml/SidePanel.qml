@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.Home
 
 // The side panel: a third of the window wide, sliding in from the right in 300 ms over a 40 %
 // black barrier, with a navigator of its own (SidePanelNavigator) that starts on the settings
@@ -49,14 +48,6 @@ Drawer {
             SidePanelNavigator.open(route, routeArguments || {});
         open();
     }
-    // Opens the panel on the settings menu with a page that is not a route yet (by its name in
-    // the SettingPages table) on top.
-    function openOnPage(path: string) {
-        navigator.clear();
-        SidePanelNavigator.open(Route.SettingsMenu);
-        navigator.pushPath(path);
-        open();
-    }
 
     Connections {
         target: SidePanelNavigator
@@ -71,12 +62,6 @@ Drawer {
         // The settings menu's close button closes the whole panel.
         function onCloseRequested() {
             panel.close();
-        }
-    }
-    Connections {
-        target: SettingPages
-        function onPushRequested(path: string) {
-            navigator.pushPath(path);
         }
     }
 
@@ -103,11 +88,5 @@ Drawer {
         }
 
         Component.onCompleted: SidePanelNavigator.attach(navigator)
-
-        function pushPath(path: string) {
-            const page = String(SettingPages.pageFor(path));
-            if (page !== "")
-                push(page);
-        }
     }
 }

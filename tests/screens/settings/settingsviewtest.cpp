@@ -63,7 +63,7 @@ public:
 class SettingsWindow {
 public:
     void setUp(const QString& dataDir) {
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.platform = std::make_shared<Platform>();
         setup.installerPath = QDir(dataDir).filePath(QStringLiteral("Update.exe"));
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/SettingsTestHome.qml"));
@@ -298,7 +298,7 @@ protected:
         server.setCatalogue({6, 0, 0, 2});
         ASSERT_NE(server.start(), 0);
         serviceLocator().reset();
-        auto done = registerServices(true, ServicesSetup{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
+        auto done = registerServices(true, ServicesDeps{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
                                                              return std::make_shared<PreferencesStore>(path);
                                                          },
                                                          BuildSettings{}});
