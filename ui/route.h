@@ -25,6 +25,24 @@ enum Page {
     // The card of a category's movies or series: "type" (a ContentKind), "key" (the category's
     // id as its key) and "name".
     CategoryVod,
+    // The side panel's pages: the settings menu and what it opens; none takes arguments but
+    // "sourceId" (a QString) of EpgSource, "playlistId" and "playlistName" (QStrings) of
+    // PlaylistEditor, "playlistId" and "kind" (a ContentKind::Value) of the visibility pages.
+    SettingsMenu,
+    AppInfo,
+    History,
+    PlayerSettings,
+    AddEpgSource,
+    EpgSource,
+    PlaylistEditor,
+    CategoryVisibility,
+    ContentVisibility,
+    // The account page on the side panel, and the sign-in screen there ("/register") and on a
+    // card over the application; neither takes arguments.
+    MyAccount,
+    SignIn,
+    // The add-playlist wizard on a card over the application; no arguments.
+    AddPlaylist,
 };
 Q_ENUM_NS(Page)
 

@@ -3,12 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Ui.L10n
-import Vireo.App.Account
 import Vireo.Ui.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home
 import Vireo.Screens.Home
-import Vireo.Screens.Wizard
 import Vireo.Screens.Dialogs
 import Vireo.Screens.Search
 import Vireo.Player.LiveTv
@@ -28,10 +26,7 @@ Page {
         DialogHost.showCardDialog(pickerDialog);
     }
     function showAddPlaylistWizard() {
-        DialogHost.showCardDialog(wizardDialog);
-    }
-    function openSettingPage(path, properties) {
-        sidePanel.openOn(path, properties || {});
+        DialogHost.open(Route.AddPlaylist);
     }
 
     // The dialogs' and sections' components reach the frame by its id. The sections are made by
@@ -46,10 +41,6 @@ Page {
                 shell.showAddPlaylistWizard();
             }
         }
-    }
-    Component {
-        id: wizardDialog
-        AddPlaylistWizard {}
     }
     // qmllint enable unqualified
 
@@ -86,7 +77,7 @@ Page {
                 objectName: "settingsButton"
                 text: AppLocalizations.settings
                 font.capitalization: Font.MixedCase
-                onClicked: shell.openSettingPage(SettingPages.pathOf(0))
+                onClicked: sidePanel.openOn(Route.SettingsMenu)
             }
             // The update chip and its dialog, once the running version is known.
             UpdateWidget {}
@@ -157,8 +148,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.HomePage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -166,8 +157,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.MoviesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -175,8 +166,8 @@ Page {
         HomeContentSection {
             page: HomeRowsModel.SeriesPage
             onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -203,9 +194,6 @@ Page {
 
     Connections {
         target: SettingPages
-        function onOpenRequested(path, properties) {
-            shell.openSettingPage(path, properties);
-        }
         function onAddPlaylistRequested() {
             sidePanel.close();
             shell.showAddPlaylistWizard();
@@ -216,9 +204,6 @@ Page {
         }
     }
 
-    readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
-    // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
-    readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
     readonly property RefreshReminder reminder: HomeModels.reminder(shell)
     Connections {
         target: shell.reminder
@@ -250,7 +235,7 @@ Page {
         enabled: !shell.hooksStarted
         function onFrameSwapped() {
             shell.hooksStarted = true;
-            shell.hooks.start();
+            HomeFrame.hooks.start();
             shell.reminder.start();
         }
     }

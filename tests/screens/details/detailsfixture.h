@@ -52,6 +52,8 @@ protected:
         api.language = QStringLiteral("en");
         movieService = std::make_shared<MovieServiceImpl>(vodDeps<MovieServiceImpl, Movie, XtreamMovieDataSource>());
         seriesService = std::make_shared<SeriesServiceImpl>(vodDeps<SeriesServiceImpl, Series, XtreamSeriesDataSource>());
+        // What the pages read as singletons.
+        HomeStateImpl::installSingleton(home.get());
 
         PlaylistInfo p;
         p.id = QStringLiteral("XC_1");
@@ -63,6 +65,7 @@ protected:
     }
     void TearDown() override {
         model.reset();
+        HomeStateImpl::uninstallSingleton();
         VodStoreTest::TearDown();
     }
     // The real service of the kind over the store, with the Xtream and movie-database clients on

@@ -65,8 +65,9 @@ struct RowsWindowTest : RowsModelTest {
         services.texts = plainTexts();
         // The featured row's header shows the item as given.
         services.tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Deps{}, item); };
-        serviceLocator().registerInstance<HomeState>(services.home);
-        serviceLocator().registerInstance(std::make_shared<HomeModels>(services));
+        models = std::make_shared<HomeModels>(services);
+        HomeStateImpl::installSingleton(state.get());
+        HomeModels::installSingleton(models.get());
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
@@ -85,6 +86,7 @@ struct RowsWindowTest : RowsModelTest {
     }
 
     AppTexts texts{QStringList{QStringLiteral("en")}};
+    std::shared_ptr<HomeModels> models;
     QQmlEngine engine;
     std::unique_ptr<QObject> window;
 };
