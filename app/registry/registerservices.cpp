@@ -73,7 +73,6 @@ void installViewSingletons(ServiceLocator& r) {
     installSingletonFrom<SearchViewModel>(r);
     installSingletonFrom<HomeFrame>(r);
     installSingletonFrom<HomeModels>(r);
-    installSingletonFrom<CategoryPages>(r);
     installSingletonFrom<ItemMenus>(r);
 }
 } // namespace
