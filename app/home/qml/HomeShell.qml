@@ -25,7 +25,10 @@ Page {
     }
 
     function openPlaylistPicker() {
-        DialogHost.showCardDialog(pickerDialog);
+        DialogHost.showCardDialog(pickerDialog, result => {
+            if (result === "addPlaylist")
+                shell.showAddPlaylistWizard();
+        });
     }
     function showAddPlaylistWizard() {
         DialogHost.showCardDialog(wizardDialog);
@@ -34,24 +37,16 @@ Page {
         sidePanel.openOn(path, properties || {});
     }
 
-    // The dialogs' and sections' components reach the frame by its id. The sections are made by
-    // loaders, where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids
-    // only into bound components.
-    // qmllint disable unqualified
     Component {
         id: pickerDialog
         PlaylistPicker {
-            onAddPlaylistRequested: {
-                done(null);
-                shell.showAddPlaylistWizard();
-            }
+            viewModel: HomeModels.picker
         }
     }
     Component {
         id: wizardDialog
         AddPlaylistWizard {}
     }
-    // qmllint enable unqualified
 
     // Top bar: 84 px over a gradient from black to transparent.
     Rectangle {
@@ -70,6 +65,7 @@ Page {
             anchors.rightMargin: 12
             spacing: 16
             CurrentPlaylistBadge {
+                viewModel: HomeModels.badge
                 onClicked: shell.openPlaylistPicker()
             }
             HomeSectionTabs {}
@@ -140,43 +136,54 @@ Page {
                     }
                 }
             }
+            // The welcome block of the home, movies and series sections: the sign-in state in,
+            // its requests out.
+            onItemAdded: (index, item) => {
+                const body = item as Loader;
+                const wire = () => {
+                    const section = body.item as HomeContentSection;
+                    if (section === null)
+                        return;
+                    section.signedIn = Qt.binding(() => shell.signInOffer.signedIn);
+                    section.addPlaylistRequested.connect(shell.showAddPlaylistWizard);
+                    section.signInRequested.connect(() => shell.signInOffer.openSignIn());
+                };
+                // The current section's body is there already.
+                if (body.status === Loader.Ready)
+                    wire();
+                body.loaded.connect(wire);
+            }
         }
     }
 
     PlaylistRefreshBanner {
         z: 6
+        viewModel: HomeModels.refreshBanner
         visible: opacity > 0 && HomeState.currentSection !== HomeState.SectionSearch && HomeState.currentSection !== HomeState.SectionSettings
         anchors.top: parent.top
         anchors.topMargin: 96
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
-    // qmllint disable unqualified
+    // The sections reach nothing of this file by its ids: a loader makes them, where Qt 6.4
+    // refuses a component bound to it. The section list hands them the sign-in state and takes
+    // their requests.
     Component {
         id: homePage
         HomeContentSection {
-            page: HomeRowsModel.HomePage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            rows: HomeModels.homeRows
         }
     }
     Component {
         id: moviesPage
         HomeContentSection {
-            page: HomeRowsModel.MoviesPage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            rows: HomeModels.movieRows
         }
     }
     Component {
         id: seriesPage
         HomeContentSection {
-            page: HomeRowsModel.SeriesPage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
-            signedIn: shell.signInOffer.signedIn
-            onSignInRequested: shell.signInOffer.openSignIn()
+            rows: HomeModels.seriesRows
         }
     }
     Component {
@@ -187,7 +194,6 @@ Page {
             onNewGroupRequested: Dialogs.showNewGroupDialog(HomeFrame.newGroupAction, AppLocalizations.addGroup)
         }
     }
-    // qmllint enable unqualified
     Component {
         id: searchBody
         SearchScreen {}
@@ -219,27 +225,21 @@ Page {
     readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
     // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
     readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
-    readonly property RefreshReminder reminder: HomeModels.reminder(shell)
+    readonly property RefreshReminder reminder: HomeModels.reminder
     Connections {
         target: shell.reminder
-        function onReminderNeeded(playlistId: string, playlistName: string, hours: int) {
-            reminderDialog.playlistId = playlistId;
-            reminderDialog.message = AppLocalizations.playlistNotRefreshed(playlistName, hours);
-            DialogHost.showPlatformDialog(reminderDialog.content, "Confirm dialog", result => {
+        function onReminderNeeded(playlistId: string) {
+            DialogHost.showPlatformDialog(reminderDialog, "Confirm dialog", result => {
                 if (result === true)
                     shell.reminder.refresh(playlistId);
             });
         }
     }
-    QtObject {
+    Component {
         id: reminderDialog
-        property string playlistId
-        property string message
-        property Component content: Component {
-            ConfirmContent {
-                title: AppLocalizations.information
-                message: reminderDialog.message // qmllint disable unqualified
-            }
+        ConfirmContent {
+            title: AppLocalizations.information
+            message: AppLocalizations.playlistNotRefreshed(HomeModels.reminder.playlistName, HomeModels.reminder.hours)
         }
     }
 
