@@ -25,7 +25,8 @@ Item {
         highlightMoveDuration: 500
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        model: carousel.model.headers
+        // None once the row is gone, while the carousel is being taken down.
+        model: carousel.model ? carousel.model.headers : null
         delegate: Item {
             id: page
             required property int index
@@ -67,7 +68,7 @@ Item {
         spacing: 8
         Repeater {
             // One dot per item; the list of featured items is short.
-            model: carousel.model.count
+            model: pages.count
             delegate: Rectangle {
                 id: dot
                 required property int index
