@@ -163,14 +163,6 @@ void RowItemsModel::playChannel(int index) {
     m_state->setSection(HomeScreenEnum::liveTv);
 }
 
-QVariantMap RowItemsModel::item(int index) const {
-    if (index < 0 || index >= rowCount() || !std::holds_alternative<PagedResultPtr<VodRef>>(m_source)) return {};
-    const QModelIndex i = this->index(index);
-    return {{QStringLiteral("key"), data(i, KeyRole)},         {QStringLiteral("title"), data(i, TitleRole)},
-            {QStringLiteral("series"), data(i, SeriesRole)},   {QStringLiteral("image"), data(i, ImageRole)},
-            {QStringLiteral("overview"), data(i, OverviewRole)}, {QStringLiteral("rating"), data(i, RatingRole)}};
-}
-
 void RowItemsModel::openDetails(int index) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
     if (!vods || !*vods || index < 0 || index >= rowCount()) return;

@@ -67,8 +67,6 @@ public:
     Q_INVOKABLE void ensureLoaded();
     // A tile's click on a channel: the live-TV section plays it.
     Q_INVOKABLE void playChannel(int index);
-    // What a click on a movie or series tile shows: kind, key, title, overview, image, rating.
-    Q_INVOKABLE QVariantMap item(int index) const;
     // A click on a movie or series tile: the item's details page.
     Q_INVOKABLE void openDetails(int index) const;
     // What the item menus act on: the channel at an index as the row lists it (a

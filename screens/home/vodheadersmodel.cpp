@@ -58,7 +58,6 @@ void VodHeadersModel::setItems(const QList<VodItem>& items) {
         m_pages.resize(items.size());
         endRemoveRows();
     }
-    if (before != m_pages.size()) emit countChanged();
 }
 
 } // namespace vireo

@@ -18,7 +18,6 @@ class VodHeadersModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("the headers of a featured row")
-    Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:
     enum Role { HeaderRole = Qt::UserRole + 1, KeyRole };
@@ -33,9 +32,6 @@ public:
     int count() const { return int(m_pages.size()); }
 
     void setItems(const QList<VodItem>& items);
-
-signals:
-    void countChanged();
 
 private:
     struct Page {

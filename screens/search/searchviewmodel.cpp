@@ -1,6 +1,5 @@
 #include "screens/search/searchviewmodel.h"
 
-#include "core/records/channellistitem.h"
 #include "core/records/displayname.h"
 #include "screens/home/homerowsmodel.h"
 #include "screens/home/homestateimpl.h"
@@ -111,23 +110,6 @@ SearchViewModel::Texts SearchViewModel::Texts::current() {
 SearchViewModel::SearchViewModel(Deps deps, QObject* parent)
     : QObject(parent), m_deps(std::move(deps)), m_rows(m_deps.home, m_deps.rowTexts, m_deps.tiles, this) {
     changed(); // the first pair: the empty text without the mode
-}
-
-QVariant SearchViewModel::channelItem(int row, int index) const {
-    const auto& rows = m_rows.rows();
-    if (row < 0 || row >= rows.size() || rows[row].kind != SearchRow::Kind::channels) return {};
-    const SearchRow& r = rows[row];
-    if (index < 0 || index >= r.channels.size()) return {};
-    return QVariant::fromValue(ChannelListItem{r.channels[index], r.filter});
-}
-
-QVariantMap SearchViewModel::vodItem(int row, int index) const {
-    const auto& rows = m_rows.rows();
-    if (row < 0 || row >= rows.size() || rows[row].kind == SearchRow::Kind::channels) return {};
-    if (index < 0 || index >= rows[row].vods.size()) return {};
-    const VodItem& item = rows[row].vods[index];
-    return {{QStringLiteral("type"), int(isSeries(item) ? CategoryType::series : CategoryType::movies)},
-            {QStringLiteral("key"), vodOf(item).identifier.key()}};
 }
 
 void SearchViewModel::setQuery(const QString& query) {

@@ -102,11 +102,6 @@ public:
     bool distinctTitles() const { return m_distinct; }
     Q_INVOKABLE void toggleMode();
     SearchRowsModel* rows() { return &m_rows; }
-    // The channel of a channels row as it is listed there (a ChannelListItem); invalid elsewhere.
-    Q_INVOKABLE QVariant channelItem(int row, int index) const;
-    // The kind (CategoryType) and key of a movie or series of a row, for its menu; empty elsewhere.
-    Q_INVOKABLE QVariantMap vodItem(int row, int index) const;
-
     // At most 20 of each kind below 4 characters (UTF-16 code units), else 50.
     static qint64 limitFor(const QString& query) { return query.size() < 4 ? 20 : 50; }
 
