@@ -20,33 +20,34 @@ void throwMissingRouteArgument(Route::Page route, const QString& key) {
                    QStringLiteral("\""));
 }
 
-RouteNavigator::RouteNavigator(QString label, QObject* parent) : QObject(parent), m_label(std::move(label)) {}
-
-void RouteNavigator::addRoute(Route::Page route, PageFactory factory) { m_factories.insert(route, std::move(factory)); }
-
-RoutePage RouteNavigator::make(Route::Page route, const QVariantMap& arguments) const {
+RoutePage RouteTable::make(Route::Page route, const QVariantMap& arguments) const {
     const auto factory = m_factories.constFind(route);
-    if (factory == m_factories.cend()) throw AppError(QStringLiteral("No route ") + Route::nameOf(route) + QStringLiteral(" on the ") + m_label);
+    if (factory == m_factories.cend()) throw AppError(QStringLiteral("No route ") + Route::nameOf(route) + QStringLiteral(" on the ") + label());
     RoutePage page = (*factory)(arguments);
     if (!page.viewModel) throw AppError(QStringLiteral("The route ") + Route::nameOf(route) + QStringLiteral(" made no view model"));
     return page;
 }
 
-bool RouteNavigator::open(Route::Page route, const QVariantMap& arguments) {
-    RoutePage page;
+RoutePage RouteTable::makeOrLog(Route::Page route, const QVariantMap& arguments) const {
     try {
-        page = make(route, arguments);
+        return make(route, arguments);
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("The route ") + Route::nameOf(route) + QStringLiteral(" did not open: ") +
                           QString::fromUtf8(e.what()));
-        return false;
+        return {};
     }
-    return push(std::move(page));
+}
+
+RouteNavigator::RouteNavigator(QString label, QObject* parent) : QObject(parent), m_routes(std::move(label)) {}
+
+bool RouteNavigator::open(Route::Page route, const QVariantMap& arguments) {
+    RoutePage page = m_routes.makeOrLog(route, arguments);
+    return page.viewModel && push(std::move(page));
 }
 
 bool RouteNavigator::push(RoutePage page) {
     const auto failed = [&](const QString& reason) {
-        appLogger().error(QStringLiteral("The page ") + page.page.toString() + QStringLiteral(" did not load on the ") + m_label +
+        appLogger().error(QStringLiteral("The page ") + page.page.toString() + QStringLiteral(" did not load on the ") + label() +
                           QStringLiteral(": ") + reason);
         return false; // and the view model goes with page
     };

@@ -9,7 +9,19 @@
 
 namespace vireo::test {
 
-// A home state that counts what the services push.
+// A subject that keeps every value pushed, at the push (from any thread).
+template <typename T>
+class RecordingSubject : public Subject<T> {
+public:
+    void push(T value) override {
+        pushed.append(value);
+        Subject<T>::push(std::move(value));
+    }
+    QList<T> pushed;
+};
+
+// A home state that counts what the services push (on its own thread) and keeps the kinds
+// pushed (at once).
 class CountingHomeState : public HomeState {
 public:
     CountingHomeState() {
@@ -33,11 +45,14 @@ public:
     Subject<std::optional<PlaylistInfo>>& playlistChanged() override { return m_playlist; }
 
     int playback = 0, favourites = 0, visibility = 0, ticks = 0;
+    const QList<CategoryType>& playbackKinds() const { return m_playback.pushed; }
+    const QList<CategoryType>& favouriteKinds() const { return m_favourites.pushed; }
+    const QList<CategoryType>& visibilityKinds() const { return m_visibility.pushed; }
 
 private:
     HomeScreenEnum m_section = HomeScreenEnum::home;
     Subject<qint64> m_tick;
-    Subject<CategoryType> m_playback, m_favourites, m_visibility;
+    RecordingSubject<CategoryType> m_playback, m_favourites, m_visibility;
     Subject<std::optional<PlaylistInfo>> m_playlist;
     SubscriptionList m_subs;
 };

@@ -1,10 +1,12 @@
 #include "ui/dialogs/dialoghost.h"
 
+#include "core/log.h"
 #include "ui/l10n/applocalizations.h"
 
 #include <QJSEngine>
 #include <QPromise>
 #include <QQmlComponent>
+#include <QQmlEngine>
 
 namespace vireo {
 
@@ -17,6 +19,9 @@ struct DialogHost::Request {
     QVariantMap properties;
     QPromise<QVariant> promise;
     QJSValue onClosed;
+    // A route's card: its page and view model, held until the card's content takes them.
+    RoutePage route;
+    std::unique_ptr<QQmlComponent> routeComponent;
 };
 
 AlertDialogContent buildErrorDialog(const QString& message) {
@@ -38,8 +43,10 @@ int DialogHost::add(std::shared_ptr<Request> request) {
     return request->id;
 }
 
-void DialogHost::emitRequest(const Request& request) {
-    if (request.alert)
+void DialogHost::emitRequest(Request& request) {
+    if (request.route.viewModel)
+        emitRouteRequest(request);
+    else if (request.alert)
         emit alertRequested(request.id, request.alert->title, request.alert->text, request.alert->actions,
                             request.barrierLabel);
     else
@@ -84,6 +91,64 @@ QFuture<QVariant> DialogHost::showCardDialogForResult(QQmlComponent* content) {
     return future;
 }
 
+void DialogHost::addRoute(Route::Page route, PageFactory factory) { m_routes.add(route, std::move(factory)); }
+
+std::shared_ptr<DialogHost::Request> DialogHost::openRoute(Route::Page route, const QVariantMap& arguments) {
+    RoutePage page = m_routes.makeOrLog(route, arguments);
+    if (!page.viewModel) return nullptr;
+    auto request = std::make_shared<Request>();
+    request->route = std::move(page);
+    request->card = true;
+    request->barrierLabel = QString::fromLatin1(kCardBarrierLabel);
+    add(request);
+    // Shown, waiting for the view, or closed already because its page did not load.
+    return m_requests.contains(request) ? request : nullptr;
+}
+
+bool DialogHost::open(Route::Page route, const QVariantMap& arguments, const QJSValue& onClosed) {
+    const auto request = openRoute(route, arguments);
+    if (request) request->onClosed = onClosed;
+    return request != nullptr;
+}
+
+QFuture<QVariant> DialogHost::openForResult(Route::Page route, const QVariantMap& arguments) {
+    const auto request = openRoute(route, arguments);
+    return request ? request->promise.future() : QtFuture::makeReadyFuture(QVariant());
+}
+
+void DialogHost::emitRouteRequest(Request& request) {
+    const QString page = request.route.page.toString();
+    const int id = request.id;
+    const auto failed = [&](const QString& reason) {
+        appLogger().error(QStringLiteral("The card ") + page + QStringLiteral(" did not load on the dialog host: ") + reason);
+        complete(id, QVariant()); // and the view model goes with the request
+    };
+    QQmlEngine* engine = m_view ? qmlEngine(m_view) : nullptr;
+    if (!engine) return failed(QStringLiteral("no view is attached"));
+    // A page that does not compile never reaches the view: the card would stay empty.
+    request.routeComponent = std::make_unique<QQmlComponent>(engine, request.route.page, QQmlComponent::PreferSynchronous);
+    if (!request.routeComponent->isReady()) return failed(request.routeComponent->errorString().trimmed());
+    QObject* viewModel = request.route.viewModel.get();
+    // No garbage collector takes it: its card's content, or the request, frees it.
+    QJSEngine::setObjectOwnership(viewModel, QJSEngine::CppOwnership);
+    emit componentRequested(id, request.routeComponent.get(), request.barrierLabel, true,
+                            {{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}});
+    // The view makes the content while it shows the card: taken now, or never made.
+    if (request.route.viewModel) failed(QStringLiteral("the view did not make it"));
+}
+
+bool DialogHost::contentMade(int id, QObject* content) {
+    for (const auto& request : std::as_const(m_requests)) {
+        if (request->id != id || !request->route.viewModel) continue;
+        QObject* viewModel = request->route.viewModel.get();
+        if (!content || content->property("viewModel").value<QObject*>() != viewModel) return false;
+        request->route.viewModel.release()->setParent(content);
+        request->routeComponent.release()->setParent(content);
+        return true;
+    }
+    return true;
+}
+
 void DialogHost::showErrorDialog(const QString& message, const QJSValue& onClosed) {
     auto request = std::make_shared<Request>();
     request->alert = buildErrorDialog(message);
@@ -92,9 +157,10 @@ void DialogHost::showErrorDialog(const QString& message, const QJSValue& onClose
     add(request);
 }
 
-void DialogHost::attachView() {
+void DialogHost::attachView(QObject* view) {
     if (m_viewAttached) return;
     m_viewAttached = true;
+    m_view = view;
     const auto waiting = m_requests;
     for (const auto& request : waiting) emitRequest(*request);
 }

@@ -1,9 +1,9 @@
 // The movie and series services: notices after user-data changes, details from each source,
 // next episode, provider choice and trending.
-#include "tests/core/sync/uploadsonlysync.h"
 #include "core/home/homestate.h"
 #include "core/sync/syncservice.h"
 #include "core/vod/vodservice.h"
+#include "tests/core/notifierfakes.h"
 #include "tests/core/vod/vodfixture.h"
 
 #include <QMutex>
@@ -11,45 +11,6 @@
 namespace vireo::test {
 namespace {
 using std::chrono::milliseconds;
-
-template <typename T>
-class RecordingSubject : public Subject<T> {
-public:
-    void push(T value) override {
-        pushed.append(value);
-        Subject<T>::push(std::move(value));
-    }
-    QList<T> pushed;
-};
-
-class RecordingHomeState : public HomeState {
-public:
-    HomeScreenEnum section() const override { return HomeScreenEnum::home; }
-    void setSection(HomeScreenEnum) override {}
-    WindowSize windowSize() const override { return {}; }
-    void setWindowSize(WindowSize) override {}
-    Subject<qint64>& refreshTick() override { return tick; }
-    Subject<CategoryType>& playbackChanged() override { return playback; }
-    Subject<CategoryType>& favouritesChanged() override { return favourites; }
-    Subject<CategoryType>& visibilityChanged() override { return visibility; }
-    Subject<std::optional<PlaylistInfo>>& playlistChanged() override { return playlist; }
-    RecordingSubject<qint64> tick;
-    RecordingSubject<CategoryType> playback, favourites, visibility;
-    RecordingSubject<std::optional<PlaylistInfo>> playlist;
-};
-
-class RecordingSync : public test::UploadsOnlySync {
-public:
-    FutureResult<SyncUser> uploadPlaylist(const PlaylistInfo&) override { return answer(); }
-    FutureResult<SyncUser> deletePlaylist(const QString&) override { return answer(); }
-    FutureResult<SyncUser> uploadPlayback() override { ++playbackUploads; return answer(); }
-    FutureResult<SyncUser> uploadFavorites() override { ++favouriteUploads; return answer(); }
-    FutureResult<SyncUser> uploadGroups() override { return answer(); }
-    int playbackUploads = 0, favouriteUploads = 0;
-
-private:
-    static FutureResult<SyncUser> answer() { return QtFuture::makeReadyFuture(Result<SyncUser>::success({})); }
-};
 
 // A provider client that answers what the test sets and counts its calls.
 template <typename T>
@@ -105,7 +66,7 @@ protected:
         return deps;
     }
 
-    std::shared_ptr<RecordingHomeState> home = std::make_shared<RecordingHomeState>();
+    std::shared_ptr<CountingHomeState> home = std::make_shared<CountingHomeState>();
     std::shared_ptr<RecordingSync> sync = std::make_shared<RecordingSync>();
     FakeSources<Movie> movieSources = fakeSources<Movie>();
     FakeSources<Series> seriesSources = fakeSources<Series>();
@@ -120,26 +81,26 @@ TEST_F(VodServiceTest, userDataChangesNotifyTheHomeAndStartTheUpload) {
     await(seriesRepo.saveAll({s}));
 
     EXPECT_TRUE(await(movieService.updateUserData(m.identifier, FavoriteChange{{true, 1}})).isSuccess());
-    EXPECT_EQ(home->favourites.pushed, QList<CategoryType>{CategoryType::movies});
-    EXPECT_EQ(sync->favouriteUploads, 1);
+    EXPECT_EQ(home->favouriteKinds(), QList<CategoryType>{CategoryType::movies});
+    EXPECT_EQ(sync->calls.count("favorites"), 1);
     await(seriesService.updateUserData(s.identifier, FavoriteChange{{true, 1}}));
-    EXPECT_EQ(home->favourites.pushed, (QList<CategoryType>{CategoryType::movies, CategoryType::series}));
+    EXPECT_EQ(home->favouriteKinds(), (QList<CategoryType>{CategoryType::movies, CategoryType::series}));
 
     await(movieService.updateUserData(m.identifier, VisibilityChange{{false, 1}}));
-    EXPECT_EQ(home->favourites.pushed.size(), 2);
-    EXPECT_TRUE(home->playback.pushed.isEmpty());
-    EXPECT_TRUE(home->visibility.pushed.isEmpty());
+    EXPECT_EQ(home->favouriteKinds().size(), 2);
+    EXPECT_TRUE(home->playbackKinds().isEmpty());
+    EXPECT_TRUE(home->visibilityKinds().isEmpty());
 
     await(movieService.updateUserData(m.identifier, HistoryRemoval{}));
     await(movieService.updateUserData(m.identifier, PlaybackChange{std::nullopt, {5, milliseconds(10), milliseconds(2)}}));
-    EXPECT_EQ(home->playback.pushed, (QList<CategoryType>{CategoryType::movies, CategoryType::movies}));
-    EXPECT_EQ(sync->playbackUploads, 2);
+    EXPECT_EQ(home->playbackKinds(), (QList<CategoryType>{CategoryType::movies, CategoryType::movies}));
+    EXPECT_EQ(sync->calls.count("playback"), 2);
 
     const auto failed = await(seriesService.updateUserData(s.identifier, PlaybackChange{std::nullopt, {5, {}, {}}}));
     EXPECT_TRUE(failed.isFailure());
-    EXPECT_EQ(home->playback.pushed.size(), 2);
-    EXPECT_EQ(sync->playbackUploads, 2);
-    EXPECT_EQ(sync->favouriteUploads, 2);
+    EXPECT_EQ(home->playbackKinds().size(), 2);
+    EXPECT_EQ(sync->calls.count("playback"), 2);
+    EXPECT_EQ(sync->calls.count("favorites"), 2);
 }
 
 TEST_F(VodServiceTest, detailsFromEachSource) {

@@ -1,6 +1,7 @@
 #include "tests/testsupport.h"
 #include "ui/dialogs/dialoghost.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -68,4 +69,28 @@ TEST(DialogHost, AnUnknownIdOrASecondCloseChangesNothing) {
     ASSERT_TRUE(second.isFinished());
     EXPECT_EQ(second.result().toInt(), 0);
     EXPECT_EQ(host.openCount(), 1);
+}
+
+TEST(DialogHost, ARouteCardWaitsForTheViewAndClosesUnansweredWhenNoViewCanMakeIt) {
+    DialogHost host(nullptr);
+    QPointer<QObject> made;
+    host.addRoute(Route::VodDetails, [&](const QVariantMap&) {
+        auto model = std::make_unique<QObject>();
+        made = model.get();
+        return RoutePage{QUrl(QStringLiteral("qrc:/Card.qml")), std::move(model)};
+    });
+    QSignalSpy shown(&host, &DialogHost::componentRequested);
+    auto closed = host.openForResult(Route::VodDetails);
+    EXPECT_FALSE(closed.isFinished()) << "no view yet: it waits";
+    EXPECT_TRUE(made);
+    EXPECT_EQ(host.openCount(), 1);
+
+    test::LogCapture log;
+    host.attachView(); // a view without an engine to make the card with
+    EXPECT_EQ(shown.count(), 0);
+    ASSERT_TRUE(closed.isFinished());
+    EXPECT_FALSE(closed.result().isValid());
+    EXPECT_TRUE(made.isNull());
+    EXPECT_EQ(host.openCount(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("The card qrc:/Card.qml did not load on the dialog host: no view is attached")));
 }

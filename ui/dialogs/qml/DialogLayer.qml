@@ -84,8 +84,11 @@ Item {
             if (card)
                 popup.blurSource = Qt.binding(() => layer.blurSource);
             layer.show(popup);
+            // The content of a route's card owns its view model; a card without it does not stay.
+            if (card && !DialogHost.contentMade(id, popup.shown))
+                popup.close();
         }
     }
 
-    Component.onCompleted: DialogHost.attachView()
+    Component.onCompleted: DialogHost.attachView(layer)
 }
