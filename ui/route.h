@@ -18,6 +18,9 @@ enum Page {
     VodPlayer,
     // The page of a movie or series over the application: "content" (a VodItem).
     VodDetails,
+    // The playlist picker, on a card over the home frame: no arguments. Done with true once a
+    // playlist is picked, with "addPlaylist" for its add tile.
+    PlaylistPicker,
 };
 Q_ENUM_NS(Page)
 

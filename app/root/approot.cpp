@@ -10,6 +10,7 @@
 #include "core/registry/servicelocator.h"
 #include "player/pages/registration.h"
 #include "screens/details/registration.h"
+#include "screens/home/registration.h"
 #include "sources/useragent/useragent.h"
 
 namespace vireo {
@@ -74,6 +75,8 @@ AppRoot* AppRoot::install(Setup setup) {
     // The routes of the application's navigator: the player pages and the details page.
     registerPlayerPages(*root->navigator(), registry);
     registerDetailsPages(*root->navigator(), registry);
+    // The cards opened by route: the playlist picker.
+    registerHomeCards(*root->dialogs(), registry);
     return root.get();
 }
 

@@ -1,7 +1,7 @@
 #include "screens/home/homemodels.h"
 
 #include "screens/home/homestateimpl.h"
-#include "screens/home/playlistpicker.h"
+#include "screens/home/playlistpicker.h" // CurrentPlaylistBadgeModel
 #include "screens/home/refreshbanner.h"
 
 namespace vireo {
@@ -21,11 +21,6 @@ HomeRowsModel* HomeModels::rows(HomeRowsModel::Page page) {
 HomeRowsModel* HomeModels::homeRows() { return rows(HomeRowsModel::HomePage); }
 HomeRowsModel* HomeModels::movieRows() { return rows(HomeRowsModel::MoviesPage); }
 HomeRowsModel* HomeModels::seriesRows() { return rows(HomeRowsModel::SeriesPage); }
-
-PlaylistPickerViewModel* HomeModels::picker() {
-    if (!m_picker) m_picker = new PlaylistPickerViewModel(m_deps.playlists, m_deps.preferences, state(), this);
-    return m_picker;
-}
 
 CurrentPlaylistBadgeModel* HomeModels::badge() {
     if (!m_badge) m_badge = new CurrentPlaylistBadgeModel(state(), m_deps.preferences, this);

@@ -16,12 +16,10 @@
 namespace vireo {
 
 class HomeStateImpl;
-class PlaylistPickerViewModel;
 class CurrentPlaylistBadgeModel;
 class RefreshBannerModel;
 class RefreshReminder;
 
-Q_MOC_INCLUDE("screens/home/playlistpicker.h")
 Q_MOC_INCLUDE("screens/home/refreshbanner.h")
 
 // The view models of the home frame over the services the wiring hands in: the home frame hands
@@ -35,7 +33,6 @@ class HomeModels : public QObject, public RegistrySingleton<HomeModels> {
     Q_PROPERTY(vireo::HomeRowsModel* homeRows READ homeRows CONSTANT FINAL)
     Q_PROPERTY(vireo::HomeRowsModel* movieRows READ movieRows CONSTANT FINAL)
     Q_PROPERTY(vireo::HomeRowsModel* seriesRows READ seriesRows CONSTANT FINAL)
-    Q_PROPERTY(vireo::PlaylistPickerViewModel* picker READ picker CONSTANT FINAL)
     Q_PROPERTY(vireo::CurrentPlaylistBadgeModel* badge READ badge CONSTANT FINAL)
     Q_PROPERTY(vireo::RefreshBannerModel* refreshBanner READ refreshBanner CONSTANT FINAL)
     Q_PROPERTY(vireo::RefreshReminder* reminder READ reminder CONSTANT FINAL)
@@ -57,7 +54,6 @@ public:
     HomeRowsModel* homeRows();
     HomeRowsModel* movieRows();
     HomeRowsModel* seriesRows();
-    PlaylistPickerViewModel* picker();
     CurrentPlaylistBadgeModel* badge();
     RefreshBannerModel* refreshBanner();
     RefreshReminder* reminder();
@@ -68,7 +64,6 @@ private:
 
     Deps m_deps;
     HomeRowsModel* m_rows[3] = {};
-    PlaylistPickerViewModel* m_picker = nullptr;
     CurrentPlaylistBadgeModel* m_badge = nullptr;
     RefreshBannerModel* m_banner = nullptr;
     RefreshReminder* m_reminder = nullptr;

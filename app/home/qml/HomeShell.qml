@@ -25,7 +25,7 @@ Page {
     }
 
     function openPlaylistPicker() {
-        DialogHost.showCardDialog(pickerDialog, result => {
+        DialogHost.open(Route.PlaylistPicker, {}, result => {
             if (result === "addPlaylist")
                 shell.showAddPlaylistWizard();
         });
@@ -37,12 +37,6 @@ Page {
         sidePanel.openOn(path, properties || {});
     }
 
-    Component {
-        id: pickerDialog
-        PlaylistPicker {
-            viewModel: HomeModels.picker
-        }
-    }
     Component {
         id: wizardDialog
         AddPlaylistWizard {}
