@@ -1,7 +1,7 @@
 #include "screens/home/homemodels.h"
 
 #include "screens/home/homestateimpl.h"
-#include "screens/home/playlistpicker.h" // CurrentPlaylistBadgeModel
+#include "screens/home/playlistpicker.h"
 #include "screens/home/refreshbanner.h"
 
 namespace vireo {

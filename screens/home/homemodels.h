@@ -20,6 +20,7 @@ class CurrentPlaylistBadgeModel;
 class RefreshBannerModel;
 class RefreshReminder;
 
+Q_MOC_INCLUDE("screens/home/playlistpicker.h")
 Q_MOC_INCLUDE("screens/home/refreshbanner.h")
 
 // The view models of the home frame over the services the wiring hands in: the home frame hands
