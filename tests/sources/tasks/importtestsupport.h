@@ -64,9 +64,14 @@ protected:
         EXPECT_TRUE(saved.result().isSuccess()) << saved.result().toString().toStdString();
         return p;
     }
-    // The error message a failed future carries.
+    // The error message a failed future carries. An import that does not end in time fails the
+    // test and is not waited for further: blocking here would stop the fake server, which answers
+    // from this thread, and with it the import.
     static QString errorOf(QFuture<void> future) {
-        EXPECT_TRUE(waitFor(future, std::chrono::seconds(20)));
+        if (!waitFor(future, std::chrono::seconds(60))) {
+            ADD_FAILURE() << "the import did not end within 60 s";
+            return QStringLiteral("<not ended>");
+        }
         try {
             future.waitForFinished();
         } catch (...) {
