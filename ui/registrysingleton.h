@@ -1,19 +1,19 @@
 #pragma once
 
 #include "core/log.h"
-#include "core/registry/servicelocator.h"
 
 #include <QJSEngine>
+#include <QPointer>
 #include <QString>
 #include <exception>
-#include <type_traits>
+#include <functional>
 
 class QQmlEngine;
 
 namespace vireo {
 
-// Base of an application-wide object that QML reads as a singleton: QML gets the registry's
-// object of the type (serviceLocator() of the interface thread), owned by C++.
+// Base of an application-wide object that QML reads as a singleton: QML gets the object the
+// composition installed for the type, owned by C++.
 //
 //   class DialogHost : public QObject, public RegistrySingleton<DialogHost> {
 //       Q_OBJECT
@@ -21,30 +21,54 @@ namespace vireo {
 //       QML_SINGLETON
 //       ...
 //
-// The wiring registers the object before the first view reads it, as T or as the interface
-// Registered that T implements. A view that reads one the registry lacks is a fault of the
-// start-up: it ends the process with a message naming the type.
+// The composition hands the object over before the first view reads it: installSingleton(object)
+// for one it holds, or a function that answers it at the first read (one made on demand, as the
+// registry's lazy entries are; installSingletonFrom, ui/installsingleton.h). Registered names the
+// interface the composition keeps the object as, when that is not T. A view that reads one that
+// was never installed, or whose answer fails, is a fault of the start-up: it ends the process with
+// a message naming the type.
 template <typename T, typename Registered = T>
 struct RegistrySingleton {
+    using Source = std::function<T*()>;
+    using RegisteredAs = Registered;
+
+    // The object the views read from now on; a deleted one counts as none.
+    static void installSingleton(T* object) {
+        source() = [guarded = QPointer<T>(object)]() -> T* { return guarded.data(); };
+    }
+    // The function that answers the object at a view's first read; it may throw.
+    static void installSingleton(Source answer) { source() = std::move(answer); }
+    static void uninstallSingleton() { source() = nullptr; }
+    static bool singletonInstalled() { return bool(source()); }
+
     static T* create(QQmlEngine*, QJSEngine*) {
         T* object = nullptr;
         QString problem;
-        try {
-            if constexpr (std::is_same_v<T, Registered>) object = serviceLocator().get<T>().get();
-            else if (!(object = dynamic_cast<T*>(serviceLocator().get<Registered>().get())))
-                problem = QStringLiteral("the registry's object is of another kind");
-        } catch (const std::exception& e) {
-            problem = QString::fromUtf8(e.what());
+        if (!source()) {
+            problem = QStringLiteral("it was never installed");
+        } else {
+            try {
+                object = source()();
+                if (!object) problem = QStringLiteral("its object is gone");
+            } catch (const std::exception& e) {
+                problem = QString::fromUtf8(e.what());
+            }
         }
         if (!object) {
             const QString message = QStringLiteral("The views read ") + QString::fromLatin1(T::staticMetaObject.className()) +
-                                    QStringLiteral(", which is not registered: ") +
-                                    (problem.isEmpty() ? QStringLiteral("the registry holds no object") : problem);
+                                    QStringLiteral(", which is not there: ") + problem;
             appLogger().error(message);
             qFatal("%s", qUtf8Printable(message));
         }
         QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
         return object;
+    }
+
+private:
+    // Per type; read and written on the interface thread only.
+    static Source& source() {
+        static Source installed;
+        return installed;
     }
 };
 

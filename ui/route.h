@@ -18,6 +18,24 @@ enum Page {
     VodPlayer,
     // The page of a movie or series over the application: "content" (a VodItem).
     VodDetails,
+    // The side panel's pages: the settings menu and what it opens; none takes arguments but
+    // "sourceId" (a QString) of EpgSource, "playlistId" and "playlistName" (QStrings) of
+    // PlaylistEditor, "playlistId" and "kind" (a ContentKind::Value) of the visibility pages.
+    SettingsMenu,
+    AppInfo,
+    History,
+    PlayerSettings,
+    AddEpgSource,
+    EpgSource,
+    PlaylistEditor,
+    CategoryVisibility,
+    ContentVisibility,
+    // The account page on the side panel, and the sign-in screen there ("/register") and on a
+    // card over the application; neither takes arguments.
+    MyAccount,
+    SignIn,
+    // The add-playlist wizard on a card over the application; no arguments.
+    AddPlaylist,
     // The playlist picker, on a card over the home frame: no arguments. Done with true once a
     // playlist is picked, with "addPlaylist" for its add tile.
     PlaylistPicker,

@@ -6,7 +6,9 @@
 #include "player/pages/resolvestreamurl.h"
 #include "screens/home/homestateimpl.h"
 #include "ui/dialogs/dialoghost.h"
+#include "ui/installsingleton.h"
 #include "ui/l10n/applocalizations.h"
+#include "ui/sidepanelnavigator.h"
 
 #include <QQmlEngine>
 
@@ -67,30 +69,36 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
     return setup;
 }
 
-HomeFrame::HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback,
-                     std::shared_ptr<ChannelService> channels, QObject* parent)
-    : QObject(parent), m_home(std::move(home)), m_stopPlayback(std::move(stopPlayback)), m_newGroup(std::move(channels)) {
-    QQmlEngine::setObjectOwnership(&m_newGroup, QQmlEngine::CppOwnership);
-}
-
-HomeFrameHooks* HomeFrame::hooks(QObject* owner) const {
-    auto* hooks = new HomeFrameHooks(m_home.get(), m_stopPlayback, owner);
-    QQmlEngine::setObjectOwnership(hooks, QQmlEngine::CppOwnership);
-    return hooks;
+HomeFrame::HomeFrame(Deps deps, QObject* parent)
+    : QObject(parent), m_home(std::move(deps.home)), m_newGroup(std::move(deps.channels)),
+      m_hooks(m_home.get(), std::move(deps.stopPlayback)), m_signInOffer(std::move(deps.auth), std::move(deps.openSignIn)) {
+    for (QObject* part : {static_cast<QObject*>(&m_newGroup), static_cast<QObject*>(&m_hooks), static_cast<QObject*>(&m_signInOffer)})
+        QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
 }
 
 void registerHomeFrame(ServiceLocator& registry) {
     registry.registerLazySingleton<HomeFrame>([&registry] {
+        HomeFrame::Deps deps;
+        deps.home = registry.get<HomeState>();
         // The application's player, once the root that holds it is there.
-        return std::make_shared<HomeFrame>(registry.get<HomeState>(), [&registry] {
+        deps.stopPlayback = [&registry] {
             if (!registry.isRegistered<AppProviders>()) return;
             if (PlayerController* player = registry.get<AppProviders>()->playerController()) player->stop();
-        }, registry.get<ChannelService>());
+        };
+        deps.channels = registry.get<ChannelService>();
+        deps.auth = registry.get<AuthService>();
+        deps.openSignIn = [&registry] {
+            if (registry.isRegistered<DialogHost>()) (void)registry.get<DialogHost>()->openForResult(Route::SignIn);
+        };
+        return std::make_shared<HomeFrame>(std::move(deps));
     });
 }
 
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
-    registry.registerInstance(std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry));
+    registerSidePanelPages(*registry.get<SidePanelNavigator>(), registry);
+    auto provider = std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry);
+    registry.registerInstance(provider);
+    LiveTvProvider::installSingleton(provider.get());
 }
 
 } // namespace vireo

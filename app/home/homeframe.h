@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/account/signinoffer.h"
 #include "app/home/settingpages.h"
 #include "player/livetv/livetvprovider.h"
 #include "screens/dialogs/newgroupaction.h"
@@ -21,22 +22,30 @@ class HomeFrame : public QObject, public RegistrySingleton<HomeFrame> {
     QML_SINGLETON
     // What the live-TV section's "new group" prompt does with its name.
     Q_PROPERTY(vireo::NewGroupAction* newGroupAction READ newGroupAction CONSTANT FINAL)
+    // What the frame runs besides drawing; the frame starts it after its first frame.
+    Q_PROPERTY(vireo::HomeFrameHooks* hooks READ hooks CONSTANT FINAL)
+    // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
+    Q_PROPERTY(vireo::SignInOffer* signInOffer READ signInOffer CONSTANT FINAL)
 
 public:
-    // stopPlayback stops the application's player (nothing without one); channels store the
-    // groups the frame's prompt makes.
-    HomeFrame(std::shared_ptr<HomeState> home, std::function<void()> stopPlayback, std::shared_ptr<ChannelService> channels,
-              QObject* parent = nullptr);
+    struct Deps {
+        std::shared_ptr<HomeState> home;
+        std::function<void()> stopPlayback;         // stops the application's player (nothing without one)
+        std::shared_ptr<ChannelService> channels;   // stores the groups the frame's prompt makes
+        std::shared_ptr<AuthService> auth;          // tells whether somebody is signed in
+        std::function<void()> openSignIn;           // the sign-in screen on a card
+    };
+    explicit HomeFrame(Deps deps, QObject* parent = nullptr);
 
     NewGroupAction* newGroupAction() { return &m_newGroup; }
-
-    // The frame's hooks, a child of owner (the frame).
-    Q_INVOKABLE vireo::HomeFrameHooks* hooks(QObject* owner) const;
+    HomeFrameHooks* hooks() { return &m_hooks; }
+    SignInOffer* signInOffer() { return &m_signInOffer; }
 
 private:
     std::shared_ptr<HomeState> m_home;
-    std::function<void()> m_stopPlayback;
     NewGroupAction m_newGroup;
+    HomeFrameHooks m_hooks;
+    SignInOffer m_signInOffer;
 };
 
 // The live-TV section of the home frame over the application's player: the current playlist and
@@ -49,7 +58,8 @@ LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLoc
 void registerHomeFrame(ServiceLocator& registry);
 
 // Registers what the home frame's views read from the registry beyond the root's objects (the
-// live-TV section's provider); after AppRoot::install, before the first view of the frame.
+// live-TV section's provider) and the routes of its side panel's navigator; after
+// AppRoot::install, before the first view of the frame.
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
 
 } // namespace vireo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/home/homestate.h"
+#include "screens/settings/settingsviewmodel.h"
 
 #include <QHash>
 #include <QObject>
@@ -17,18 +18,10 @@ class QJSEngine;
 namespace vireo {
 
 class PlayerController;
+class ServiceLocator;
+class SidePanelNavigator;
 
-// The fixed pages of the side panel, in the order of their table.
-enum class SimpleSettingPage { root, appInfo, myAccount, registerAccount, addEpgSource, history, playerSettings, credits };
-
-// The route name of a page of the side panel: "/", "/app_info", … ; "/playlist" and "/epg_source"
-// are the pages of one playlist or one guide source.
-QString settingPagePath(SimpleSettingPage page);
-inline constexpr const char* kPlaylistSettingPath = "/playlist";
-inline constexpr const char* kEpgSourceSettingPath = "/epg_source";
-
-// The side panel's route table: which view each route shows. A screen area adds its pages with
-// registerPage() when the application starts; a route without a page is not offered.
+// What the side panel asks of the home frame.
 class SettingPages : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,35 +29,22 @@ class SettingPages : public QObject {
 
 public:
     // Not default-constructible on purpose: QML must take the instance from create().
-    SettingPages(bool withScreenPages, QObject* parent);
+    explicit SettingPages(QObject* parent);
     static SettingPages* create(QQmlEngine*, QJSEngine*);
     static SettingPages& instance();
 
-    // The view of a route (a QML file); replaces an earlier one.
-    void registerPage(const QString& path, const QUrl& view);
-    Q_INVOKABLE QUrl pageFor(const QString& path) const;
-    Q_INVOKABLE bool hasPage(const QString& path) const { return !pageFor(path).isEmpty(); }
-    Q_INVOKABLE QString pathOf(int simplePage) const { return settingPagePath(SimpleSettingPage(simplePage)); }
-    // Asks the home frame to open the side panel on the route (from outside the panel).
-    Q_INVOKABLE void open(const QString& path, const QVariantMap& properties = {});
     // Asks the home frame for the add-playlist wizard / the playlist picker (from the panel).
     Q_INVOKABLE void showAddPlaylistWizard() { emit addPlaylistRequested(); }
     Q_INVOKABLE void openPlaylistPicker() { emit playlistPickerRequested(); }
-    // Asks the home frame to close the side panel (the settings menu's close button).
-    Q_INVOKABLE void closePanel() { emit closeRequested(); }
 
 signals:
-    void openRequested(const QString& path, const QVariantMap& properties);
     void addPlaylistRequested();
     void playlistPickerRequested();
-    void closeRequested();
-
-private:
-    QHash<QString, QUrl> m_pages;
 };
 
-// Registers the pages of the screens in the route table; called once by the wiring at start-up.
-void registerScreenPages(SettingPages& pages);
+// The routes of the side panel's navigator: the settings menu, whose account row and "Add a
+// playlist" the home frame carries out, and the pages it opens. Called once by the wiring.
+void registerSidePanelPages(SidePanelNavigator& navigator, ServiceLocator& registry, LegalPages legal = LegalPages::fromBuild());
 
 // What the home frame does besides drawing: stops playback when the user leaves the live-TV
 // section.

@@ -24,9 +24,12 @@
 #include "sources/useragent/platforminfo.h"
 #include "sources/useragent/useragent.h"
 #include "sources/xmltv/epgguideservice.h"
+#include "ui/installsingleton.h"
 #include "ui/l10n/applocalizations.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QThread>
 #include <QFuture>
 
 namespace vireo {
@@ -64,13 +67,23 @@ SearchViewModel::Deps searchDeps(ServiceLocator& r) {
     s.tiles = vodTiles(r);
     return s;
 }
+
+// The registry's objects that the views read as singletons, made at their first read.
+void installViewSingletons(ServiceLocator& r) {
+    installSingletonFrom<HomeStateImpl>(r);
+    installSingletonFrom<SearchViewModel>(r);
+    installSingletonFrom<HomeFrame>(r);
+    installSingletonFrom<HomeModels>(r);
+    installSingletonFrom<CategoryPages>(r);
+    installSingletonFrom<ItemMenus>(r);
+}
 } // namespace
 
-ServicesSetup ServicesSetup::forApp() {
-    return ServicesSetup{&PreferencesStore::openDefault, BuildSettings::fromBuild()};
+ServicesDeps ServicesDeps::forApp() {
+    return ServicesDeps{&PreferencesStore::openDefault, BuildSettings::fromBuild()};
 }
 
-void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool isMainWorker) {
+void registerServiceEntries(ServiceLocator& r, const ServiceEntriesDeps& c, bool isMainWorker) {
     registerScreenServices(r, c.preferences, [&r](HomeStateImpl* home) {
         attachLiveUpdates(home, r.get<AuthService>(), [&r] { return r.get<SyncService>(); });
         // The channel rows take the programmes on air of every new answer of the now-playing worker.
@@ -107,18 +120,20 @@ void registerServiceEntries(ServiceLocator& r, const ServicesContext& c, bool is
     r.registerFactory<GuideTexts>([] { return std::make_shared<CallbackGuideTexts>([] { return AppLocalizations::of().noProgramFound(); }); });
     r.registerFactory<UserAgentSource>([] { return std::make_shared<CallbackUserAgentSource>([] { return loadUserAgent(systemPlatformInfo()); }); });
     registerSourceServices(r, c.build, isMainWorker);
+    // Only the interface thread's registry serves the views.
+    if (QThread::currentThread() == QCoreApplication::instance()->thread()) installViewSingletons(r);
 }
 
-QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
+QFuture<void> registerServices(bool isMainWorker, ServicesDeps deps) {
     std::shared_ptr<PreferencesStore> preferences;
     try {
-        preferences = setup.preferences();
+        preferences = deps.preferences();
     } catch (...) {
         return QtFuture::makeExceptionalFuture(std::current_exception());
     }
-    auto registerEntries = [isMainWorker, preferences, build = setup.build] {
-        ServicesContext context{preferences, build};
-        registerServiceEntries(serviceLocator(), context, isMainWorker);
+    auto registerEntries = [isMainWorker, preferences, build = deps.build] {
+        ServiceEntriesDeps entries{preferences, build};
+        registerServiceEntries(serviceLocator(), entries, isMainWorker);
     };
     if (!isMainWorker) {
         try {
@@ -129,10 +144,10 @@ QFuture<void> registerServices(bool isMainWorker, ServicesSetup setup) {
         return QtFuture::makeReadyFuture();
     }
     // The task worker fills its own registry over the same preferences store and build settings.
-    ServicesSetup workerSetup{[preferences] { return preferences; }, setup.build};
+    ServicesDeps workerDeps{[preferences] { return preferences; }, deps.build};
     auto spawned = TaskManagerClient::spawn(
-        [workerSetup] {
-            return mapFuture(registerServices(false, workerSetup), threadContext(), [] { return taskDepsFrom(serviceLocator()); });
+        [workerDeps] {
+            return mapFuture(registerServices(false, workerDeps), threadContext(), [] { return taskDepsFrom(serviceLocator()); });
         },
         {}, taskManagerDepsFrom(serviceLocator()));
     return mapFuture(spawned, threadContext(), [registerEntries](const std::shared_ptr<TaskManagerClient>& client) {

@@ -2,9 +2,9 @@
 
 namespace vireo {
 
-AppProviders::AppProviders(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {
-    if (m_setup.playerController) {
-        m_setup.playerController->subscribe(this, [this](const PlayerControllerState& state) {
+AppProviders::AppProviders(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {
+    if (m_deps.playerController) {
+        m_deps.playerController->subscribe(this, [this](const PlayerControllerState& state) {
             m_playerState = state;
             emit playerStateChanged();
         });

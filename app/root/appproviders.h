@@ -23,18 +23,18 @@ class AppProviders : public QObject, public RegistrySingleton<AppProviders> {
     Q_PROPERTY(QVariant playerState READ playerStateValue NOTIFY playerStateChanged FINAL)
 
 public:
-    struct Setup {
+    struct Deps {
         std::shared_ptr<HomeState> homeState;
         PlayerPreferences* playerPreferences = nullptr;
         std::shared_ptr<PlayerController> playerController;
     };
 
-    explicit AppProviders(Setup setup, QObject* parent = nullptr);
+    explicit AppProviders(Deps deps, QObject* parent = nullptr);
     ~AppProviders() override;
 
-    HomeState* homeState() const { return m_setup.homeState.get(); }
-    PlayerPreferences* playerPreferences() const { return m_setup.playerPreferences; }
-    PlayerController* playerController() const { return m_setup.playerController.get(); }
+    HomeState* homeState() const { return m_deps.homeState.get(); }
+    PlayerPreferences* playerPreferences() const { return m_deps.playerPreferences; }
+    PlayerController* playerController() const { return m_deps.playerController.get(); }
     // The controller's latest state; the initial state until it reports one.
     const PlayerControllerState& playerState() const { return m_playerState; }
     QVariant playerStateValue() const { return QVariant::fromValue(m_playerState); }
@@ -43,7 +43,7 @@ signals:
     void playerStateChanged();
 
 private:
-    Setup m_setup;
+    Deps m_deps;
     PlayerControllerState m_playerState = PlayerControllerState::initial();
 };
 

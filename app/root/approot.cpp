@@ -11,27 +11,28 @@
 #include "player/pages/registration.h"
 #include "screens/details/registration.h"
 #include "screens/home/registration.h"
+#include "screens/wizard/registration.h"
 #include "sources/useragent/useragent.h"
 
 namespace vireo {
 
-AppRoot::AppRoot(Setup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_providers(std::move(m_setup.providers)), m_navigator(m_setup.homePage) {
+AppRoot::AppRoot(Deps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_providers(std::move(m_deps.providers)), m_navigator(m_deps.homePage) {
     // One localisation scope for every view: a given language list, else the one the views use
     // already, else a new one that follows the system's languages.
-    if (m_setup.preferredLanguages)
-        m_texts = std::make_unique<AppTexts>(*m_setup.preferredLanguages);
+    if (m_deps.preferredLanguages)
+        m_texts = std::make_unique<AppTexts>(*m_deps.preferredLanguages);
     else if (!AppTexts::current())
         m_texts = std::make_unique<AppTexts>(nullptr);
-    Updater::Setup updater;
-    updater.source = m_setup.releaseSource;
+    Updater::Deps updater;
+    updater.source = m_deps.releaseSource;
     updater.network = &m_network;
-    updater.runner = m_setup.processRunner;
-    updater.installerPath = m_setup.installerPath;
+    updater.runner = m_deps.processRunner;
+    updater.installerPath = m_deps.installerPath;
     m_updater = std::make_unique<Updater>(std::move(updater));
-    if (m_setup.platform) {
+    if (m_deps.platform) {
         // The update chip appears once the running version is known; without it, never.
-        thenOn(appVersion(m_setup.platform), this, [this](const Result<QString>& version) {
+        thenOn(appVersion(m_deps.platform), this, [this](const Result<QString>& version) {
             if (version.isSuccess()) m_updater->setCurrentVersion(version.value());
         });
     }
@@ -39,43 +40,52 @@ AppRoot::AppRoot(Setup setup, QObject* parent)
 
 AppRoot::~AppRoot() = default;
 
-AppRoot::Setup AppRoot::forApp(std::shared_ptr<PlayerController> playerController) {
-    Setup setup;
+AppRoot::Deps AppRoot::forApp(std::shared_ptr<PlayerController> playerController) {
+    Deps deps;
     try {
-        setup.providers.homeState = serviceLocator().get<HomeState>();
+        deps.providers.homeState = serviceLocator().get<HomeState>();
     } catch (const std::exception& e) {
         appLogger().error(QStringLiteral("The root view has no home state: ") + QString::fromUtf8(e.what()));
     }
-    setup.providers.playerPreferences = PlayerPreferences::instance();
-    setup.providers.playerController = std::move(playerController);
-    setup.releaseSource = releaseSourceFromBuild(BuildSettings::fromBuild());
+    deps.providers.playerPreferences = PlayerPreferences::instance();
+    deps.providers.playerController = std::move(playerController);
+    deps.releaseSource = releaseSourceFromBuild(BuildSettings::fromBuild());
     try {
-        setup.installerPath = appDataFilePath(QString::fromLatin1(kInstallerFileName));
+        deps.installerPath = appDataFilePath(QString::fromLatin1(kInstallerFileName));
     } catch (const std::exception& e) {
         // The updater then reports its download as failed.
         appLogger().error(QStringLiteral("No place for the installer: ") + QString::fromUtf8(e.what()));
     }
-    setup.processRunner = appProcessRunner();
-    setup.platform = systemPlatformInfo();
-    return setup;
+    deps.processRunner = appProcessRunner();
+    deps.platform = systemPlatformInfo();
+    return deps;
 }
 
-AppRoot* AppRoot::install(Setup setup) {
+AppRoot* AppRoot::install(Deps deps) {
     ServiceLocator& registry = serviceLocator();
     // Before anything is made: a second root would take over the views' localisation scope.
     if (registry.isRegistered<AppRoot>()) throw AppError(QStringLiteral("The root of the views is installed already"));
-    auto root = std::make_shared<AppRoot>(std::move(setup));
+    auto root = std::make_shared<AppRoot>(std::move(deps));
     registry.registerInstance(root);
     registry.registerInstance(std::shared_ptr<AppProviders>(root, root->providers()));
     registry.registerInstance(std::shared_ptr<DialogHost>(root, root->dialogs()));
     registry.registerInstance(std::shared_ptr<AppNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
+    registry.registerInstance(std::shared_ptr<SidePanelNavigator>(root, root->sidePanel()));
     registry.registerInstance(std::shared_ptr<Updater>(root, root->updater()));
+    // What the views read as singletons.
+    AppProviders::installSingleton(root->providers());
+    DialogHost::installSingleton(root->dialogs());
+    AppNavigator::installSingleton(root->navigator());
+    Updater::installSingleton(root->updater());
+    SidePanelNavigator::installSingleton(root->sidePanel());
     registry.registerInstance<PlayerPageShell>(std::make_shared<AppPlayerPageShell>(*root));
     // The routes of the application's navigator: the player pages and the details page.
     registerPlayerPages(*root->navigator(), registry);
     registerDetailsPages(*root->navigator(), registry);
-    // The cards opened by route: the playlist picker.
+    // The cards of its dialog host: the add-playlist wizard.
+    registerWizardPages(*root->dialogs(), registry);
+    // And the home frame's: the playlist picker.
     registerHomeCards(*root->dialogs(), registry);
     return root.get();
 }

@@ -5,6 +5,7 @@
 #include "app/updater/updater.h"
 #include "sources/useragent/platforminfo.h"
 #include "ui/dialogs/dialoghost.h"
+#include "ui/sidepanelnavigator.h"
 #include "ui/l10n/apptexts.h"
 
 #include <QNetworkAccessManager>
@@ -19,14 +20,15 @@ namespace vireo {
 inline constexpr const char* kInstallerFileName = "Update.exe";
 
 // The root of the application's views, wired in C++ once start-up has completed: the providers,
-// the dialog host, the navigator, the updater and the localisation scope. install() registers
-// each in the interface thread's registry, where the views' singletons find them.
+// the dialog host, the navigators (the application's and the side panel's), the updater and the
+// localisation scope. install() registers each in the interface thread's registry, where the
+// views' singletons find them.
 class AppRoot : public QObject {
     Q_OBJECT
 
 public:
-    struct Setup {
-        AppProviders::Setup providers;
+    struct Deps {
+        AppProviders::Deps providers;
         // The updater: where releases come from, where the installer goes, how it is started.
         ReleaseSource releaseSource;
         QString installerPath;
@@ -39,33 +41,36 @@ public:
         std::optional<QStringList> preferredLanguages;
     };
 
-    explicit AppRoot(Setup setup, QObject* parent = nullptr);
+    explicit AppRoot(Deps deps, QObject* parent = nullptr);
     ~AppRoot() override;
 
     // The root of the running application around the player that start-up made: the registry's
     // home state, the build's release source, the installer in the application data folder, the
     // application's process runner (appProcessRunner), the system's platform information.
-    static Setup forApp(std::shared_ptr<PlayerController> playerController);
+    static Deps forApp(std::shared_ptr<PlayerController> playerController);
 
     // Makes the root and registers it and its objects in the interface thread's registry, which
     // keeps them until it is reset. Throws when a root is registered already.
-    static AppRoot* install(Setup setup);
+    static AppRoot* install(Deps deps);
     // The installed root, or none.
     static AppRoot* appInstance();
 
     AppProviders* providers() { return &m_providers; }
     DialogHost* dialogs() { return &m_dialogs; }
     AppNavigator* navigator() { return &m_navigator; }
+    // The home frame's side panel; its routes come from the home frame's wiring.
+    SidePanelNavigator* sidePanel() { return &m_sidePanel; }
     Updater* updater() { return m_updater.get(); }
     // The localisation scope of the views (AppLocalizations in QML).
     AppTexts* localizations() const { return m_texts ? m_texts.get() : AppTexts::current(); }
 
 private:
-    Setup m_setup;
+    Deps m_deps;
     AppProviders m_providers;
     QNetworkAccessManager m_network;
     DialogHost m_dialogs{nullptr};
     AppNavigator m_navigator;
+    SidePanelNavigator m_sidePanel{nullptr};
     std::unique_ptr<Updater> m_updater;
     std::unique_ptr<AppTexts> m_texts;
 };

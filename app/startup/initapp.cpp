@@ -53,7 +53,7 @@ QFuture<std::shared_ptr<PlayerController>> startPlayerController(const QString& 
         .then([](PlayerController* controller) { return std::shared_ptr<PlayerController>(controller); });
 }
 
-InitAppSteps appInitSteps(WindowManager* windowManager, ServicesSetup setup) {
+InitAppSteps appInitSteps(WindowManager* windowManager, ServicesDeps setup) {
     // The store is obtained once and shared by the services and the player preferences.
     auto obtained = std::make_shared<std::shared_ptr<PreferencesStore>>();
     auto preferences = [obtained, open = setup.preferences] {

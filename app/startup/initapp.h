@@ -34,7 +34,7 @@ struct InitAppSteps {
 
 // The steps of the application, working on the given window manager; the services and the
 // player preferences share the one preferences store of setup.
-InitAppSteps appInitSteps(WindowManager* windowManager, ServicesSetup setup = ServicesSetup::forApp());
+InitAppSteps appInitSteps(WindowManager* windowManager, ServicesDeps setup = ServicesDeps::forApp());
 
 // Brings the application up; continuations run on context's thread (the interface thread).
 QFuture<AppStart> initApp(const InitAppSteps& steps, QObject* context);

@@ -1,6 +1,6 @@
 #include "app/startup/startupgate.h"
 
-#include "app/account/accountpages.h"
+#include "app/account/registration.h"
 #include "app/home/homeframe.h"
 #include "app/root/approot.h"
 #include "app/startup/windowsetup.h"
@@ -29,9 +29,9 @@ std::optional<QFuture<AppStart>>& startupRun() {
 
 QFuture<AppStart> startApp(const InitAppSteps& steps) {
     return initApp(steps, qApp).then(qApp, [](AppStart start) {
-        AppRoot::install(AppRoot::forApp(start.playerController));
+        AppRoot* root = AppRoot::install(AppRoot::forApp(start.playerController));
         installHomeFrame(start.playerController, serviceLocator());
-        AccountPages::install();
+        registerAccountPages(*root->sidePanel(), *root->dialogs(), serviceLocator(), BuildSettings::fromBuild());
         return start;
     });
 }

@@ -7,9 +7,9 @@
 
 namespace vireo {
 
-Updater::Updater(Setup setup, QObject* parent)
-    : QObject(parent), m_setup(std::move(setup)), m_client(m_setup.network, m_setup.source) {
-    if (!m_setup.runner) m_setup.runner = std::make_shared<SystemProcessRunner>();
+Updater::Updater(Deps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_client(m_deps.network, m_deps.source) {
+    if (!m_deps.runner) m_deps.runner = std::make_shared<SystemProcessRunner>();
 }
 
 void Updater::setStatus(UpdateStatus::Value status) {
@@ -31,7 +31,7 @@ void Updater::setCurrentVersion(const QString& version) {
 
 void Updater::check() {
     if (m_status == UpdateStatus::Checking || m_status == UpdateStatus::Downloading) return;
-    if (!m_setup.source.isConfigured()) {
+    if (!m_deps.source.isConfigured()) {
         // Said once; the chip stays away.
         if (m_status != UpdateStatus::NotConfigured)
             appLogger().info(QStringLiteral("Updates are off in this build (it names no release source)"));
@@ -74,7 +74,7 @@ void Updater::startDownload() {
         self->m_progress = total > 0 ? std::clamp(double(received) / double(total), 0.0, 1.0) : -1;
         emit self->progressChanged();
     };
-    thenOn(m_client.downloadInstaller(m_latestVersion, m_release, m_setup.installerPath, progress), this,
+    thenOn(m_client.downloadInstaller(m_latestVersion, m_release, m_deps.installerPath, progress), this,
            [this](const Result<QString>& result) {
                if (result.isFailure()) {
                    fail(result.error().message());
@@ -99,14 +99,14 @@ void Updater::pressChip() {
 QFuture<void> Updater::launchInstaller() {
     auto promise = std::make_shared<QPromise<void>>();
     promise->start();
-    const QString program = QFileInfo(m_setup.installerPath).absoluteFilePath();
-    if (!QFileInfo::exists(program) || !m_setup.runner->startDetached(program, {})) {
+    const QString program = QFileInfo(m_deps.installerPath).absoluteFilePath();
+    if (!QFileInfo::exists(program) || !m_deps.runner->startDetached(program, {})) {
         appLogger().error(QStringLiteral("Cannot start the installer ") + program);
         fail(QStringLiteral("Cannot start the installer"));
         promise->finish();
         return promise->future();
     }
-    QTimer::singleShot(m_setup.launchDelay, this, [promise] { promise->finish(); });
+    QTimer::singleShot(m_deps.launchDelay, this, [promise] { promise->finish(); });
     return promise->future();
 }
 

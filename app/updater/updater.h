@@ -41,7 +41,7 @@ class Updater : public QObject, public RegistrySingleton<Updater> {
     Q_PROPERTY(QString dialogUpdateNow READ dialogUpdateNow CONSTANT FINAL)
 
 public:
-    struct Setup {
+    struct Deps {
         ReleaseSource source;
         QNetworkAccessManager* network = nullptr;
         std::shared_ptr<ProcessRunner> runner;
@@ -49,7 +49,7 @@ public:
         std::chrono::milliseconds launchDelay{2000};
     };
 
-    explicit Updater(Setup setup, QObject* parent = nullptr);
+    explicit Updater(Deps deps, QObject* parent = nullptr);
 
     UpdateStatus::Value status() const { return m_status; }
     QString currentVersion() const { return m_currentVersion; }
@@ -90,7 +90,7 @@ private:
     void setStatus(UpdateStatus::Value status);
     void fail(const QString& message);
 
-    Setup m_setup;
+    Deps m_deps;
     ReleaseClient m_client;
     UpdateStatus::Value m_status = UpdateStatus::Idle;
     QString m_currentVersion;

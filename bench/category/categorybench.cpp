@@ -106,7 +106,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     overrideApplicationDirectory(dir.filePath("app"));
     auto home = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
-    serviceLocator().registerInstance<HomeState>(home); // for the views that read it
+    HomeStateImpl::installSingleton(home.get()); // for the views that read it
 
     const ContentId categoryId{QStringLiteral("XC_bench"), IntExternalId{7}};
     {

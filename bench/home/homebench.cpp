@@ -5,7 +5,6 @@
 //   vireo_bench_home [--quick]
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
-#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
 #include "app/root/approot.h"
 #include "core/categories/categoryrepository.h"
@@ -130,14 +129,13 @@ int runChild(const QString& dir, bool bare) {
         });
         return QGuiApplication::exec();
     }
-    auto registered = registerServices(true, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
+    auto registered = registerServices(true, ServicesDeps{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
     while (!registered.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    AppRoot::Setup setup;
+    AppRoot::Deps setup;
     setup.providers.homeState = serviceLocator().get<HomeState>();
     setup.preferredLanguages = QStringList{QStringLiteral("en")};
     AppRoot::install(std::move(setup));
     installHomeFrame(nullptr, serviceLocator()); // no player: the live-TV section is not opened
-    AccountPages::install(); // the welcome block's sign-in, as the start installs it
     engine.loadData(R"(
         import QtQuick
         import QtQuick.Controls

@@ -4,7 +4,7 @@
 
 namespace vireo {
 
-SignInViewModel::SignInViewModel(Setup setup, QObject* parent) : QObject(parent), m_setup(std::move(setup)) {}
+SignInViewModel::SignInViewModel(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
 
 SignInViewModel::~SignInViewModel() { close(); }
 
@@ -19,19 +19,19 @@ void SignInViewModel::signInWithApple() { signInWithProvider(AppleBrowserSignIn{
 void SignInViewModel::signInWithGoogle() { signInWithProvider(NativeSignIn::google); }
 
 void SignInViewModel::signInWithProvider(const SignInMethod& method) {
-    if (m_busy || m_closed || !m_setup.configured) return;
+    if (m_busy || m_closed || !m_deps.configured) return;
     // The busy flag is set only after the wait: a second press within it starts a second sign-in.
-    m_waits.push_back(m_setup.clock->callAfter(std::chrono::seconds(1), this, [this, method] {
+    m_waits.push_back(m_deps.clock->callAfter(std::chrono::seconds(1), this, [this, method] {
         if (m_closed) return;
         setBusy(true);
-        thenOn(m_setup.auth->signIn(method), this, [this](const Result<Account>& result) { finish(result, false); });
+        thenOn(m_deps.auth->signIn(method), this, [this](const Result<Account>& result) { finish(result, false); });
     }));
 }
 
 void SignInViewModel::signInWithEmail(const QString& email, const QString& password) {
-    if (m_busy || m_closed || !m_setup.configured) return;
+    if (m_busy || m_closed || !m_deps.configured) return;
     setBusy(true);
-    thenOn(m_setup.auth->signIn(EmailPasswordSignIn{email, password}), this,
+    thenOn(m_deps.auth->signIn(EmailPasswordSignIn{email, password}), this,
            [this](const Result<Account>& result) { finish(result, true); });
 }
 
@@ -48,7 +48,7 @@ void SignInViewModel::finish(const Result<Account>& result, bool clearBusyFirst)
 }
 
 void SignInViewModel::openCompanionSite() {
-    if (canOpenCompanionSite()) m_setup.browser->openExternal(m_setup.companionSite);
+    if (canOpenCompanionSite()) m_deps.browser->openExternal(m_deps.companionSite);
 }
 
 void SignInViewModel::close() {

@@ -24,19 +24,19 @@ class SignInViewModel : public QObject {
     Q_PROPERTY(bool canOpenCompanionSite READ canOpenCompanionSite CONSTANT FINAL)
 
 public:
-    struct Setup {
+    struct Deps {
         std::shared_ptr<AuthService> auth;
         std::shared_ptr<UrlLauncher> browser;
         QUrl companionSite;   // "Register" and "Forgotten password" open it
         bool configured = false; // the build has cloud settings
         Clock* clock = &Clock::system();
     };
-    explicit SignInViewModel(Setup setup, QObject* parent = nullptr);
+    explicit SignInViewModel(Deps deps, QObject* parent = nullptr);
     ~SignInViewModel() override;
 
     bool busy() const { return m_busy; }
-    bool configured() const { return m_setup.configured; }
-    bool canOpenCompanionSite() const { return m_setup.browser && m_setup.companionSite.isValid(); }
+    bool configured() const { return m_deps.configured; }
+    bool canOpenCompanionSite() const { return m_deps.browser && m_deps.companionSite.isValid(); }
     void setBusy(bool busy);
 
     Q_INVOKABLE void signInWithApple();
@@ -56,7 +56,7 @@ signals:
 private:
     void finish(const Result<Account>& result, bool clearBusyFirst);
 
-    Setup m_setup;
+    Deps m_deps;
     bool m_busy = false;
     bool m_closed = false;
     std::shared_ptr<SignInCanceller> m_canceller = std::make_shared<SignInCanceller>();

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "cloud/auth/authservice.h"
+#include "screens/account/accountdevicesmodel.h"
 #include "core/reactive/clock.h"
 #include "core/reactive/subscription.h"
 #include "core/sync/syncservice.h"
 
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -25,11 +25,11 @@ class AccountViewModel : public QObject {
     Q_PROPERTY(QString userId READ userId NOTIFY accountChanged FINAL)
     Q_PROPERTY(bool cloudSync READ cloudSync NOTIFY cloudSyncChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
-    // One entry per device in the server's order: {"name": text, "icon": code point}.
-    Q_PROPERTY(QVariantList devices READ devices NOTIFY devicesChanged FINAL)
+    // The devices of the account's sync document; none before it is read or when it cannot be.
+    Q_PROPERTY(vireo::AccountDevicesModel* devices READ devices CONSTANT FINAL)
 
 public:
-    struct Setup {
+    struct Deps {
         std::shared_ptr<AuthService> auth;
         std::function<std::shared_ptr<SyncService>()> sync; // looked up at each call
         std::function<void(const QString&)> copyText;       // the system clipboard
@@ -37,14 +37,14 @@ public:
         std::function<void()> openSignIn;             // shows the sign-in screen
         std::function<QFuture<bool>()> confirmDelete; // asks the user; true: delete
     };
-    explicit AccountViewModel(Setup setup, QObject* parent = nullptr);
+    explicit AccountViewModel(Deps deps, QObject* parent = nullptr);
 
     bool signedIn() const { return m_account.has_value(); }
     QString email() const { return m_account && m_account->email ? *m_account->email : QString(); }
     QString userId() const { return m_account ? m_account->uid : QString(); }
     bool cloudSync() const { return m_cloudSync; }
     bool busy() const { return m_busy; }
-    QVariantList devices() const;
+    AccountDevicesModel* devices() { return &m_devices; }
     void setBusy(bool busy);
 
     QFuture<void> load();
@@ -56,22 +56,18 @@ public:
     Q_INVOKABLE void copyUserId();
     Q_INVOKABLE void openSignIn();
 
-    // The platform icon's code point (Material icon font) of a device.
-    static int platformIcon(sync::DevicePlatform platform);
-
 signals:
     void accountChanged();
     void cloudSyncChanged();
     void busyChanged();
-    void devicesChanged();
     void userIdCopied();
 
 private:
-    Setup m_setup;
+    Deps m_deps;
     std::optional<Account> m_account;
     bool m_cloudSync = false;
     bool m_busy = false;
-    std::optional<SyncUser> m_user;
+    AccountDevicesModel m_devices;
     TimerHandle m_wait;
     SubscriptionList m_subscriptions;
 };

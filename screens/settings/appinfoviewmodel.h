@@ -14,7 +14,7 @@ namespace vireo {
 class AppInfoViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     // False until the version has been read (or failed to be): the page shows nothing before.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged FINAL)
     Q_PROPERTY(QString version READ version NOTIFY readyChanged FINAL)

@@ -32,7 +32,7 @@ QList<int> guideSourceDayChoices();
 class AddEpgSourceViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged FINAL)
     Q_PROPERTY(QString url READ url WRITE setUrl NOTIFY urlChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
@@ -77,7 +77,7 @@ private:
 class EpgSourceViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     // The stored source's fields, all following each change of it.
     Q_PROPERTY(bool found READ found NOTIFY sourceChanged FINAL)
     Q_PROPERTY(QString name READ name NOTIFY sourceChanged FINAL)

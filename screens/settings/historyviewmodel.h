@@ -46,7 +46,7 @@ private:
 class HistoryViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(int segment READ segment WRITE setSegment NOTIFY segmentChanged FINAL)
     Q_PROPERTY(vireo::HistoryListModel* entries READ entries CONSTANT FINAL)
 

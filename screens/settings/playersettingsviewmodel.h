@@ -15,7 +15,7 @@ class PlayerPreferences;
 class PlayerSettingsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(int fastForwardSeconds READ fastForwardSeconds NOTIFY fastForwardSecondsChanged FINAL)
     Q_PROPERTY(int fastRewindSeconds READ fastRewindSeconds NOTIFY fastRewindSecondsChanged FINAL)
     Q_PROPERTY(bool deinterlace READ deinterlace NOTIFY deinterlaceChanged FINAL)

@@ -27,12 +27,9 @@ QString withQueryParameter(const QString& text, const QString& name, const QStri
     return url.toString(QUrl::FullyEncoded);
 }
 
-PlaylistEditorViewModel::PlaylistEditorViewModel(PlaylistInfo playlist, std::shared_ptr<PlaylistService> playlists,
-                                                 std::shared_ptr<EpgService> sources, std::shared_ptr<AuthService> auth,
-                                                 std::shared_ptr<TaskManager> tasks, DialogHost* dialogs,
-                                                 QObject* parent)
-    : QObject(parent), m_playlists(std::move(playlists)), m_sources(std::move(sources)), m_auth(std::move(auth)),
-      m_tasks(std::move(tasks)), m_dialogs(dialogs), m_title(playlist.name), m_playlist(std::move(playlist)) {
+PlaylistEditorViewModel::PlaylistEditorViewModel(Deps deps, PlaylistInfo playlist, QObject* parent)
+    : QObject(parent), m_playlists(std::move(deps.playlists)), m_sources(std::move(deps.sources)), m_auth(std::move(deps.auth)),
+      m_tasks(std::move(deps.tasks)), m_dialogs(deps.dialogs), m_title(playlist.name), m_playlist(std::move(playlist)) {
     m_subscriptions += m_playlists->watchById(m_playlist.id)->subscribe(this, [this](const PlaylistInfo& stored) {
         m_playlist = stored;
         emit playlistChanged();

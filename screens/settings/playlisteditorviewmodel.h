@@ -29,7 +29,7 @@ QString withQueryParameter(const QString& url, const QString& name, const QStrin
 class PlaylistEditorViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
     Q_PROPERTY(QString playlistId READ playlistId CONSTANT FINAL)
     // The stored playlist's fields, all following each change of it.
@@ -49,9 +49,16 @@ class PlaylistEditorViewModel : public QObject {
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged FINAL)
 
 public:
-    PlaylistEditorViewModel(PlaylistInfo playlist, std::shared_ptr<PlaylistService> playlists,
-                            std::shared_ptr<EpgService> sources, std::shared_ptr<AuthService> auth,
-                            std::shared_ptr<TaskManager> tasks, DialogHost* dialogs, QObject* parent = nullptr);
+    struct Deps {
+        std::shared_ptr<PlaylistService> playlists;
+        std::shared_ptr<EpgService> sources; // the guide sources offered
+        std::shared_ptr<AuthService> auth;   // linking to the cloud needs an account
+        std::shared_ptr<TaskManager> tasks;  // runs the imports
+        DialogHost* dialogs = nullptr;       // shows the failures
+    };
+
+    // playlist: the one opened, by its id and the name it had.
+    PlaylistEditorViewModel(Deps deps, PlaylistInfo playlist, QObject* parent = nullptr);
 
     // The name the page was opened with; a rename does not change it.
     QString title() const { return m_title; }

@@ -34,28 +34,24 @@ LegalPages LegalPages::fromBuild() {
     return {s.legalHost, s.legalAccount};
 }
 
-SettingsViewModel::SettingsViewModel(std::shared_ptr<PlaylistService> playlists, std::shared_ptr<EpgService> sources,
-                                     std::shared_ptr<AuthService> auth, QFuture<Result<QString>> version,
-                                     LegalPages legal, UrlOpener openUrl, QObject* parent)
-    : QObject(parent), m_playlistService(std::move(playlists)), m_sourceService(std::move(sources)),
-      m_auth(std::move(auth)), m_legal(std::move(legal)), m_openUrl(std::move(openUrl)), m_playlists(this),
-      m_sources(this) {
-    thenOn(version, this, [this](const Result<QString>& result) {
+SettingsViewModel::SettingsViewModel(Deps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_playlists(this), m_sources(this) {
+    thenOn(m_deps.version, this, [this](const Result<QString>& result) {
         if (result.isFailure()) return;
         m_version = result.value();
         emit versionTextChanged();
     });
-    m_subscriptions += m_playlistService->watchAll()->subscribe(this, [this](const QList<PlaylistInfo>& list) {
+    m_subscriptions += m_deps.playlists->watchAll()->subscribe(this, [this](const QList<PlaylistInfo>& list) {
         QList<SettingsEntry> rows;
         for (const PlaylistInfo& p : list) rows.append({p.id, p.name, QUrl(p.providerData.url).host()});
         m_playlists.replace(rows);
     });
-    m_subscriptions += m_sourceService->watchSources()->subscribe(this, [this](const QList<EpgSource>& list) {
+    m_subscriptions += m_deps.sources->watchSources()->subscribe(this, [this](const QList<EpgSource>& list) {
         QList<SettingsEntry> rows;
         for (const EpgSource& s : list) rows.append({s.id, s.name, QString()});
         m_sources.replace(rows);
     });
-    m_subscriptions += m_auth->accountChanges().subscribe(this, [this](const std::optional<Account>& account) {
+    m_subscriptions += m_deps.auth->accountChanges().subscribe(this, [this](const std::optional<Account>& account) {
         const QString email = account ? account->email.value_or(QString()) : QString();
         if (email == m_accountEmail) return;
         m_accountEmail = email;
@@ -63,9 +59,19 @@ SettingsViewModel::SettingsViewModel(std::shared_ptr<PlaylistService> playlists,
     });
 }
 
-bool SettingsViewModel::open(const QUrl& url) { return url.isValid() && !url.isEmpty() && m_openUrl && m_openUrl(url); }
+bool SettingsViewModel::open(const QUrl& url) {
+    return url.isValid() && !url.isEmpty() && m_deps.openUrl && m_deps.openUrl(url);
+}
 
-bool SettingsViewModel::openTermsOfUse() { return open(m_legal.termsOfUse()); }
-bool SettingsViewModel::openPrivacyPolicy() { return open(m_legal.privacyPolicy()); }
+bool SettingsViewModel::openTermsOfUse() { return open(m_deps.legal.termsOfUse()); }
+bool SettingsViewModel::openPrivacyPolicy() { return open(m_deps.legal.privacyPolicy()); }
+
+void SettingsViewModel::openAccount() {
+    if (m_deps.openAccount) m_deps.openAccount();
+}
+
+void SettingsViewModel::addPlaylist() {
+    if (m_deps.addPlaylist) m_deps.addPlaylist();
+}
 
 } // namespace vireo

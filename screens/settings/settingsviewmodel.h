@@ -56,29 +56,44 @@ struct LegalPages {
 class SettingsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged FINAL)
     Q_PROPERTY(QString accountEmail READ accountEmail NOTIFY accountEmailChanged FINAL)
     Q_PROPERTY(vireo::SettingsEntryModel* playlists READ playlists CONSTANT FINAL)
     Q_PROPERTY(vireo::SettingsEntryModel* sources READ sources CONSTANT FINAL)
+    Q_PROPERTY(bool offersAccount READ offersAccount CONSTANT FINAL)
+    Q_PROPERTY(bool canAddPlaylist READ canAddPlaylist CONSTANT FINAL)
 
 public:
     using UrlOpener = std::function<bool(const QUrl&)>;
 
-    SettingsViewModel(std::shared_ptr<PlaylistService> playlists, std::shared_ptr<EpgService> sources,
-                      std::shared_ptr<AuthService> auth, QFuture<Result<QString>> version, LegalPages legal,
-                      UrlOpener openUrl, QObject* parent = nullptr);
+    struct Deps {
+        std::shared_ptr<PlaylistService> playlists;
+        std::shared_ptr<EpgService> sources;
+        std::shared_ptr<AuthService> auth;
+        QFuture<Result<QString>> version; // the application's version, once it has been read
+        LegalPages legal;
+        UrlOpener openUrl;                // the system browser
+        std::function<void()> openAccount; // the account page; none: the menu has no account section
+        std::function<void()> addPlaylist; // the add-playlist wizard; none: the menu offers none
+    };
+
+    explicit SettingsViewModel(Deps deps, QObject* parent = nullptr);
 
     // "v-" and the version; "v-" alone while it is not known or when it could not be read.
     QString versionText() const { return QStringLiteral("v-") + m_version; }
     QString accountEmail() const { return m_accountEmail; }
     SettingsEntryModel* playlists() { return &m_playlists; }
     SettingsEntryModel* sources() { return &m_sources; }
+    bool offersAccount() const { return bool(m_deps.openAccount); }
+    bool canAddPlaylist() const { return bool(m_deps.addPlaylist); }
 
     // Opens a legal page in the system browser; false when the build has no address for it or
     // the browser could not be started.
     Q_INVOKABLE bool openTermsOfUse();
     Q_INVOKABLE bool openPrivacyPolicy();
+    Q_INVOKABLE void openAccount();
+    Q_INVOKABLE void addPlaylist();
 
 signals:
     void versionTextChanged();
@@ -87,11 +102,7 @@ signals:
 private:
     bool open(const QUrl& url);
 
-    std::shared_ptr<PlaylistService> m_playlistService;
-    std::shared_ptr<EpgService> m_sourceService;
-    std::shared_ptr<AuthService> m_auth;
-    LegalPages m_legal;
-    UrlOpener m_openUrl;
+    Deps m_deps;
     QString m_version;
     QString m_accountEmail;
     SettingsEntryModel m_playlists;

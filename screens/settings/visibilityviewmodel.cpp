@@ -74,17 +74,13 @@ void CategoryVisibilityViewModel::toggleAll() {
     });
 }
 
-ContentVisibilityViewModel::ContentVisibilityViewModel(QString playlistId, CategoryType kind,
-                                                       std::shared_ptr<CategoryService> categories,
-                                                       std::shared_ptr<ChannelService> channels,
-                                                       std::shared_ptr<MovieService> movies,
-                                                       std::shared_ptr<SeriesService> series, HomeState& home,
-                                                       QObject* parent)
-    : QObject(parent), m_playlistId(std::move(playlistId)), m_kind(kind), m_categoryService(std::move(categories)),
-      m_channels(std::move(channels)), m_movies(std::move(movies)), m_series(std::move(series)), m_home(&home),
-      m_rows(this) {
+ContentVisibilityViewModel::ContentVisibilityViewModel(Deps deps, QString playlistId, CategoryType kind, QObject* parent)
+    : QObject(parent), m_playlistId(std::move(playlistId)), m_kind(kind), m_categoryService(std::move(deps.categories)),
+      m_channels(std::move(deps.channels)), m_movies(std::move(deps.movies)), m_series(std::move(deps.series)),
+      m_home(deps.home), m_rows(this) {
     loadCategories();
-    m_subscriptions += home.visibilityChanged().subscribe(this, [this](const CategoryType&) { loadCategories(); });
+    if (m_home)
+        m_subscriptions += m_home->visibilityChanged().subscribe(this, [this](const CategoryType&) { loadCategories(); });
 }
 
 ContentVisibilityViewModel::~ContentVisibilityViewModel() {

@@ -46,7 +46,7 @@ private:
 class CategoryVisibilityViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(vireo::ContentKind::Value kind READ kind CONSTANT FINAL)
     Q_PROPERTY(bool allVisibleNext READ allVisibleNext NOTIFY allVisibleNextChanged FINAL)
     Q_PROPERTY(vireo::VisibilityListModel* categories READ categories CONSTANT FINAL)
@@ -83,16 +83,22 @@ private:
 class ContentVisibilityViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by the wiring")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(vireo::ContentKind::Value kind READ kind CONSTANT FINAL)
     Q_PROPERTY(QStringList categoryNames READ categoryNames NOTIFY categoriesChanged FINAL)
     Q_PROPERTY(int selectedCategory READ selectedCategory NOTIFY selectedCategoryChanged FINAL)
     Q_PROPERTY(vireo::VisibilityListModel* items READ items CONSTANT FINAL)
 
 public:
-    ContentVisibilityViewModel(QString playlistId, CategoryType kind, std::shared_ptr<CategoryService> categories,
-                               std::shared_ptr<ChannelService> channels, std::shared_ptr<MovieService> movies,
-                               std::shared_ptr<SeriesService> series, HomeState& home, QObject* parent = nullptr);
+    struct Deps {
+        std::shared_ptr<CategoryService> categories;
+        std::shared_ptr<ChannelService> channels;
+        std::shared_ptr<MovieService> movies;
+        std::shared_ptr<SeriesService> series;
+        HomeState* home = nullptr; // told when the page closes; its visibility changes reload the page
+    };
+
+    ContentVisibilityViewModel(Deps deps, QString playlistId, CategoryType kind, QObject* parent = nullptr);
     // Tells the home state the kind changed, so its lists reload once for everything done here.
     ~ContentVisibilityViewModel() override;
 

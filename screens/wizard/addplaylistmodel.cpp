@@ -1,7 +1,6 @@
 #include "screens/wizard/addplaylistmodel.h"
 
 #include "core/epg/recordid.h"
-#include "core/registry/servicelocator.h"
 #include "core/textform.h"
 
 #include <QUrlQuery>
@@ -39,19 +38,8 @@ M3uAccount parseM3uAddress(const QString& address) {
     return account;
 }
 
-AddPlaylistModel::Services AddPlaylistModel::Services::fromRegistry() {
-    ServiceLocator& r = serviceLocator();
-    Services s;
-    s.playlists = r.get<PlaylistService>();
-    if (r.isRegistered<AuthService>()) s.auth = r.get<AuthService>();
-    if (r.isRegistered<TaskManager>()) s.tasks = r.get<TaskManager>();
-    return s;
-}
-
-AddPlaylistModel::AddPlaylistModel(QObject* parent) : AddPlaylistModel(Services::fromRegistry(), parent) {}
-
-AddPlaylistModel::AddPlaylistModel(Services services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)) {}
+AddPlaylistModel::AddPlaylistModel(Deps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)) {}
 
 void AddPlaylistModel::setLive(bool on) {
     if (on == m_live) return;
@@ -88,7 +76,7 @@ FutureResult<ProviderData> AddPlaylistModel::testConnection(const QString& host,
         emit nameChanged();
     }
     const ProviderCredentials credentials{serverAddress(scheme, host, port), username, password};
-    return mapFuture(m_services.playlists->fetchProviderData(credentials, type), this,
+    return mapFuture(m_deps.playlists->fetchProviderData(credentials, type), this,
                      [this](const Result<ProviderData>& result) {
                          m_providerData = result.getOrNull();
                          return result;
@@ -131,8 +119,8 @@ void AddPlaylistModel::submit() {
     if (m_busy || m_created) return;
     setBusy(true);
     const bool oneStream = m_providerData && m_providerData->providerType == ProviderType::oneStream;
-    if (oneStream || !m_services.auth) return create(false);
-    mapFuture(m_services.auth->currentAccount(), this, [this](const std::optional<Account>& account) {
+    if (oneStream || !m_deps.auth) return create(false);
+    mapFuture(m_deps.auth->currentAccount(), this, [this](const std::optional<Account>& account) {
         if (account) emit cloudQuestionRequested();
         else create(false);
     }).onFailed([this] { create(false); });
@@ -153,10 +141,10 @@ void AddPlaylistModel::create(bool saveToCloud) {
         const PlaylistInfo& playlist = result.value();
         m_created = true;
         emit createdChanged();
-        if (m_services.tasks) {
-            m_services.tasks->enqueue(RefreshPlaylist::of(playlist.id));
+        if (m_deps.tasks) {
+            m_deps.tasks->enqueue(RefreshPlaylist::of(playlist.id));
             if (!playlist.epgSources.isEmpty())
-                m_services.tasks->enqueue(RefreshEpg::of(playlist.epgSources.first().id, 5min));
+                m_deps.tasks->enqueue(RefreshEpg::of(playlist.epgSources.first().id, 5min));
         } else {
             appLogger().error(QStringLiteral("No task manager: the new playlist is not imported"));
         }
@@ -166,7 +154,7 @@ void AddPlaylistModel::create(bool saveToCloud) {
 }
 
 FutureResult<PlaylistInfo> AddPlaylistModel::createPlaylist(bool saveToCloud) {
-    auto account = m_services.auth ? m_services.auth->currentAccount()
+    auto account = m_deps.auth ? m_deps.auth->currentAccount()
                                    : QtFuture::makeReadyFuture(std::optional<Account>());
     return runCatchingAsync([=, this] {
         return mapFuture(account, this, [=, this](const std::optional<Account>& signedIn) {
@@ -180,7 +168,7 @@ FutureResult<PlaylistInfo> AddPlaylistModel::createPlaylist(bool saveToCloud) {
             else playlist.cloudSync = CloudSyncOff{};
             const QString prefix = m_providerData->providerType == ProviderType::oneStream ? QStringLiteral("1S_")
                                                                                             : QStringLiteral("XC_");
-            auto playlists = m_services.playlists;
+            auto playlists = m_deps.playlists;
             // A drawn id that a stored playlist already has is drawn again: saving under it would
             // overwrite that playlist.
             return mapFuture(playlists->findAll(), [=](const QList<PlaylistInfo>& stored) mutable {

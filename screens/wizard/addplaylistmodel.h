@@ -30,6 +30,7 @@ M3uAccount parseM3uAddress(const QString& address);
 class AddPlaylistModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(bool checking READ checking NOTIFY checkingChanged FINAL)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged FINAL)
     Q_PROPERTY(bool live READ live WRITE setLive NOTIFY liveChanged FINAL)
@@ -39,17 +40,15 @@ class AddPlaylistModel : public QObject {
     Q_PROPERTY(bool created READ created NOTIFY createdChanged FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<PlaylistService> playlists;
-        std::shared_ptr<AuthService> auth;
+        std::shared_ptr<AuthService> auth;   // none: nothing goes to the cloud
         std::shared_ptr<TaskManager> tasks; // none outside the main worker
-        static Services fromRegistry();
     };
     enum Kind { Xtream = int(ProviderType::xtream), OneStream = int(ProviderType::oneStream) };
     Q_ENUM(Kind)
 
-    explicit AddPlaylistModel(QObject* parent = nullptr);
-    AddPlaylistModel(Services services, QObject* parent = nullptr);
+    explicit AddPlaylistModel(Deps deps, QObject* parent = nullptr);
 
     bool checking() const { return m_checking; }
     bool busy() const { return m_busy; }
@@ -101,7 +100,7 @@ private:
     void endCheck(const Result<ProviderData>& result);
     void create(bool saveToCloud);
 
-    Services m_services;
+    Deps m_deps;
     bool m_checking = false;
     bool m_busy = false;
     bool m_live = true, m_movies = true, m_series = true;

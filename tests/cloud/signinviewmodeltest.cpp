@@ -43,7 +43,7 @@ class SignInScreenModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<SignInViewModel> make(bool configured = true) {
         return std::make_unique<SignInViewModel>(
-            SignInViewModel::Setup{auth, browser, QUrl("https://companion.example/account"), configured, &clock});
+            SignInViewModel::Deps{auth, browser, QUrl("https://companion.example/account"), configured, &clock});
     }
     std::shared_ptr<ScriptedAuth> auth = std::make_shared<ScriptedAuth>();
     std::shared_ptr<test::RecordingBrowser> browser = std::make_shared<test::RecordingBrowser>();

@@ -66,7 +66,7 @@ protected:
 
         overrideApplicationDirectory(dir.filePath("app/Vireo"));
         serviceLocator().reset();
-        registerServiceEntries(serviceLocator(), ServicesContext{std::make_shared<PreferencesStore>(dir.filePath("app.ini")), {}}, false);
+        registerServiceEntries(serviceLocator(), ServiceEntriesDeps{std::make_shared<PreferencesStore>(dir.filePath("app.ini")), {}}, false);
         shell = std::make_shared<FakePlayerPageShell>(player.get(), prefs.get());
         shell->timers = &clock; // the controls hide when the test lets the time pass
         serviceLocator().registerInstance<PlayerPageShell>(shell);

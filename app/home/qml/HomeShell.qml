@@ -3,12 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
 import Vireo.Ui.L10n
-import Vireo.App.Account
 import Vireo.Ui.Dialogs
 import Vireo.App.Updater
 import Vireo.App.Home
 import Vireo.Screens.Home
-import Vireo.Screens.Wizard
 import Vireo.Screens.Dialogs
 import Vireo.Screens.Search
 import Vireo.Player.LiveTv
@@ -31,15 +29,7 @@ Page {
         });
     }
     function showAddPlaylistWizard() {
-        DialogHost.showCardDialog(wizardDialog);
-    }
-    function openSettingPage(path, properties) {
-        sidePanel.openOn(path, properties || {});
-    }
-
-    Component {
-        id: wizardDialog
-        AddPlaylistWizard {}
+        DialogHost.open(Route.AddPlaylist);
     }
 
     // Top bar: 84 px over a gradient from black to transparent.
@@ -76,7 +66,7 @@ Page {
                 objectName: "settingsButton"
                 text: AppLocalizations.settings
                 font.capitalization: Font.MixedCase
-                onClicked: shell.openSettingPage(SettingPages.pathOf(0))
+                onClicked: sidePanel.openOn(Route.SettingsMenu)
             }
             // The update chip and its dialog, once the running version is known.
             UpdateWidget {}
@@ -130,23 +120,6 @@ Page {
                     }
                 }
             }
-            // The welcome block of the home, movies and series sections: the sign-in state in,
-            // its requests out.
-            onItemAdded: (index, item) => {
-                const body = item as Loader;
-                const wire = () => {
-                    const section = body.item as HomeContentSection;
-                    if (section === null)
-                        return;
-                    section.signedIn = Qt.binding(() => shell.signInOffer.signedIn);
-                    section.addPlaylistRequested.connect(shell.showAddPlaylistWizard);
-                    section.signInRequested.connect(() => shell.signInOffer.openSignIn());
-                };
-                // The current section's body is there already.
-                if (body.status === Loader.Ready)
-                    wire();
-                body.loaded.connect(wire);
-            }
         }
     }
 
@@ -160,24 +133,32 @@ Page {
     }
 
     // The sections reach nothing of this file by its ids: a loader makes them, where Qt 6.4
-    // refuses a component bound to it. The section list hands them the sign-in state and takes
-    // their requests.
+    // refuses a component bound to it.
     Component {
         id: homePage
         HomeContentSection {
             rows: HomeModels.homeRows
+            onAddPlaylistRequested: DialogHost.open(Route.AddPlaylist)
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
         id: moviesPage
         HomeContentSection {
             rows: HomeModels.movieRows
+            onAddPlaylistRequested: DialogHost.open(Route.AddPlaylist)
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
         id: seriesPage
         HomeContentSection {
             rows: HomeModels.seriesRows
+            onAddPlaylistRequested: DialogHost.open(Route.AddPlaylist)
+            signedIn: HomeFrame.signInOffer.signedIn
+            onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
     }
     Component {
@@ -203,9 +184,6 @@ Page {
 
     Connections {
         target: SettingPages
-        function onOpenRequested(path, properties) {
-            shell.openSettingPage(path, properties);
-        }
         function onAddPlaylistRequested() {
             sidePanel.close();
             shell.showAddPlaylistWizard();
@@ -216,9 +194,6 @@ Page {
         }
     }
 
-    readonly property HomeFrameHooks hooks: HomeFrame.hooks(shell)
-    // The welcome block's sign-in: hidden while somebody is signed in, else the sign-in card.
-    readonly property SignInOffer signInOffer: AccountPages.signInOffer(shell)
     readonly property RefreshReminder reminder: HomeModels.reminder
     Connections {
         target: shell.reminder
@@ -244,7 +219,7 @@ Page {
         enabled: !shell.hooksStarted
         function onFrameSwapped() {
             shell.hooksStarted = true;
-            shell.hooks.start();
+            HomeFrame.hooks.start();
             shell.reminder.start();
         }
     }

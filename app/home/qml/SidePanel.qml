@@ -1,12 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.App.Home
 
 // The side panel: a third of the window wide, sliding in from the right in 300 ms over a 40 %
-// black barrier, with a navigator of its own that starts on the root menu. Pages inside push
-// onto that navigator (Pages.pushPage, or settingsNavigator.openPath). Escape goes back one page
-// at a time, and on the root menu closes the panel.
+// black barrier, with a navigator of its own (SidePanelNavigator) that starts on the settings
+// menu. Pages inside open routes on that navigator, or push pages of their own (Pages.pushPage).
+// Escape goes back one page at a time, and on the settings menu closes the panel.
 Drawer {
     id: panel
     objectName: "sidePanel"
@@ -41,18 +40,26 @@ Drawer {
         color: Theme.surface
     }
 
-    // Opens the panel on the root menu; another page goes on top of it.
-    function openOn(path, properties) {
+    // Opens the panel on the settings menu with the route's page on top of it.
+    function openOn(route: int, routeArguments) {
         navigator.clear();
-        navigator.push(String(SettingPages.pageFor("/")));
-        if (path !== "/")
-            navigator.openPath(path, properties);
+        SidePanelNavigator.open(Route.SettingsMenu);
+        if (route !== Route.SettingsMenu)
+            SidePanelNavigator.open(route, routeArguments || {});
         open();
     }
 
-    // The settings menu's close button closes the whole panel.
     Connections {
-        target: SettingPages
+        target: SidePanelNavigator
+        // The panel whose navigator is attached (the home frame has one).
+        enabled: SidePanelNavigator.view === navigator
+        function onPageRequested(page: string, viewModel: QtObject) {
+            navigator.push(page, { viewModel: viewModel });
+        }
+        function onShowRequested(route: int, routeArguments) {
+            panel.openOn(route, routeArguments);
+        }
+        // The settings menu's close button closes the whole panel.
         function onCloseRequested() {
             panel.close();
         }
@@ -80,12 +87,6 @@ Drawer {
                 currentItem.forceActiveFocus();
         }
 
-        function openPath(path, properties) {
-            const page = SettingPages.pageFor(path);
-            if (String(page) === "")
-                return false;
-            push(String(page), properties || {});
-            return true;
-        }
+        Component.onCompleted: SidePanelNavigator.attach(navigator)
     }
 }

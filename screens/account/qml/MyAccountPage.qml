@@ -123,19 +123,21 @@ Page {
 
                 SettingsSection {
                     objectName: "devicesSection"
-                    visible: page.viewModel.devices.length > 0
+                    visible: devices.count > 0
                     heading: AppLocalizations.myDevices
                     Repeater {
+                        id: devices
                         model: page.viewModel.devices
                         SettingsTile {
-                            required property var modelData
+                            required property string deviceName
+                            required property int iconCode
                             required property int index
                             objectName: "deviceRow" + index
                             firstRow: index === 0
-                            icon: modelData.icon === 0xE4A3 ? Qt.resolvedUrl("../icons/phone.svg")
-                                : modelData.icon === 0xE687 ? Qt.resolvedUrl("../icons/tv.svg")
+                            icon: iconCode === 0xE4A3 ? Qt.resolvedUrl("../icons/phone.svg")
+                                : iconCode === 0xE687 ? Qt.resolvedUrl("../icons/tv.svg")
                                 : Qt.resolvedUrl("../icons/computer.svg")
-                            title: modelData.name
+                            title: deviceName
                         }
                     }
                 }

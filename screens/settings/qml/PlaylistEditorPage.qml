@@ -16,9 +16,8 @@ Page {
 
     // Opens a visibility page of the playlist for a ContentKind.
     function openVisibility(categories: bool, kind: int) {
-        const url = String(SettingsModels.pageFor(categories ? "/category_visibility" : "/content_visibility"));
-        if (url !== "")
-            page.StackView.view.push(url, { playlistId: page.viewModel.playlistId, kind: kind });
+        SidePanelNavigator.open(categories ? Route.CategoryVisibility : Route.ContentVisibility,
+                                { playlistId: page.viewModel.playlistId, kind: kind });
     }
     function edit(label: string, value: string, masked: bool, onText) {
         Dialogs.showInputDialog(label, value, masked, text => {

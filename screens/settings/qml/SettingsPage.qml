@@ -13,20 +13,19 @@ Page {
     objectName: "settingsPage"
     required property SettingsViewModel viewModel
 
-    // Pushes the page of a route onto the navigator that holds this page.
-    // Whether a route of SettingsModels.routes has a page; given the routes, a binding follows them.
-    function offers(routes, route: string): bool {
-        return routes.indexOf(route) >= 0;
-    }
-    function openRoute(route: string, properties) {
-        const url = String(SettingsModels.pageFor(route));
-        if (url === "")
-            return;
-        page.StackView.view.push(url, properties || {});
+    // The menu's pages open on the side panel's navigator.
+    function openRoute(route: int, routeArguments) {
+        SidePanelNavigator.open(route, routeArguments || {});
     }
     function openLegal(opened: bool) {
         if (!opened)
             DialogHost.showErrorDialog(AppLocalizations.legalPagesMissing);
+    }
+
+    // A page of fixed text, without a view model of its own.
+    Component {
+        id: credits
+        CreditsPage {}
     }
 
     background: Rectangle {
@@ -43,11 +42,8 @@ Page {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             text: "\u2715"
-            // Closes the whole panel; outside one, the page leaves its navigator.
-            onClicked: {
-                if (!SettingsModels.closePanel())
-                    page.StackView.view.pop();
-            }
+            // Closes the whole panel.
+            onClicked: SidePanelNavigator.close()
         }
     }
 
@@ -77,13 +73,13 @@ Page {
 
             SettingsSection {
                 heading: AppLocalizations.myAccount
-                visible: page.offers(SettingsModels.routes, "/my_account")
+                visible: page.viewModel.offersAccount
                 SettingsTile {
                     objectName: "accountRow"
                     firstRow: true
                     title: AppLocalizations.myAccount
                     tappable: true
-                    onTapped: page.openRoute("/my_account")
+                    onTapped: page.viewModel.openAccount()
                     SettingsValue {
                         objectName: "accountValue"
                         text: page.viewModel.accountEmail
@@ -94,14 +90,14 @@ Page {
             SettingsSection {
                 heading: AppLocalizations.myPlaylists
                 // Without a wizard to add one, the section shows only stored playlists.
-                visible: SettingsModels.canAddPlaylist || page.viewModel.playlists.count > 0
+                visible: page.viewModel.canAddPlaylist || page.viewModel.playlists.count > 0
                 SettingsTile {
                     objectName: "addPlaylistRow"
                     firstRow: true
-                    visible: SettingsModels.canAddPlaylist
+                    visible: page.viewModel.canAddPlaylist
                     title: AppLocalizations.addPlaylist
                     tappable: true
-                    onTapped: SettingsModels.showAddPlaylistWizard()
+                    onTapped: page.viewModel.addPlaylist()
                 }
                 Repeater {
                     model: page.viewModel.playlists
@@ -112,10 +108,10 @@ Page {
                         required property string entryValue
                         required property int index
                         objectName: "playlistRow" + index
-                        firstRow: index === 0 && !SettingsModels.canAddPlaylist
+                        firstRow: index === 0 && !page.viewModel.canAddPlaylist
                         title: entryTitle
-                        tappable: page.offers(SettingsModels.routes, "/playlist")
-                        onTapped: page.openRoute("/playlist", { playlistId: entryId, playlistName: entryTitle })
+                        tappable: true
+                        onTapped: page.openRoute(Route.PlaylistEditor, { playlistId: entryId, playlistName: entryTitle })
                         SettingsValue {
                             text: playlistTile.entryValue
                         }
@@ -134,8 +130,8 @@ Page {
                         objectName: "sourceRow" + index
                         title: entryTitle
                         firstRow: index === 0
-                        tappable: page.offers(SettingsModels.routes, "/epg_source")
-                        onTapped: page.openRoute("/epg_source", { sourceId: entryId })
+                        tappable: true
+                        onTapped: page.openRoute(Route.EpgSource, { sourceId: entryId })
                     }
                 }
                 SettingsTile {
@@ -143,7 +139,7 @@ Page {
                     firstRow: page.viewModel.sources.count === 0
                     title: AppLocalizations.addSource
                     tappable: true
-                    onTapped: page.openRoute("/add_epg_source")
+                    onTapped: page.openRoute(Route.AddEpgSource)
                 }
             }
 
@@ -154,13 +150,13 @@ Page {
                     firstRow: true
                     title: AppLocalizations.history
                     tappable: true
-                    onTapped: page.openRoute("/history")
+                    onTapped: page.openRoute(Route.History)
                 }
                 SettingsTile {
                     objectName: "playerSettingsRow"
                     title: AppLocalizations.playerSettings
                     tappable: true
-                    onTapped: page.openRoute("/player_settings")
+                    onTapped: page.openRoute(Route.PlayerSettings)
                 }
             }
 
@@ -181,10 +177,9 @@ Page {
                 }
                 SettingsTile {
                     objectName: "creditsRow"
-                    visible: page.offers(SettingsModels.routes, "/credits")
                     title: AppLocalizations.credits
                     tappable: true
-                    onTapped: page.openRoute("/credits")
+                    onTapped: Pages.pushPage(page, credits)
                 }
             }
         }

@@ -3,15 +3,18 @@ import QtQuick.Controls
 import Vireo.Screens.Wizard
 
 // The add-playlist wizard in its card dialog: its own navigator starting on the source chooser,
-// one model shared by its pages. Closes with true once a playlist was created.
+// one view model shared by its pages. Closes with true once a playlist was created.
 Item {
     id: wizard
     objectName: "addPlaylistWizard"
+    required property AddPlaylistModel viewModel
     signal done(var result)
 
-    AddPlaylistModel {
-        id: wizardModel
-        onFinished: wizard.done(true)
+    Connections {
+        target: wizard.viewModel
+        function onFinished() {
+            wizard.done(true);
+        }
     }
 
     StackView {
@@ -19,7 +22,7 @@ Item {
         objectName: "wizardNavigator"
         anchors.fill: parent
         initialItem: PlaylistSourceChooser {
-            model: wizardModel
+            model: wizard.viewModel
             onCloseRequested: wizard.done(null)
         }
     }

@@ -12,8 +12,8 @@ Page {
         color: Theme.background
     }
 
-    function openOn(path) {
-        panel.openOn(path, {});
+    function openOn(route) {
+        panel.openOn(route, {});
     }
 
     SidePanel {

@@ -4,4 +4,5 @@ import QtQuick.Controls
 // The side panel's root page in the account pages' window tests.
 Page {
     objectName: "blankPanelRoot"
+    required property QtObject viewModel
 }

@@ -1,12 +1,13 @@
 // The account page and the sign-in screen in a real window: the application's root view, its
 // navigator and dialogs, the real sign-in service against the authentication emulator and the
 // real sync client against the fake sync server.
-#include "app/account/accountpages.h"
+#include "app/account/registration.h"
 #include "app/home/settingpages.h"
 #include "app/qmlsetup.h"
 #include "app/root/approot.h"
 #include "cloud/auth/authserviceimpl.h"
 #include "cloud/sync/syncserviceimpl.h"
+#include "core/registry/servicelocator.h"
 #include "sources/onestream/secretstore.h"
 #include "tests/cloud/cloudtestsupport.h"
 #include "tests/fakes/releaseserver/fakereleaseserver.h"
@@ -96,23 +97,25 @@ protected:
             return std::make_shared<SyncServiceImpl>(SyncDeps{SyncApi{sync.baseUrl()}, auth, device, std::nullopt});
         });
 
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.releaseSource = {releases.baseUrl(), releases.baseUrl(), releases.organisation()};
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.platform = std::make_shared<VersionOnly>();
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/AccountTestHome.qml"));
-        // The panel's root is the settings menu, whose services this window has not: a blank page.
-        SettingPages::instance().registerPage(QStringLiteral("/"),
-                                              QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/BlankPanelRoot.qml")));
         root = AppRoot::install(std::move(setup));
+        // The panel's root is the settings menu, whose services this window has not: a blank page.
+        root->sidePanel()->addRoute(Route::SettingsMenu, [](const QVariantMap&) {
+            return RoutePage{QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/BlankPanelRoot.qml")),
+                             std::make_unique<QObject>()};
+        });
         BuildSettings build;
         if (cloudConfiguredBuild()) {
             build.cloud.apiKey = QString::fromLatin1(kEmulatorApiKey);
             build.syncHost = sync.baseUrl().authority();
             build.companionSite = QStringLiteral("https://www.example.com/account");
         }
-        AccountPages::install(build);
+        registerAccountPages(*root->sidePanel(), *root->dialogs(), r, build);
 
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
@@ -196,10 +199,10 @@ protected:
         return card && card->property("opened").toBool() && card->property("opacity").toDouble() == 1.0;
     }
     // Opens the side panel on a route, as the home frame does.
-    void openPanel(const QString& path) {
+    void openPanel(Route::Page route) {
         QQuickItem* home = item(QStringLiteral("testHome"));
         ASSERT_TRUE(home);
-        ASSERT_TRUE(QMetaObject::invokeMethod(home, "openOn", Q_ARG(QVariant, path)));
+        ASSERT_TRUE(QMetaObject::invokeMethod(home, "openOn", Q_ARG(QVariant, int(route))));
     }
     // The user leaves the page on top of the side panel with its back button.
     void back() {
@@ -255,7 +258,7 @@ TEST_F(AccountPageWindow, AccountPageSignsInOnACardSwitchesCloudSyncAndSignsOut)
     const QByteArray document = setDocument();
     sync.setAnswer("GET", QStringLiteral("/sync/user"), SyncAnswer{401, "no token", "text/plain"});
 
-    openPanel(QStringLiteral("/my_account"));
+    openPanel(Route::MyAccount);
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("myAccountPage"); }, 20s));
     ASSERT_TRUE(item(QStringLiteral("signedOutView")));
     EXPECT_FALSE(shown(QStringLiteral("signedInView")));
@@ -341,7 +344,7 @@ TEST_F(AccountPageWindow, AccountPageDeletesTheAccountOnlyAfterTheConfirmation) 
     createEmulatorUser(mail("del"), QString::fromLatin1(kPassword));
     ASSERT_TRUE(awaitResult(auth->signIn(EmailPasswordSignIn{mail("del"), QString::fromLatin1(kPassword)})).isSuccess());
     keepRefreshTokens();
-    openPanel(QStringLiteral("/my_account"));
+    openPanel(Route::MyAccount);
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("myAccountPage"); }, 20s));
     ASSERT_TRUE(item(QStringLiteral("signedInView")));
 
@@ -363,7 +366,7 @@ TEST_F(AccountPageWindow, AccountPageDeletesTheAccountOnlyAfterTheConfirmation) 
 
 TEST_F(AccountPageWindow, SignInScreenWithAppleThroughTheBrowserAndTheTopic) {
     QSignalSpy subscribed(&sync, &FakeSyncServer::subscribed);
-    openPanel(QStringLiteral("/register"));
+    openPanel(Route::SignIn);
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("signInScreen"); }, 20s));
     shoot(QStringLiteral("SignIn-screen"));
 
@@ -389,7 +392,7 @@ TEST_F(AccountPageWindow, SignInScreenWithAppleThroughTheBrowserAndTheTopic) {
 
     // Leaving the screen while an Apple sign-in waits ends its client.
     subscribed.clear();
-    openPanel(QStringLiteral("/register"));
+    openPanel(Route::SignIn);
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("signInScreen"); }, 20s));
     press(QStringLiteral("appleButton"));
     ASSERT_TRUE(waitUntil([&] { return !subscribed.isEmpty(); }, 20s));
@@ -399,7 +402,7 @@ TEST_F(AccountPageWindow, SignInScreenWithAppleThroughTheBrowserAndTheTopic) {
 }
 
 TEST_F(UnconfiguredAccountPageWindow, SignInScreenOfABuildWithoutCloudSettingsSaysSo) {
-    openPanel(QStringLiteral("/register"));
+    openPanel(Route::SignIn);
     ASSERT_TRUE(waitUntil([&] { return topPage() == QStringLiteral("signInScreen"); }, 20s));
     EXPECT_EQ(item(QStringLiteral("invitation"))->property("text").toString(),
               QStringLiteral("Cloud sign-in is not configured in this build"));

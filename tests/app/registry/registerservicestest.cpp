@@ -31,8 +31,8 @@ protected:
     void SetUp() override { serviceLocator().reset(); }
     void TearDown() override { serviceLocator().reset(); }
 
-    ServicesSetup setup() {
-        return ServicesSetup{[path = dir.filePath("prefs.ini")] { return std::make_shared<PreferencesStore>(path); },
+    ServicesDeps setup() {
+        return ServicesDeps{[path = dir.filePath("prefs.ini")] { return std::make_shared<PreferencesStore>(path); },
                              BuildSettings{}};
     }
     void registerAll(bool isMainWorker) {
@@ -126,7 +126,7 @@ TEST_F(RegisterServicesTest, HomePreferencesUseThePreferencesStoreOfRegistration
 }
 
 TEST_F(RegisterServicesTest, AFailingPreferencesStoreFailsTheRegistration) {
-    ServicesSetup failing{[]() -> std::shared_ptr<PreferencesStore> { throw AppError("no preferences"); },
+    ServicesDeps failing{[]() -> std::shared_ptr<PreferencesStore> { throw AppError("no preferences"); },
                           BuildSettings{}};
     auto done = registerServices(true, failing);
     ASSERT_TRUE(test::waitFor(done));

@@ -43,7 +43,7 @@ protected:
 
     void start(const QStringList& languages) {
         server.setLatestRelease(test::FakeReleaseServer::releaseJson(QStringLiteral("v2.5.0"), QStringLiteral("Faster guide")));
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.releaseSource = {server.baseUrl(), server.baseUrl(), server.organisation()};
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.platform = std::make_shared<VersionOnly>();
@@ -104,7 +104,7 @@ struct FakeController : PlayerController {
 TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     auto controller = std::make_shared<FakeController>();
     auto homeState = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
-    AppProviders::Setup setup;
+    AppProviders::Deps setup;
     setup.playerController = controller;
     setup.homeState = homeState;
     auto providers = std::make_unique<AppProviders>(std::move(setup));

@@ -70,6 +70,7 @@ TEST(StartupGateStateTest, ListensToTheWindowWhileItLives) {
     TestClock clock;
     auto home = std::make_shared<HomeStateImpl>(clock);
     serviceLocator().registerInstance<HomeState>(home);
+    HomeStateImpl::installSingleton(home.get());
     Startup startup;
     test::FakeWindowManager window;
     {

@@ -20,6 +20,7 @@ protected:
         serviceLocator().reset();
         home = std::make_shared<HomeStateImpl>(clock);
         serviceLocator().registerInstance<HomeState>(home);
+        HomeStateImpl::installSingleton(home.get());
     }
     void TearDown() override { serviceLocator().reset(); }
     WindowSize homeSizeAfterDelay() {

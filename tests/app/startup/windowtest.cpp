@@ -48,7 +48,7 @@ protected:
         setAppWindowManager(&windowManager);
         const QString prefs = dir.filePath("prefs.ini");
         InitAppSteps steps = appInitSteps(
-            &windowManager, ServicesSetup{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
+            &windowManager, ServicesDeps{[prefs] { return std::make_shared<PreferencesStore>(prefs); }, BuildSettings{}});
         setAppStartupFunction([steps] { return startApp(steps); });
     }
     void TearDown() override {

@@ -30,7 +30,7 @@ protected:
     }
 
     std::unique_ptr<Updater> makeUpdater(bool configured = true) {
-        Updater::Setup setup;
+        Updater::Deps setup;
         if (configured) setup.source = {server.baseUrl(), server.baseUrl(), server.organisation()};
         setup.network = &network;
         setup.runner = runner;

@@ -59,7 +59,7 @@ protected:
         server.setCatalogue({12, 0, 0, 2});
         ASSERT_NE(server.start(), 0);
         serviceLocator().reset();
-        auto done = registerServices(true, ServicesSetup{[path = dir.filePath("prefs.ini")] {
+        auto done = registerServices(true, ServicesDeps{[path = dir.filePath("prefs.ini")] {
                                                              return std::make_shared<PreferencesStore>(path);
                                                          },
                                                          BuildSettings{}});
@@ -91,6 +91,7 @@ protected:
 
         dialogs = std::make_shared<DialogHost>(nullptr);
         serviceLocator().registerInstance(dialogs);
+        DialogHost::installSingleton(dialogs.get());
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QQmlComponent component(engine.get());

@@ -19,7 +19,7 @@ Json devices() {
 class AccountPageModelTest : public SyncTest {
 protected:
     std::unique_ptr<AccountViewModel> make() {
-        return std::make_unique<AccountViewModel>(AccountViewModel::Setup{
+        return std::make_unique<AccountViewModel>(AccountViewModel::Deps{
             auth, [this] { return std::make_shared<SyncServiceImpl>(context()); }, [this](const QString& t) { copied << t; }, &clock,
             [this] { ++signInShown; }, [this] { return QtFuture::makeReadyFuture(confirmAnswer); }});
     }
@@ -39,15 +39,16 @@ TEST_F(AccountPageModelTest, LoadsTheSwitchAndTheDevicesOnce) {
     setDocument(true);
     auth->claims = {{"sync_enabled", true}};
     auto vm = make();
-    ASSERT_TRUE(waitUntil([&] { return vm->devices().size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return vm->devices()->rowCount() == 2; }));
     EXPECT_TRUE(vm->signedIn());
     EXPECT_EQ(vm->email(), "ann@example.com");
     EXPECT_EQ(vm->userId(), "u1");
     EXPECT_TRUE(vm->cloudSync());
-    const auto first = vm->devices()[0].toMap();
-    EXPECT_EQ(first["name"].toString(), "Phone");
-    EXPECT_EQ(first["icon"].toInt(), 0xE4A3);
-    EXPECT_EQ(vm->devices()[1].toMap()["icon"].toInt(), 0xE185);
+    using Row = AccountDevicesModel::Row;
+    EXPECT_EQ(vm->devices()->rows(), (QList<Row>{{"d1", "Phone", 0xE4A3}, {"d2", "Desk", 0xE185}}));
+    const QModelIndex first = vm->devices()->index(0);
+    EXPECT_EQ(first.data(AccountDevicesModel::NameRole).toString(), "Phone");
+    EXPECT_EQ(first.data(AccountDevicesModel::IconRole).toInt(), 0xE4A3);
 
     vm->copyUserId();
     EXPECT_EQ(copied, QStringList{"u1"});
@@ -65,7 +66,34 @@ TEST_F(AccountPageModelTest, LoadsTheSwitchAndTheDevicesOnce) {
     server.setAnswer("GET", "/sync/user", SyncAnswer{502, "down", "text/plain"});
     auto again = make();
     ASSERT_TRUE(waitFor(again->load()));
-    EXPECT_TRUE(again->devices().isEmpty());
+    EXPECT_EQ(again->devices()->rowCount(), 0);
+}
+
+TEST_F(AccountPageModelTest, AReadAfterASwitchChangesTheDeviceRowsInPlace) {
+    setDocument(true);
+    auth->claims = {{"sync_enabled", false}};
+    auto vm = make();
+    ASSERT_TRUE(waitUntil([&] { return vm->devices()->rowCount() == 2; }));
+
+    // The desk is renamed and a television comes in.
+    Json changed = devices();
+    changed[1]["name"] = "Office";
+    changed.push_back({{"id", "d3"}, {"name", "Living room"}, {"customName", ""}, {"firstSeenDate", "2024-01-01T00:00:00Z"},
+                       {"lastSeenDate", "2024-01-01T00:00:00Z"}, {"isAllowed", true}, {"platform", "androidTv"}});
+    server.setDocument({{"uid", "u1"}, {"devices", changed}, {"playlists", Json::array()}, {"deletedPlaylists", Json::array()},
+                        {"disabledPlaylists", Json::array()}, {"favorites", Json::array()}, {"pending", Json::array()},
+                        {"groups", Json::array()}});
+    QSignalSpy resets(vm->devices(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(vm->devices(), &QAbstractItemModel::dataChanged);
+    QSignalSpy inserts(vm->devices(), &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(waitFor(vm->load()));
+    using Row = AccountDevicesModel::Row;
+    EXPECT_EQ(vm->devices()->rows(), (QList<Row>{{"d1", "Phone", 0xE4A3}, {"d2", "Office", 0xE185}, {"d3", "Living room", 0xE687}}));
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex().row(), 1);
+    ASSERT_EQ(inserts.size(), 1);
+    EXPECT_EQ(inserts[0][1].toInt(), 2);
 }
 
 TEST_F(AccountPageModelTest, ASecondSwitchChangeWhileBusyIsIgnored) {

@@ -54,6 +54,7 @@ protected:
         // What opening a page from the application reads.
         auto& r = serviceLocator();
         r.registerInstance<HomeState>(home);
+        HomeStateImpl::installSingleton(home.get());
         r.registerInstance<MovieService>(movieService);
         r.registerInstance<SeriesService>(seriesService);
 

@@ -58,7 +58,7 @@ protected:
     DetailsPageWindow() { imagesFromFake = true; }
     void SetUp() override {
         DetailsTest::SetUp();
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.installerPath = m_dir.filePath(QStringLiteral("Update.exe"));
         // The page is pushed over an empty root page: the home frame is not under test here.
         setup.homePage = QUrl(QStringLiteral("qrc:/qt/qml/Vireo/App/Root/qml/EmptyPage.qml"));

@@ -1,6 +1,5 @@
 // The rows model behind the home pages: in-place updates and a long row in a real view.
 #include "core/records/channellistitem.h"
-#include "core/registry/servicelocator.h"
 #include "screens/home/homerowsmodel.h"
 #include "tests/screens/home/homefakes.h"
 #include "tests/viewsupport.h"
@@ -57,8 +56,7 @@ struct RowsModelTest : ::testing::Test {
 struct RowsWindowTest : RowsModelTest {
     void showHomePage() {
         // The view reads the home state as its singleton.
-        serviceLocator().reset();
-        serviceLocator().registerInstance<HomeState>(std::shared_ptr<HomeState>(state.get(), [](HomeState*) {}));
+        HomeStateImpl::installSingleton(state.get());
         TileDeps tiles;
         // The featured row's header shows the item as given.
         tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Services{}, item); };
@@ -80,7 +78,7 @@ struct RowsWindowTest : RowsModelTest {
     void TearDown() override {
         window.reset();
         rows.reset();
-        serviceLocator().reset();
+        HomeStateImpl::uninstallSingleton();
     }
 
     AppTexts texts{QStringList{QStringLiteral("en")}};

@@ -1,20 +1,23 @@
 import QtQuick
 import QtQuick.Controls
-import Vireo.Ui.Dialogs
+import Vireo.App.Home
+import Vireo.Ui
 
-// The home page of the settings pages' window tests: pushes a page (a QML file) with its inputs
-// onto the application's navigator, which makes it and destroys it when it leaves.
+// The home page of the settings pages' window tests: the application's side panel, which opens
+// on a route when asked (SidePanelNavigator.show), as in the home frame.
 Page {
     id: home
     objectName: "testHome"
-
-    function open(url, properties) {
-        return Pages.pushPage(home, url, properties);
+    background: Rectangle {
+        color: Theme.background
     }
-    // Leaves the page on top.
+
+    // Back one page, as Escape does.
     function back() {
-        const navigator = Pages.nearestNavigator(home);
-        if (navigator && navigator.depth > 1)
-            navigator.pop();
+        panel.back();
+    }
+
+    SidePanel {
+        id: panel
     }
 }

@@ -42,9 +42,14 @@ TEST_F(HistoryTest, EachSegmentListsNewestFirstAndARemovalReloadsIt) {
     ASSERT_TRUE(waitUntil([&] { return rows.rowCount() == 2; }));
     EXPECT_EQ(names(rows), (QStringList{"Sport", "News"}));
 
-    // The row goes once the service reports the removal through the home state.
+    // The row goes once the service reports the removal through the home state; the other row
+    // stays where it is.
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
     model->remove(0);
     ASSERT_TRUE(waitUntil([&] { return names(rows) == QStringList{"News"}; }));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
 
     model->setSegment(HistoryViewModel::Movies);
     ASSERT_TRUE(waitUntil([&] { return names(rows) == QStringList({"Beta", "Alpha"}); }));

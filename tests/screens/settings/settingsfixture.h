@@ -6,8 +6,11 @@
 #include "core/channels/channelrepository.h"
 #include "core/channels/channelservice.h"
 #include "core/channels/nowplayingcache.h"
+#include "core/epg/epgrepository.h"
+#include "core/epg/epgservice.h"
 #include "core/paths.h"
-#include "core/registry/servicelocator.h"
+#include "core/playlists/playlistrepository.h"
+#include "core/playlists/playlistservice.h"
 #include "core/sync/syncservice.h"
 #include "core/vod/vodrepository.h"
 #include "core/vod/vodservice.h"
@@ -34,22 +37,12 @@ private:
     }
 };
 
-// A data store in a temporary folder and the real catalogue services over it, handed the
-// application's home state; the home state and the categories are on this thread's registry too,
-// for the views that read them.
+// A data store in a temporary folder and the real catalogue, playlist and guide-source services
+// over it, handed the application's home state; nobody is signed in to the cloud.
 class CatalogueFixture {
 public:
-    CatalogueFixture() {
-        overrideApplicationDirectory(dir.filePath(QStringLiteral("app")));
-        auto& r = serviceLocator();
-        r.reset();
-        r.registerInstance<HomeState>(home);
-        r.registerInstance<CategoryService>(categories);
-    }
-    ~CatalogueFixture() {
-        serviceLocator().reset();
-        overrideApplicationDirectory(std::nullopt);
-    }
+    CatalogueFixture() { overrideApplicationDirectory(dir.filePath(QStringLiteral("app"))); }
+    ~CatalogueFixture() { overrideApplicationDirectory(std::nullopt); }
 
     template <typename T>
     static T valueOf(FutureResult<T> future) {
@@ -124,6 +117,11 @@ public:
     std::shared_ptr<ChannelService> channels = std::make_shared<ChannelServiceImpl>(channelDeps());
     std::shared_ptr<MovieService> movies = std::make_shared<MovieServiceImpl>(movieDeps());
     std::shared_ptr<SeriesService> series = std::make_shared<SeriesServiceImpl>(seriesDeps());
+    std::shared_ptr<PlaylistRepository> playlistsStored = std::make_shared<RealmPlaylistRepository>();
+    std::shared_ptr<PlaylistService> playlists =
+        std::make_shared<PlaylistServiceImpl>(PlaylistServiceImpl::Deps{playlistsStored, {}, sync});
+    std::shared_ptr<EpgService> sources =
+        std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{std::make_shared<RealmEpgRepository>(), channels, nullptr});
 };
 
 } // namespace vireo::test

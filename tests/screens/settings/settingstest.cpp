@@ -7,6 +7,7 @@
 #include "sources/tasks/taskmanagerclient.h"
 #include "tests/fakes/xtream/fakextreamserver.h"
 #include "tests/screens/settings/settingsfakes.h"
+#include "tests/screens/settings/settingsfixture.h"
 #include "tests/sources/tasks/importservices.h"
 #include "tests/testsupport.h"
 #include "ui/dialogs/dialoghost.h"
@@ -18,24 +19,20 @@
 namespace vireo::test {
 namespace {
 
-class SettingsMenu : public ::testing::Test {
+class SettingsMenu : public ::testing::Test, public CatalogueFixture {
 protected:
-    void SetUp() override {
-        overrideApplicationDirectory(dir.filePath(QStringLiteral("app")));
-        serviceLocator().reset();
-        registerImportServices(serviceLocator());
-        playlists = serviceLocator().get<PlaylistService>();
-        sources = serviceLocator().get<EpgService>();
-    }
-    void TearDown() override {
-        playlists.reset();
-        sources.reset();
-        serviceLocator().reset();
-        overrideApplicationDirectory(std::nullopt);
-    }
     std::unique_ptr<SettingsViewModel> make(QFuture<Result<QString>> version, LegalPages legal = {}) {
-        return std::make_unique<SettingsViewModel>(playlists, sources, auth, version, legal,
-                                                   [this](const QUrl& url) { opened << url; return true; });
+        SettingsViewModel::Deps deps;
+        deps.playlists = playlists;
+        deps.sources = sources;
+        deps.auth = auth;
+        deps.version = version;
+        deps.legal = legal;
+        deps.openUrl = [this](const QUrl& url) {
+            opened << url;
+            return true;
+        };
+        return std::make_unique<SettingsViewModel>(std::move(deps));
     }
     PlaylistInfo savePlaylist(const QString& id, const QString& name, const QString& url) {
         PlaylistInfo p;
@@ -53,9 +50,6 @@ protected:
         return out;
     }
 
-    QTemporaryDir dir;
-    std::shared_ptr<PlaylistService> playlists;
-    std::shared_ptr<EpgService> sources;
     std::shared_ptr<TestAuth> auth = std::make_shared<TestAuth>();
     QList<QUrl> opened;
 };
@@ -79,6 +73,9 @@ TEST_F(SettingsMenu, ListsFollowTheStore) {
     ASSERT_TRUE(waitFor(sources->saveSource(added)));
     ASSERT_TRUE(waitUntil([&] { return titles(*model->sources()).contains(QStringLiteral("Extra guide|")); }));
 
+    // Single changes reach the rows in place: the rows around them stay.
+    QSignalSpy resets(model->playlists(), &QAbstractItemModel::modelReset);
+    QSignalSpy removed(model->playlists(), &QAbstractItemModel::rowsRemoved);
     auto renamed = playlists->findById(QStringLiteral("XC_aaaa0001"));
     ASSERT_TRUE(waitFor(renamed));
     PlaylistInfo p = renamed.result().value();
@@ -87,6 +84,9 @@ TEST_F(SettingsMenu, ListsFollowTheStore) {
     ASSERT_TRUE(waitUntil([&] { return titles(*model->playlists()).contains(QStringLiteral("Renamed|tv.example")); }));
     ASSERT_TRUE(waitFor(playlists->remove(QStringLiteral("XC_aaaa0002"), false)));
     ASSERT_TRUE(waitUntil([&] { return model->playlists()->count() == 1; }));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 2) << "the renamed row, then the removed one";
+    EXPECT_EQ(titles(*model->playlists()), QStringList{QStringLiteral("Renamed|tv.example")});
 }
 
 TEST_F(SettingsMenu, VersionAccountAndLegalPages) {
@@ -139,7 +139,8 @@ protected:
         SettingsMenu::SetUp();
         opened = savePlaylist(QStringLiteral("XC_ed170001"), QStringLiteral("Living room"),
                               QStringLiteral("http://tv.example:8080?password=secret"));
-        model = std::make_unique<PlaylistEditorViewModel>(opened, playlists, sources, auth, tasks, &dialogs);
+        model = std::make_unique<PlaylistEditorViewModel>(PlaylistEditorViewModel::Deps{playlists, sources, auth, tasks, &dialogs},
+                                                          opened);
         ASSERT_TRUE(waitUntil([&] { return model->port() == QStringLiteral("8080"); }));
     }
     void TearDown() override {
@@ -241,11 +242,13 @@ TEST_F(SettingsMenu, AnImportEndingWhileTheEditorChangesRowsLosesNothing) {
             registerImportServices(serviceLocator());
             return QtFuture::makeReadyFuture(taskDepsFrom(serviceLocator()));
         },
-        TaskWorkerOptions{PlaylistImportOptions{std::chrono::milliseconds(0)}}, taskManagerDepsFrom(serviceLocator()));
+        TaskWorkerOptions{PlaylistImportOptions{std::chrono::milliseconds(0)}},
+        TaskManagerClient::Deps{home, std::make_shared<WatchEpgWorker>(false),
+                                playlistsStored, playlists});
     ASSERT_TRUE(waitFor(spawned));
     std::shared_ptr<TaskManagerClient> tasks = spawned.result();
     DialogHost dialogs{nullptr};
-    PlaylistEditorViewModel model(opened, playlists, sources, auth, tasks, &dialogs);
+    PlaylistEditorViewModel model(PlaylistEditorViewModel::Deps{playlists, sources, auth, tasks, &dialogs}, opened);
 
     // The moment the import's end arrives (its stamp has just begun), four rows change at once.
     QObject context;

@@ -1,4 +1,5 @@
 // The settings pages in a real window: each driven by its controls, with a screenshot.
+#include "app/home/settingpages.h"
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
 #include "app/root/approot.h"
@@ -12,7 +13,8 @@
 #include "screens/settings/appinfoviewmodel.h"
 #include "screens/settings/historyviewmodel.h"
 #include "screens/settings/playersettingsviewmodel.h"
-#include "screens/settings/settingsmodels.h"
+#include "screens/settings/registration.h"
+#include "tests/screens/settings/settingsfakes.h"
 #include "sources/providers/queryencoding.h"
 #include "sources/tasks/taskmanager.h"
 #include "sources/useragent/useragent.h"
@@ -56,11 +58,12 @@ public:
     QList<QUrl> opened;
 };
 
-// The application's root in a window whose home page pushes the settings pages; drives them.
+// The application's root in a window whose home page holds the application's side panel;
+// opens the settings pages on it as the home frame does, and drives them.
 class SettingsWindow {
 public:
     void setUp(const QString& dataDir) {
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.platform = std::make_shared<Platform>();
         setup.installerPath = QDir(dataDir).filePath(QStringLiteral("Update.exe"));
         setup.homePage = QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/SettingsTestHome.qml"));
@@ -69,7 +72,8 @@ public:
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QString error;
-        window.reset(createMainAppWindow(*engine, 640, 720, &error));
+        // The panel is a third of the window wide.
+        window.reset(createMainAppWindow(*engine, 1800, 860, &error));
         ASSERT_TRUE(window) << error.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         hostPage = findItem(window.get(), QStringLiteral("testHome"));
@@ -79,42 +83,30 @@ public:
         // The pages go before the window: a page's menu that outlives its window's focus scope
         // crashes the window's teardown.
         if (window)
-            if (auto* navigator = findItem(window.get(), QStringLiteral("appNavigator")))
+            if (auto* navigator = findItem(window.get(), QStringLiteral("settingsNavigator")))
                 QMetaObject::invokeMethod(navigator, "clear");
         QCoreApplication::processEvents();
         window.reset();
         engine.reset();
-        models.clear();
         EXPECT_TRUE(warnings.warnings().isEmpty()) << warnings.warnings().join(QStringLiteral("\n")).toStdString();
     }
 
-    // The view model of a page, kept until the window has gone.
-    template <typename T, typename... Args>
-    T& makeModel(Args&&... args) {
-        models.push_back(std::make_unique<T>(std::forward<Args>(args)...));
-        return static_cast<T&>(*models.back());
-    }
-
-    // Pushes the page (a file of the module, or a full address) with its inputs and waits until
-    // the named item shows.
-    void open(const QString& page, const QVariantMap& properties, const QString& shown) {
-        QVariant pushed;
-        const QString url = page.contains(QLatin1Char(':')) ? page : kModule + page;
-        QMetaObject::invokeMethod(hostPage, "open", Q_RETURN_ARG(QVariant, pushed), Q_ARG(QVariant, url),
-                                  Q_ARG(QVariant, properties));
-        ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), shown) != nullptr; })) << page.toStdString();
+    // Opens the side panel on the settings menu with the route's page on top, as the home frame
+    // asks for it, and waits until the named item shows.
+    void open(Route::Page route, const QVariantMap& arguments, const QString& shown) {
+        root->sidePanel()->show(route, arguments);
+        ASSERT_TRUE(waitUntil([&] { return findItem(window.get(), shown) != nullptr; })) << Route::nameOf(route).toStdString();
         settle();
     }
-    // Waits for the navigator's transition to end, so items stand where they are drawn.
+    // Waits until the panel has slid in and the navigator's transition has ended, so items stand
+    // where they are drawn.
     void settle() {
-        auto* navigator = findItem(window.get(), QStringLiteral("appNavigator"));
-        ASSERT_TRUE(navigator);
-        EXPECT_TRUE(waitUntil([&] { return !navigator->property("busy").toBool(); }));
+        auto* navigator = findItem(window.get(), QStringLiteral("settingsNavigator"));
+        QObject* panel = findAll(window.get(), QStringLiteral("sidePanel")).value(0);
+        ASSERT_TRUE(navigator && panel);
+        EXPECT_TRUE(waitUntil([&] { return panel->property("opened").toBool() && !navigator->property("busy").toBool(); }));
     }
-    void open(const QString& page, QObject* viewModel, const QString& shown) {
-        open(page, QVariantMap{{QStringLiteral("viewModel"), QVariant::fromValue(viewModel)}}, shown);
-    }
-    // Leaves the page on top and waits for the navigator's transition to end.
+    // Leaves the page on top, as Escape does, and waits for the navigator's transition to end.
     void back() {
         QMetaObject::invokeMethod(hostPage, "back");
         settle();
@@ -151,31 +143,51 @@ public:
         for (const QChar c : text) QTest::keyClick(window.get(), c.toLatin1());
     }
     void shoot(const QString& name) {
-        QTest::mouseMove(window.get(), QPoint(window->width() - 2, window->height() - 2)); // no row hovered
+        QTest::mouseMove(window.get(), QPoint(2, window->height() - 2)); // no row hovered
         ASSERT_TRUE(waitUntilSettled(window.get())) << name.toStdString();
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral(QT_TESTCASE_BUILDDIR "/") + name + QStringLiteral(".png")));
     }
 
     QmlWarningCapture warnings;
-    std::vector<std::unique_ptr<QObject>> models;
     AppRoot* root = nullptr;
     std::unique_ptr<QQmlEngine> engine;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* hostPage = nullptr;
 };
 
+// The pages over the services of a store file in a temporary folder: each route of the side
+// panel that a test opens makes its view model over them.
 class SettingsView : public ::testing::Test, public CatalogueFixture, public SettingsWindow {
 protected:
-    void SetUp() override { setUp(dir.path()); }
-    void TearDown() override { tearDown(); }
+    void SetUp() override {
+        setUp(dir.path());
+        addRoute(Route::SettingsMenu, [this] {
+            SettingsViewModel::Deps deps;
+            deps.playlists = playlists;
+            deps.sources = sources;
+            deps.auth = auth;
+            deps.version = QtFuture::makeReadyFuture(Result<QString>::success(QStringLiteral("1.0.0")));
+            return std::make_unique<SettingsViewModel>(std::move(deps));
+        });
+    }
+    void TearDown() override {
+        tearDown();
+        serviceLocator().reset(); // the root and its objects
+    }
+
+    // The route's page, with the view model that make makes when it opens.
+    void addRoute(Route::Page route, std::function<std::unique_ptr<QObject>()> make) {
+        root->sidePanel()->addRoute(route, [route, make](const QVariantMap&) { return RoutePage{settingsPageUrl(route), make()}; });
+    }
 
     PreferencesStore store{dir.filePath(QStringLiteral("prefs.json"))};
     PlayerPreferences preferences{store};
+    std::shared_ptr<TestAuth> auth = std::make_shared<TestAuth>();
 };
 
 TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
-    auto& model = makeModel<PlayerSettingsViewModel>(&preferences);
-    open(QStringLiteral("PlayerSettingsPage.qml"), &model, QStringLiteral("playerSettingsPage"));
+    addRoute(Route::PlayerSettings, [this] { return std::make_unique<PlayerSettingsViewModel>(&preferences); });
+    open(Route::PlayerSettings, {}, QStringLiteral("playerSettingsPage"));
     EXPECT_EQ(text(QStringLiteral("fastForwardValue")), QStringLiteral("10 seconds"));
     EXPECT_EQ(text(QStringLiteral("subtitlesPercent")), QStringLiteral("100%"));
     shoot(QStringLiteral("PlayerSettingsPage-defaults"));
@@ -220,8 +232,10 @@ TEST_F(SettingsView, PlayerSettingsPageChangesThePreferencesThePlayerReads) {
 TEST_F(SettingsView, SettingsPageAppInfoShowsNothingUntilTheVersionIsKnown) {
     QPromise<Result<QString>> version;
     version.start();
-    auto& model = makeModel<AppInfoViewModel>(version.future(), Result<QString>::success(QStringLiteral("Linux")));
-    open(QStringLiteral("AppInfoPage.qml"), &model, QStringLiteral("appInfoPage"));
+    addRoute(Route::AppInfo, [&] {
+        return std::make_unique<AppInfoViewModel>(version.future(), Result<QString>::success(QStringLiteral("Linux")));
+    });
+    open(Route::AppInfo, {}, QStringLiteral("appInfoPage"));
     auto* content = qobject_cast<QQuickItem*>(findAll(window.get(), QStringLiteral("appInfoContent")).value(0));
     ASSERT_TRUE(content);
     EXPECT_FALSE(content->isVisible()) << "nothing is shown while the version is read";
@@ -239,9 +253,11 @@ TEST_F(SettingsView, SettingsPageAppInfoShowsNothingUntilTheVersionIsKnown) {
     failed.start();
     failed.addResult(Result<QString>::failure(AppError(QStringLiteral("The application version is unknown"))));
     failed.finish();
-    auto& unknown = makeModel<AppInfoViewModel>(failed.future(),
-                                                Result<QString>::failure(AppError(QStringLiteral("Unsupported platform"))));
-    open(QStringLiteral("AppInfoPage.qml"), &unknown, QStringLiteral("appInfoPage"));
+    addRoute(Route::AppInfo, [&] {
+        return std::make_unique<AppInfoViewModel>(failed.future(),
+                                                  Result<QString>::failure(AppError(QStringLiteral("Unsupported platform"))));
+    });
+    open(Route::AppInfo, {}, QStringLiteral("appInfoPage"));
     EXPECT_TRUE(waitText(QStringLiteral("appInfoVersion"), QStringLiteral("App version: Unknown")));
     EXPECT_EQ(text(QStringLiteral("appInfoPlatform")), QStringLiteral("Platform: "));
 }
@@ -249,13 +265,19 @@ TEST_F(SettingsView, SettingsPageAppInfoShowsNothingUntilTheVersionIsKnown) {
 TEST_F(SettingsView, HistoryPageListsBySegmentAndRemoves) {
     watchChannels({QStringLiteral("News"), QStringLiteral("Sport")});
     watchMovies({QStringLiteral("Alpha")});
-    auto& model = makeModel<HistoryViewModel>(channels, movies, series, *home);
-    open(QStringLiteral("HistoryPage.qml"), &model, QStringLiteral("historyRow1"));
+    HistoryViewModel* model = nullptr;
+    addRoute(Route::History, [&] {
+        auto made = std::make_unique<HistoryViewModel>(channels, movies, series, *home);
+        model = made.get();
+        return made;
+    });
+    open(Route::History, {}, QStringLiteral("historyRow1"));
+    ASSERT_TRUE(model);
     EXPECT_EQ(read(QStringLiteral("historyRow0"), "title").toString(), QStringLiteral("Sport"));
     shoot(QStringLiteral("HistoryPage"));
 
     click(window.get(), item(QStringLiteral("historyRemove0")));
-    ASSERT_TRUE(waitUntil([&] { return model.entries()->rowCount() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return model->entries()->rowCount() == 1; }));
     EXPECT_EQ(read(QStringLiteral("historyRow0"), "title").toString(), QStringLiteral("News"));
 
     click(window.get(), item(QStringLiteral("historySegment1")));
@@ -263,7 +285,7 @@ TEST_F(SettingsView, HistoryPageListsBySegmentAndRemoves) {
         auto* row = findItem(window.get(), QStringLiteral("historyRow0"));
         return row && row->property("title").toString() == QStringLiteral("Alpha");
     }));
-    EXPECT_EQ(model.segment(), HistoryViewModel::Movies);
+    EXPECT_EQ(model->segment(), HistoryViewModel::Movies);
     shoot(QStringLiteral("HistoryPage-movies"));
 }
 
@@ -276,12 +298,11 @@ protected:
         server.setCatalogue({6, 0, 0, 2});
         ASSERT_NE(server.start(), 0);
         serviceLocator().reset();
-        auto done = registerServices(true, ServicesSetup{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
+        auto done = registerServices(true, ServicesDeps{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
                                                              return std::make_shared<PreferencesStore>(path);
                                                          },
                                                          BuildSettings{}});
         ASSERT_TRUE(waitFor(done, 30s));
-        SettingsModels::instance().setLegalPages({QStringLiteral("legal.example"), QStringLiteral("vireo")});
         // Start-up makes the player's preferences once for the process; so do these tests.
         if (!PlayerPreferences::instance()) {
             static QTemporaryDir prefsDir;
@@ -289,10 +310,11 @@ protected:
             PlayerPreferences::create(prefs);
         }
         setUp(dir.path());
+        // The side panel's routes as the application's wiring registers them.
+        registerSidePanelPages(*root->sidePanel(), serviceLocator(), {QStringLiteral("legal.example"), QStringLiteral("vireo")});
     }
     void TearDown() override {
         tearDown();
-        SettingsModels::instance().setLegalPages(LegalPages::fromBuild());
         serviceLocator().reset();
         overrideApplicationDirectory(std::nullopt);
     }
@@ -377,7 +399,7 @@ protected:
     }
     // Opens the settings menu, then the page one of its rows opens.
     void openFromMenu(const QString& row, const QString& shown) {
-        open(SettingsModels::instance().pageFor(QStringLiteral("/")).toString(), QVariantMap(), row);
+        open(Route::SettingsMenu, {}, row);
         click(window.get(), item(row));
         ASSERT_TRUE(item(shown));
         settle();
@@ -437,8 +459,7 @@ protected:
 };
 
 TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
-    open(SettingsModels::instance().pageFor(QStringLiteral("/")).toString(), QVariantMap(),
-         QStringLiteral("settingsPage"));
+    open(Route::SettingsMenu, {}, QStringLiteral("settingsPage"));
     auto version = appVersionText(systemPlatformInfo());
     ASSERT_TRUE(waitFor(version));
     ASSERT_TRUE(version.result().isSuccess());
@@ -499,8 +520,7 @@ TEST_F(SettingsAppView, SettingsPageOpensItsPagesAndAddsAGuideSource) {
 }
 
 TEST_F(SettingsAppView, SettingsPageAppInfoRouteShowsTheApplicationsVersion) {
-    open(SettingsModels::instance().pageFor(QStringLiteral("/app_info")).toString(), QVariantMap(),
-         QStringLiteral("appInfoPage"));
+    open(Route::AppInfo, {}, QStringLiteral("appInfoPage"));
     auto version = appVersionText(systemPlatformInfo());
     ASSERT_TRUE(waitFor(version));
     ASSERT_TRUE(version.result().isSuccess());
@@ -521,8 +541,7 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
         if (kind == CategoryType::live) ++homeLive;
     });
     const QVariantMap live{{QStringLiteral("playlistId"), p.id}, {QStringLiteral("kind"), 0}};
-    open(SettingsModels::instance().pageFor(QStringLiteral("/category_visibility")).toString(), live,
-         QStringLiteral("categoryRow1"));
+    open(Route::CategoryVisibility, live, QStringLiteral("categoryRow1"));
     click(window.get(), item(QStringLiteral("categoryRowSwitch0")));
     ASSERT_TRUE(waitUntil([&] { return visibleLiveCategories(p.id).size() == 1; })) << "the category is stored hidden";
     EXPECT_EQ(visibleLiveCategories(p.id).first().id, before.at(1).id);
@@ -551,8 +570,7 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
     const QString hiddenChannel = listed.result().value().first().name;
     ASSERT_TRUE(waitUntil([&] { return homeRecentChannels().contains(hiddenChannel); })) << "the home lists the channel";
     homeLive = 0;
-    open(SettingsModels::instance().pageFor(QStringLiteral("/content_visibility")).toString(), live,
-         QStringLiteral("itemRow0"));
+    open(Route::ContentVisibility, live, QStringLiteral("itemRow0"));
     click(window.get(), item(QStringLiteral("itemRowSwitch0")));
     ASSERT_TRUE(waitUntil([&] { return visible() == count - 1; }));
     ASSERT_TRUE(waitUntil([&] { return !read(QStringLiteral("itemRowSwitch0"), "checked").toBool(); }))
@@ -565,8 +583,7 @@ TEST_F(SettingsAppView, VisibilityPageHidesCategoriesAndChannelsAndTheHomeFollow
     ASSERT_TRUE(waitUntil([&] { return !homeRecentChannels().contains(hiddenChannel); })) << "the home lists leave it out";
 
     // Shown again, it comes back to the home lists once the page closes.
-    open(SettingsModels::instance().pageFor(QStringLiteral("/content_visibility")).toString(), live,
-         QStringLiteral("itemRow0"));
+    open(Route::ContentVisibility, live, QStringLiteral("itemRow0"));
     click(window.get(), item(QStringLiteral("itemRowSwitch0")));
     ASSERT_TRUE(waitUntil([&] { return visible() == count; }));
     back();

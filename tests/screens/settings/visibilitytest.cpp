@@ -10,7 +10,6 @@ namespace {
 class VisibilityTest : public ::testing::Test, public CatalogueFixture {
 protected:
     void SetUp() override {
-        categories = serviceLocator().get<CategoryService>();
         QList<Category> list;
         for (int i = 0; i < 3; ++i) {
             Category c;
@@ -28,7 +27,6 @@ protected:
         for (const auto& r : m.rows()) out << r.visible;
         return out;
     }
-    std::shared_ptr<CategoryService> categories;
 };
 
 TEST_F(VisibilityTest, CategorySwitchesAndTheBulkAction) {
@@ -36,10 +34,13 @@ TEST_F(VisibilityTest, CategorySwitchesAndTheBulkAction) {
     ASSERT_TRUE(waitUntil([&] { return model.categories()->count() == 3; }));
     EXPECT_EQ(shown(*model.categories()), (QList<bool>{true, true, true}));
 
-    QSignalSpy pushed(&model, &CategoryVisibilityViewModel::loaded);
+    QSignalSpy resets(model.categories(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(model.categories(), &QAbstractItemModel::rowsInserted);
     model.setVisible(1, false);
     ASSERT_TRUE(waitUntil([&] { return shown(*model.categories()) == QList<bool>{true, false, true}; }))
         << "the home state's visibility subject reloads the page";
+    EXPECT_EQ(resets.count(), 0) << "one switch changes its row alone";
+    EXPECT_EQ(inserted.count(), 1);
 
     EXPECT_TRUE(model.allVisibleNext());
     model.toggleAll();
@@ -62,8 +63,8 @@ TEST_F(VisibilityTest, HiddenChannelsAreListedAndTheHomeLearnsOnClose) {
     auto watch = home->visibilityChanged().subscribe(&context, [&](const CategoryType& t) {
         if (t == CategoryType::live) ++homeLive;
     });
-    auto model = std::make_unique<ContentVisibilityViewModel>(QStringLiteral("XC_a"), CategoryType::live, categories,
-                                                              channels, movies, series, *home);
+    auto model = std::make_unique<ContentVisibilityViewModel>(
+        ContentVisibilityViewModel::Deps{categories, channels, movies, series, home.get()}, QStringLiteral("XC_a"), CategoryType::live);
     ASSERT_TRUE(waitUntil([&] { return model->items()->count() == 2; }));
     EXPECT_EQ(model->selectedCategory(), 0);
     EXPECT_EQ(model->categoryNames(), (QStringList{QStringLiteral("Live 0"), QStringLiteral("Live 1"), QStringLiteral("Live 2")}));

@@ -33,7 +33,7 @@ protected:
     // The page the root view opens on: the test home page, or the application's home frame.
     virtual QUrl homePage() const { return QUrl::fromLocalFile(QStringLiteral(VIREO_SCREENS_TEST_DIR "/ScreensTestHome.qml")); }
     // Called after the import, before the root view is installed.
-    virtual void prepareRoot(AppRoot::Setup&) {}
+    virtual void prepareRoot(AppRoot::Deps&) {}
 
     void SetUp() override {
         using namespace std::chrono_literals;
@@ -41,14 +41,14 @@ protected:
         server.setCatalogue(catalogue());
         ASSERT_NE(server.start(), 0);
         serviceLocator().reset();
-        auto done = registerServices(true, ServicesSetup{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
+        auto done = registerServices(true, ServicesDeps{[path = dir.filePath(QStringLiteral("prefs.ini"))] {
                                                              return std::make_shared<PreferencesStore>(path);
                                                          },
                                                          BuildSettings{}});
         ASSERT_TRUE(waitFor(done, 30s));
         importPlaylist();
 
-        AppRoot::Setup setup;
+        AppRoot::Deps setup;
         setup.installerPath = dir.filePath(QStringLiteral("Update.exe"));
         setup.homePage = homePage();
         setup.preferredLanguages = QStringList{QStringLiteral("en_US")};

@@ -4,7 +4,6 @@
 #include "core/channels/channelservice.h"
 #include "core/records/channellistitem.h"
 #include "core/vod/vodservice.h"
-#include "app/account/accountpages.h"
 #include "app/home/homeframe.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/mpvplayercontroller.h"
@@ -171,7 +170,7 @@ TEST_F(ContextMenuView, VodMenuOpensAtThePointerAndTogglesMyList) {
 class SearchView : public ScreensView {
 protected:
     XtreamCatalogueSize catalogue() const override { return {4, 24, 10, 1}; }
-    QUrl homePage() const override { return AppRoot::Setup{}.homePage; }
+    QUrl homePage() const override { return AppRoot::Deps{}.homePage; }
     void SetUp() override {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::OpenGL); // the live preview draws with OpenGL
         QString error;
@@ -181,14 +180,13 @@ protected:
         if (HasFatalFailure()) return;
         installHomeFrame(player, serviceLocator()); // its texts come from the root's localisation
     }
-    void prepareRoot(AppRoot::Setup& setup) override {
+    void prepareRoot(AppRoot::Deps& setup) override {
         prefsStore = std::make_unique<PreferencesStore>(dir.filePath(QStringLiteral("player.ini")));
         prefs = std::make_unique<PlayerPreferences>(*prefsStore);
         MpvEngineOptions options;
         options.extraProperties = {{QStringLiteral("ao"), QStringLiteral("null")}};
         player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
         ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
-        AccountPages::install(BuildSettings{}); // the welcome block's sign-in offer
         setup.providers.homeState = serviceLocator().get<HomeState>();
         setup.providers.playerPreferences = prefs.get();
         setup.providers.playerController = player;

@@ -40,7 +40,7 @@ struct WizardTest : ::testing::Test {
     std::shared_ptr<FakePlaylists> playlists = std::make_shared<FakePlaylists>();
     std::shared_ptr<SignedIn> auth = std::make_shared<SignedIn>();
     std::shared_ptr<RecordingTasks> tasks = std::make_shared<RecordingTasks>();
-    AddPlaylistModel model{AddPlaylistModel::Services{playlists, auth, tasks}};
+    AddPlaylistModel model{AddPlaylistModel::Deps{playlists, auth, tasks}};
 
     void SetUp() override {
         playlists->providerData.value.url = "http://prov.example:8080?username=u&password=p";
@@ -156,7 +156,7 @@ TEST_F(WizardTest, CloudQuestionOnlyForXtreamWithASignedInUser) {
     EXPECT_EQ(tasks->enqueued.size(), 1);
 
     // A 1-Stream account is never offered to the cloud.
-    AddPlaylistModel oneStream{AddPlaylistModel::Services{playlists, auth, tasks}};
+    AddPlaylistModel oneStream{AddPlaylistModel::Deps{playlists, auth, tasks}};
     playlists->providerData.value.providerType = ProviderType::oneStream;
     QSignalSpy accepted(&oneStream, &AddPlaylistModel::accepted);
     QSignalSpy asked2(&oneStream, &AddPlaylistModel::cloudQuestionRequested);

@@ -20,7 +20,7 @@ protected:
         ASSERT_NE(server.start(), 0);
         server.setCatalogue({40, 10, 6, 4});
         serviceLocator().reset();
-        auto done = registerServices(true, ServicesSetup{[path = dir.filePath("prefs.ini")] {
+        auto done = registerServices(true, ServicesDeps{[path = dir.filePath("prefs.ini")] {
                                                              return std::make_shared<PreferencesStore>(path);
                                                          },
                                                          BuildSettings{}});
@@ -126,7 +126,7 @@ TEST_F(ImportEndToEnd, APlaylistAndItsGuideImportedByTheTaskWorker) {
 
 TEST(TaskWorkerRegistry, TheWorkerHasEveryEntryButTheTaskManager) {
     QTemporaryDir dir;
-    ServicesSetup setup{[path = dir.filePath("prefs.ini")] { return std::make_shared<PreferencesStore>(path); },
+    ServicesDeps setup{[path = dir.filePath("prefs.ini")] { return std::make_shared<PreferencesStore>(path); },
                         BuildSettings{}};
     std::atomic<int> taskManager{-1}, playlists{-1};
     auto spawned = TaskManagerClient::spawn([&] {

@@ -38,7 +38,7 @@ protected:
         // The card's content asks for a view model of another type: it is not made.
         write("Mistyped.qml", "import QtQuick\nItem { required property Item viewModel }\n");
         host = std::make_shared<DialogHost>(nullptr);
-        serviceLocator().registerInstance(host);
+        DialogHost::installSingleton(host.get());
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
