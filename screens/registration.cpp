@@ -8,8 +8,8 @@ namespace vireo {
 
 namespace {
 // Every one is required: a missing registration stops the start, naming the type.
-HomeStateServices homeStateServices(ServiceLocator& r) {
-    return HomeStateServices{r.get<PlaylistService>(), r.get<CategoryService>(), r.get<ChannelService>(), r.get<MovieService>(),
+HomeStateImpl::Deps homeStateDeps(ServiceLocator& r) {
+    return HomeStateImpl::Deps{r.get<PlaylistService>(), r.get<CategoryService>(), r.get<ChannelService>(), r.get<MovieService>(),
                              r.get<SeriesService>(), r.get<HomePreferences>(), r.get<AuthService>(), {}};
 }
 } // namespace
@@ -18,7 +18,7 @@ void registerScreenServices(ServiceLocator& r, std::shared_ptr<PreferencesStore>
                             std::function<void(HomeStateImpl*)> homeMade) {
     r.registerLazySingleton<HomePreferences>([p = std::move(preferences)] { return std::make_shared<HomePreferences>(p); });
     r.registerLazySingleton<HomeState>([&r, homeMade = std::move(homeMade)] {
-        auto home = std::make_shared<HomeStateImpl>(homeStateServices(r));
+        auto home = std::make_shared<HomeStateImpl>(homeStateDeps(r));
         if (homeMade) homeMade(home.get());
         return home;
     });

@@ -43,6 +43,9 @@ enum Page {
     SignIn,
     // The add-playlist wizard on a card over the application; no arguments.
     AddPlaylist,
+    // The playlist picker, on a card over the home frame: no arguments. Done with true once a
+    // playlist is picked, with "addPlaylist" for its add tile.
+    PlaylistPicker,
 };
 Q_ENUM_NS(Page)
 

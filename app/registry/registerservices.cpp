@@ -36,15 +36,15 @@ namespace vireo {
 namespace {
 // A movie or series tile opens its page on the application's navigator (registered once the root
 // is installed, so looked up when a tile is pressed).
-RowItemsModel::TileActions vodTiles(ServiceLocator& r) {
-    RowItemsModel::TileActions tiles;
+TileDeps vodTiles(ServiceLocator& r) {
+    TileDeps tiles;
     tiles.openDetails = [&r](const VodItem& item) { openVodDetails(*r.get<RouteNavigator>(), item); };
     tiles.makeHeader = [&r](const VodItem& item) { return makeVodHeader(item, *r.get<RouteNavigator>(), r); };
     return tiles;
 }
 
-HomeModels::Services homeModelsServices(ServiceLocator& r) {
-    HomeModels::Services s;
+HomeModels::Deps homeModelsDeps(ServiceLocator& r) {
+    HomeModels::Deps s;
     s.home = r.get<HomeState>();
     s.playlists = r.get<PlaylistService>();
     s.preferences = r.get<HomePreferences>();
@@ -55,8 +55,8 @@ HomeModels::Services homeModelsServices(ServiceLocator& r) {
     return s;
 }
 
-SearchViewModel::Services searchServices(ServiceLocator& r) {
-    SearchViewModel::Services s;
+SearchViewModel::Deps searchDeps(ServiceLocator& r) {
+    SearchViewModel::Deps s;
     s.movies = r.get<MovieService>();
     s.series = r.get<SeriesService>();
     s.channels = r.get<ChannelService>();
@@ -89,9 +89,9 @@ void registerServiceEntries(ServiceLocator& r, const ServiceEntriesDeps& c, bool
                          [home] { home->loadChannelRows(); });
     });
     // Made on the interface thread at the views' first read; keeps query and results while the app runs.
-    r.registerLazySingleton<SearchViewModel>([&r] { return std::make_shared<SearchViewModel>(searchServices(r)); });
+    r.registerLazySingleton<SearchViewModel>([&r] { return std::make_shared<SearchViewModel>(searchDeps(r)); });
     registerHomeFrame(r);
-    r.registerLazySingleton<HomeModels>([&r] { return std::make_shared<HomeModels>(homeModelsServices(r)); });
+    r.registerLazySingleton<HomeModels>([&r] { return std::make_shared<HomeModels>(homeModelsDeps(r)); });
     r.registerLazySingleton<ItemMenus>([&r] {
         GuideContext guide;
         guide.guide = r.get<EpgService>();

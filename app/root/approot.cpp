@@ -11,6 +11,7 @@
 #include "player/pages/registration.h"
 #include "screens/category/registration.h"
 #include "screens/details/registration.h"
+#include "screens/home/registration.h"
 #include "screens/wizard/registration.h"
 #include "sources/useragent/useragent.h"
 
@@ -86,6 +87,8 @@ AppRoot* AppRoot::install(Deps deps) {
     registerDetailsPages(*root->navigator(), *root->dialogs(), registry);
     registerCategoryPages(*root->dialogs(), *root->navigator(), registry);
     registerWizardPages(*root->dialogs(), registry);
+    // And the home frame's: the playlist picker.
+    registerHomeCards(*root->dialogs(), registry);
     return root.get();
 }
 

@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     const int count = 5000;
     QTemporaryDir dir;
     overrideApplicationDirectory(dir.filePath("app"));
-    auto home = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    auto home = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
     HomeStateImpl::installSingleton(home.get()); // for the views that read it
 
     const ContentId categoryId{QStringLiteral("XC_bench"), IntExternalId{7}};

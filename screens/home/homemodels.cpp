@@ -1,48 +1,40 @@
 #include "screens/home/homemodels.h"
 
-#include "screens/home/homerowsmodel.h"
 #include "screens/home/homestateimpl.h"
 #include "screens/home/playlistpicker.h"
 #include "screens/home/refreshbanner.h"
 
-#include <QDateTime>
-#include <QQmlEngine>
-#include <algorithm>
-
 namespace vireo {
 
-namespace {
-// Kept by its view: an object handed to QML without a parent is the garbage collector's.
-template <typename T>
-T* owned(T* model) {
-    QQmlEngine::setObjectOwnership(model, QQmlEngine::CppOwnership);
-    return model;
-}
-} // namespace
+HomeModels::HomeModels(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
 
-HomeModels::HomeModels(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
+HomeModels::~HomeModels() = default;
 
-HomeStateImpl* HomeModels::state() const { return dynamic_cast<HomeStateImpl*>(m_services.home.get()); }
+HomeStateImpl* HomeModels::state() const { return dynamic_cast<HomeStateImpl*>(m_deps.home.get()); }
 
-HomeRowsModel* HomeModels::rows(int page, QObject* owner) const {
-    const auto which = HomeRowsModel::Page(std::clamp(page, int(HomeRowsModel::HomePage), int(HomeRowsModel::SeriesPage)));
-    return owned(new HomeRowsModel(state(), m_services.texts, which, m_services.tiles, owner));
+HomeRowsModel* HomeModels::rows(HomeRowsModel::Page page) {
+    HomeRowsModel*& rows = m_rows[page];
+    if (!rows) rows = new HomeRowsModel(state(), m_deps.texts, page, m_deps.tiles, this);
+    return rows;
 }
 
-PlaylistPickerViewModel* HomeModels::picker(QObject* owner) const {
-    return owned(new PlaylistPickerViewModel(m_services.playlists, m_services.preferences, state(), owner));
+HomeRowsModel* HomeModels::homeRows() { return rows(HomeRowsModel::HomePage); }
+HomeRowsModel* HomeModels::movieRows() { return rows(HomeRowsModel::MoviesPage); }
+HomeRowsModel* HomeModels::seriesRows() { return rows(HomeRowsModel::SeriesPage); }
+
+CurrentPlaylistBadgeModel* HomeModels::badge() {
+    if (!m_badge) m_badge = new CurrentPlaylistBadgeModel(state(), m_deps.preferences, this);
+    return m_badge;
 }
 
-CurrentPlaylistBadgeModel* HomeModels::badge(QObject* owner) const {
-    return owned(new CurrentPlaylistBadgeModel(state(), m_services.preferences, owner));
+RefreshBannerModel* HomeModels::refreshBanner() {
+    if (!m_banner) m_banner = new RefreshBannerModel(state(), m_deps.tasks, this);
+    return m_banner;
 }
 
-RefreshBannerModel* HomeModels::refreshBanner(QObject* owner) const {
-    return owned(new RefreshBannerModel(state(), m_services.tasks, owner));
-}
-
-RefreshReminder* HomeModels::reminder(QObject* owner) const {
-    return owned(new RefreshReminder(state(), m_services.playlists, m_services.tasks, m_services.now, owner));
+RefreshReminder* HomeModels::reminder() {
+    if (!m_reminder) m_reminder = new RefreshReminder(state(), m_deps.playlists, m_deps.tasks, m_deps.now, this);
+    return m_reminder;
 }
 
 } // namespace vireo

@@ -2,7 +2,6 @@
 
 #include "core/home/homestate.h"
 #include "core/playlists/playlistservice.h"
-#include "core/records/content.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homerows.h"
 #include "screens/home/homerowsmodel.h"
@@ -10,7 +9,6 @@
 #include "ui/registrysingleton.h"
 
 #include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
@@ -18,47 +16,58 @@
 namespace vireo {
 
 class HomeStateImpl;
-class PlaylistPickerViewModel;
 class CurrentPlaylistBadgeModel;
 class RefreshBannerModel;
 class RefreshReminder;
 
-Q_MOC_INCLUDE("screens/home/homerowsmodel.h")
 Q_MOC_INCLUDE("screens/home/playlistpicker.h")
 Q_MOC_INCLUDE("screens/home/refreshbanner.h")
 
-// Makes the view models of the home views over the services handed in by the wiring; each is a
-// child of the view that shows it.
+// The view models of the home frame over the services the wiring hands in: the home frame hands
+// each to the view that shows it. Each is made at its first read and kept, as the frame keeps
+// its sections, while the application runs.
 class HomeModels : public QObject, public RegistrySingleton<HomeModels> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // The rows of the home, movies and series sections.
+    Q_PROPERTY(vireo::HomeRowsModel* homeRows READ homeRows CONSTANT FINAL)
+    Q_PROPERTY(vireo::HomeRowsModel* movieRows READ movieRows CONSTANT FINAL)
+    Q_PROPERTY(vireo::HomeRowsModel* seriesRows READ seriesRows CONSTANT FINAL)
+    Q_PROPERTY(vireo::CurrentPlaylistBadgeModel* badge READ badge CONSTANT FINAL)
+    Q_PROPERTY(vireo::RefreshBannerModel* refreshBanner READ refreshBanner CONSTANT FINAL)
+    Q_PROPERTY(vireo::RefreshReminder* reminder READ reminder CONSTANT FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<HomeState> home;
         std::shared_ptr<PlaylistService> playlists;
         std::shared_ptr<HomePreferences> preferences;
         // None: no banner and no refresh from the reminder (a registry without the task worker).
         std::shared_ptr<TaskManager> tasks;
         std::function<qint64()> now;
-        // What a movie or series tile leads to.
-        RowItemsModel::TileActions tiles;
+        TileDeps tiles;
         HomeRowTexts texts;
     };
-    explicit HomeModels(Services services, QObject* parent = nullptr);
+    explicit HomeModels(Deps deps, QObject* parent = nullptr);
+    ~HomeModels() override;
 
-    // page: HomeRowsModel::Page.
-    Q_INVOKABLE vireo::HomeRowsModel* rows(int page, QObject* owner) const;
-    Q_INVOKABLE vireo::PlaylistPickerViewModel* picker(QObject* owner) const;
-    Q_INVOKABLE vireo::CurrentPlaylistBadgeModel* badge(QObject* owner) const;
-    Q_INVOKABLE vireo::RefreshBannerModel* refreshBanner(QObject* owner) const;
-    Q_INVOKABLE vireo::RefreshReminder* reminder(QObject* owner) const;
+    HomeRowsModel* homeRows();
+    HomeRowsModel* movieRows();
+    HomeRowsModel* seriesRows();
+    CurrentPlaylistBadgeModel* badge();
+    RefreshBannerModel* refreshBanner();
+    RefreshReminder* reminder();
 
 private:
     HomeStateImpl* state() const;
+    HomeRowsModel* rows(HomeRowsModel::Page page);
 
-    Services m_services;
+    Deps m_deps;
+    HomeRowsModel* m_rows[3] = {};
+    CurrentPlaylistBadgeModel* m_badge = nullptr;
+    RefreshBannerModel* m_banner = nullptr;
+    RefreshReminder* m_reminder = nullptr;
 };
 
 } // namespace vireo

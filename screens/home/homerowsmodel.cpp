@@ -5,7 +5,6 @@
 #include "screens/home/homestateimpl.h"
 
 #include <QDateTime>
-#include <QQmlEngine>
 #include <algorithm>
 #include <QTimer>
 
@@ -36,8 +35,8 @@ bool sameSource(const RowItemsModel::Source& a, const RowItemsModel::Source& b) 
 }
 } // namespace
 
-RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent, TileActions actions)
-    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_actions(std::move(actions)) {}
+RowItemsModel::RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent, TileDeps tiles)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_tiles(std::move(tiles)) {}
 
 int RowItemsModel::sourceLength(const Source& source) {
     return std::visit(
@@ -108,23 +107,46 @@ QVariant RowItemsModel::data(const QModelIndex& index, int role) const {
 void RowItemsModel::setSource(Source source, const std::optional<ChannelFilter>& filter) {
     m_filter = filter;
     const int before = rowCount();
+    const int after = sourceLength(source);
     if (sameSource(source, m_source)) {
         // Nothing to show anew.
-    } else if (source.index() == m_source.index() && sourceLength(source) == before && before > 0) {
-        // A reload of as many items keeps the tiles: a reset would rebuild every tile under the
-        // pointer and lose a press that is under way on one.
+    } else if (source.index() == m_source.index() || before == 0 || after == 0) {
+        // The tiles change in place: a reset would rebuild every tile under the pointer and lose a
+        // press that is under way on one. Rows are not matched by item: a row may hold thousands.
+        const int kept = std::min(before, after);
+        if (after < before) beginRemoveRows({}, after, before - 1);
+        else if (after > before) beginInsertRows({}, before, after - 1);
         m_source = std::move(source);
-        emit dataChanged(index(0), index(before - 1));
+        if (after < before) endRemoveRows();
+        else if (after > before) endInsertRows();
+        if (kept > 0) emit dataChanged(index(0), index(kept - 1));
     } else {
         beginResetModel();
         m_source = std::move(source);
         endResetModel();
     }
+    updateHeaders();
     if (!m_loaded) {
         m_loaded = true;
         emit loadedChanged();
     }
     if (before != rowCount()) emit countChanged();
+}
+
+void RowItemsModel::showHeaders() {
+    if (m_headers) return;
+    m_headers = new VodHeadersModel(m_tiles.makeHeader, this);
+    updateHeaders();
+}
+
+void RowItemsModel::updateHeaders() {
+    if (!m_headers) return;
+    const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
+    QList<VodItem> items;
+    // A featured row is short: all its items are read.
+    if (vods && *vods)
+        for (qsizetype i = 0; i < (*vods)->length(); ++i) items << (*vods)->at(i);
+    m_headers->setItems(items);
 }
 
 void RowItemsModel::ensureLoaded() {
@@ -141,18 +163,10 @@ void RowItemsModel::playChannel(int index) {
     m_state->setSection(HomeScreenEnum::liveTv);
 }
 
-QVariantMap RowItemsModel::item(int index) const {
-    if (index < 0 || index >= rowCount() || !std::holds_alternative<PagedResultPtr<VodRef>>(m_source)) return {};
-    const QModelIndex i = this->index(index);
-    return {{QStringLiteral("key"), data(i, KeyRole)},         {QStringLiteral("title"), data(i, TitleRole)},
-            {QStringLiteral("series"), data(i, SeriesRole)},   {QStringLiteral("image"), data(i, ImageRole)},
-            {QStringLiteral("overview"), data(i, OverviewRole)}, {QStringLiteral("rating"), data(i, RatingRole)}};
-}
-
 void RowItemsModel::openDetails(int index) const {
     const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
     if (!vods || !*vods || index < 0 || index >= rowCount()) return;
-    if (m_actions.openDetails) m_actions.openDetails((*vods)->at(index));
+    if (m_tiles.openDetails) m_tiles.openDetails((*vods)->at(index));
 }
 
 QVariant RowItemsModel::channelItem(int index) const {
@@ -169,22 +183,8 @@ QVariantMap RowItemsModel::vodItem(int index) const {
             {QStringLiteral("key"), vodOf(item).identifier.key()}};
 }
 
-VodHeaderViewModel* RowItemsModel::header(int index, QObject* owner) const {
-    const auto* vods = std::get_if<PagedResultPtr<VodRef>>(&m_source);
-    if (!vods || !*vods || !m_actions.makeHeader || index < 0 || index >= rowCount()) return nullptr;
-    // Kept by its view: an object handed to QML without a parent is the garbage collector's. The
-    // view's earlier header (of the item shown there before) goes.
-    if (owner)
-        for (auto* earlier : owner->findChildren<VodHeaderViewModel*>(Qt::FindDirectChildrenOnly)) earlier->deleteLater();
-    VodHeaderViewModel* header = m_actions.makeHeader((*vods)->at(index));
-    header->setParent(owner);
-    QQmlEngine::setObjectOwnership(header, QQmlEngine::CppOwnership);
-    return header;
-}
-
-HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page, RowItemsModel::TileActions actions,
-                             QObject* parent)
-    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_actions(std::move(actions)),
+HomeRowsModel::HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page, TileDeps tiles, QObject* parent)
+    : QAbstractListModel(parent), m_state(state), m_texts(std::move(texts)), m_tiles(std::move(tiles)),
       m_page(page) {
     if (m_state) connect(m_state, &HomeState::changed, this, &HomeRowsModel::scheduleRebuild);
     rebuildNow();
@@ -231,7 +231,7 @@ std::shared_ptr<VodCategoryRow> HomeRowsModel::categoryRow(const Category& categ
 // tile model itself is looked at on this thread only.
 HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
     Row row;
-    auto* items = new RowItemsModel(m_state, m_texts, this, m_actions);
+    auto* items = new RowItemsModel(m_state, m_texts, this, m_tiles);
     row.items = items;
     std::visit(
         [&](const auto& r) {
@@ -272,6 +272,7 @@ HomeRowsModel::Row HomeRowsModel::makeRow(const HomeRow& homeRow) {
             } else {
                 row.kind = QStringLiteral("featured");
                 row.title = r->title;
+                items->showHeaders();
                 items->setSource(r->items);
             }
         },

@@ -2,6 +2,7 @@
 
 #include "screens/details/vodheaderviewmodel.h"
 #include "screens/home/homerows.h"
+#include "screens/home/vodheadersmodel.h"
 
 #include <QAbstractListModel>
 #include <QHash>
@@ -13,6 +14,13 @@ namespace vireo {
 
 class HomeStateImpl;
 
+// What a movie or series tile leads to, handed in by the wiring: its details page, and the view
+// model of its header in the featured row. A tile without them does nothing.
+struct TileDeps {
+    std::function<void(const VodItem&)> openDetails;
+    VodHeadersModel::MakeHeader makeHeader;
+};
+
 // The tiles of one home row. Elements are read from the row's paged list only when a tile asks
 // for them, so a row of thousands of items costs only the tiles on screen.
 class RowItemsModel : public QAbstractListModel {
@@ -23,6 +31,8 @@ class RowItemsModel : public QAbstractListModel {
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged FINAL)
     // The kind (CategoryType) of the row's category, -1 for a row of no category.
     Q_PROPERTY(int categoryType READ categoryType CONSTANT FINAL)
+    // The pages of a featured row, one header per item; none for any other row.
+    Q_PROPERTY(vireo::VodHeadersModel* headers READ headers CONSTANT FINAL)
 
 public:
     enum Role {
@@ -34,13 +44,7 @@ public:
     };
     using Source = std::variant<std::monostate, PagedResultPtr<VodRef>, PagedResultPtr<Channel>, QList<Category>>;
 
-    // What a movie or series tile leads to, handed in by the wiring: its details page, and the
-    // view model of its header in the featured row. A tile without them does nothing.
-    struct TileActions {
-        std::function<void(const VodItem&)> openDetails;
-        std::function<VodHeaderViewModel*(const VodItem&)> makeHeader;
-    };
-    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr, TileActions actions = {});
+    RowItemsModel(HomeStateImpl* state, HomeRowTexts texts, QObject* parent = nullptr, TileDeps tiles = {});
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -50,6 +54,9 @@ public:
     bool loaded() const { return m_loaded; }
     int categoryType() const { return m_categoryType; }
     void setCategoryType(CategoryType type) { m_categoryType = int(type); }
+    VodHeadersModel* headers() const { return m_headers; }
+    // Makes the row's headers (once, before a view reads the row), kept in step with its items.
+    void showHeaders();
     void setSource(Source source, const std::optional<ChannelFilter>& filter = std::nullopt);
     const Source& source() const { return m_source; }
     // Where a row of channels lists them: what its cards hand to the live-TV section and the menus.
@@ -60,8 +67,6 @@ public:
     Q_INVOKABLE void ensureLoaded();
     // A tile's click on a channel: the live-TV section plays it.
     Q_INVOKABLE void playChannel(int index);
-    // What a click on a movie or series tile shows: kind, key, title, overview, image, rating.
-    Q_INVOKABLE QVariantMap item(int index) const;
     // A click on a movie or series tile: the item's details page.
     Q_INVOKABLE void openDetails(int index) const;
     // What the item menus act on: the channel at an index as the row lists it (a
@@ -69,9 +74,6 @@ public:
     // series, empty for anything else.
     Q_INVOKABLE QVariant channelItem(int index) const;
     Q_INVOKABLE QVariantMap vodItem(int index) const;
-    // The featured carousel's header of the item at an index, a child of owner (the view that
-    // shows it); none for an index out of range.
-    Q_INVOKABLE vireo::VodHeaderViewModel* header(int index, QObject* owner) const;
 
 signals:
     void countChanged();
@@ -79,13 +81,15 @@ signals:
 
 private:
     static int sourceLength(const Source& source);
+    void updateHeaders();
 
     HomeStateImpl* m_state;
     HomeRowTexts m_texts;
     Source m_source;
     std::optional<ChannelFilter> m_filter;
     std::function<void()> m_start;
-    TileActions m_actions;
+    TileDeps m_tiles;
+    VodHeadersModel* m_headers = nullptr;
     int m_categoryType = -1;
     bool m_loaded = false;
 };
@@ -105,7 +109,7 @@ public:
     enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
 
     HomeRowsModel(HomeStateImpl* state, HomeRowTexts texts, Page page = HomePage,
-                  RowItemsModel::TileActions actions = {}, QObject* parent = nullptr);
+                  TileDeps tiles = {}, QObject* parent = nullptr);
 
     Page page() const { return m_page; }
     int count() const { return int(m_rows.size()); }
@@ -134,7 +138,7 @@ private:
 
     QPointer<HomeStateImpl> m_state;
     HomeRowTexts m_texts;
-    RowItemsModel::TileActions m_actions;
+    TileDeps m_tiles;
     Page m_page = HomePage;
     QList<Row> m_rows;
     QHash<QString, std::shared_ptr<VodCategoryRow>> m_categoryRows;

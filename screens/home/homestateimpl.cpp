@@ -29,10 +29,10 @@ QFuture<void> allDone(QList<QFuture<T>> futures) {
 }
 } // namespace
 
-HomeStateImpl::HomeStateImpl(Clock& clock, QObject* parent) : HomeStateImpl(HomeStateServices{}, clock, parent) {}
+HomeStateImpl::HomeStateImpl(Clock& clock, QObject* parent) : HomeStateImpl(Deps{}, clock, parent) {}
 
-HomeStateImpl::HomeStateImpl(HomeStateServices services, Clock& clock, QObject* parent)
-    : HomeState(parent), m_clock(clock), m_services(std::move(services)) {
+HomeStateImpl::HomeStateImpl(Deps deps, Clock& clock, QObject* parent)
+    : HomeState(parent), m_clock(clock), m_deps(std::move(deps)) {
     start();
 }
 
@@ -57,17 +57,17 @@ void HomeStateImpl::start() {
         loadChannelRows();
     });
     m_subscriptions += m_refreshTick.subscribe(this, [this](qint64) { reloadEverything(); });
-    if (m_services.auth) {
-        m_accountDebounced = debounce(m_services.auth->accountChanges(), kAccountDebounce, m_clock);
+    if (m_deps.auth) {
+        m_accountDebounced = debounce(m_deps.auth->accountChanges(), kAccountDebounce, m_clock);
         m_subscriptions += m_accountDebounced->subscribe(this, [this](const std::optional<Account>& account) {
-            if (m_services.onAccount) m_services.onAccount(account);
+            if (m_deps.onAccount) m_deps.onAccount(account);
         });
     }
-    if (!m_services.playlists) return;
-    m_playlistStream = m_services.playlists->watchAll();
+    if (!m_deps.playlists) return;
+    m_playlistStream = m_deps.playlists->watchAll();
     if (m_playlistStream)
         m_subscriptions += m_playlistStream->subscribe(this, [this](const QList<PlaylistInfo>& all) { onPlaylists(all); });
-    fold(m_services.playlists->findAll()
+    fold(m_deps.playlists->findAll()
              .then([](const QList<PlaylistInfo>& all) { return Success(all); })
              .onFailed([](const std::exception& e) { return Failure<QList<PlaylistInfo>>(AppError(QString::fromUtf8(e.what()))); }),
          this,
@@ -110,7 +110,7 @@ void HomeStateImpl::setWindowSize(WindowSize size) {
 }
 
 std::optional<PlaylistInfo> HomeStateImpl::initialChoice(const QList<PlaylistInfo>& playlists) const {
-    const auto stored = m_services.preferences ? m_services.preferences->latestSelectedPlaylist() : std::nullopt;
+    const auto stored = m_deps.preferences ? m_deps.preferences->latestSelectedPlaylist() : std::nullopt;
     if (stored) {
         for (const auto& playlist : playlists)
             if (playlist.id == *stored) return playlist;
@@ -138,7 +138,7 @@ void HomeStateImpl::selectPlaylist(const std::optional<PlaylistInfo>& playlist) 
     m_currentPlaylist = playlist;
     notifyChanged(&HomeStateImpl::currentPlaylistChanged);
     m_refreshTick.push(m_clock.nowMs());
-    if (m_services.preferences) m_services.preferences->saveLatestPlaylist(idOf(playlist));
+    if (m_deps.preferences) m_deps.preferences->saveLatestPlaylist(idOf(playlist));
 }
 
 void HomeStateImpl::selectPlaylistById(const QString& playlistId) {
@@ -148,14 +148,14 @@ void HomeStateImpl::selectPlaylistById(const QString& playlistId) {
 
 QFuture<void> HomeStateImpl::loadCategories() {
     const quint64 generation = nextGeneration(Categories);
-    if (!m_currentPlaylist || !m_services.categories) {
+    if (!m_currentPlaylist || !m_deps.categories) {
         m_categories.clear();
         notifyChanged(&HomeStateImpl::categoriesChanged);
         return QtFuture::makeReadyFuture();
     }
     QList<FutureResult<QList<Category>>> reads;
     for (CategoryType type : {CategoryType::live, CategoryType::movies, CategoryType::series})
-        reads << m_services.categories->categories(m_currentPlaylist->id, type);
+        reads << m_deps.categories->categories(m_currentPlaylist->id, type);
     return mapFuture(allDone(reads), this, [this, reads, generation] {
         if (!isCurrent(Categories, generation)) return;
         QList<Category> visible;
@@ -172,12 +172,12 @@ QFuture<void> HomeStateImpl::loadCategories() {
 
 QFuture<void> HomeStateImpl::loadChannelRows() {
     const quint64 generation = nextGeneration(ChannelRows);
-    if (!m_currentPlaylist || !m_services.channels) {
+    if (!m_currentPlaylist || !m_deps.channels) {
         m_channelRows.clear();
         notifyChanged(&HomeStateImpl::channelRowsChanged);
         return QtFuture::makeReadyFuture();
     }
-    return fold(m_services.channels->liveFilters(m_currentPlaylist->id), this,
+    return fold(m_deps.channels->liveFilters(m_currentPlaylist->id), this,
                 [this, generation](const AppError&) {
                     if (!isCurrent(ChannelRows, generation)) return;
                     m_channelRows.clear();
@@ -187,7 +187,7 @@ QFuture<void> HomeStateImpl::loadChannelRows() {
                     if (!isCurrent(ChannelRows, generation)) return;
                     QList<std::shared_ptr<ChannelsRow>> rows;
                     for (const auto& filter : filters)
-                        if (!std::holds_alternative<Category>(filter)) rows << ChannelsRow::of(*m_services.channels, filter);
+                        if (!std::holds_alternative<Category>(filter)) rows << ChannelsRow::of(*m_deps.channels, filter);
                     m_channelRows = rows;
                     notifyChanged(&HomeStateImpl::channelRowsChanged);
                 });
@@ -229,11 +229,11 @@ QFuture<void> HomeStateImpl::loadVodLists(VodService<T>* service, VodLists<T>& l
 }
 
 QFuture<void> HomeStateImpl::loadMovieLists(VodListFlags flags) {
-    return loadVodLists<Movie>(m_services.movies.get(), m_movies, flags, MovieTrending, &HomeStateImpl::movieListsChanged);
+    return loadVodLists<Movie>(m_deps.movies.get(), m_movies, flags, MovieTrending, &HomeStateImpl::movieListsChanged);
 }
 
 QFuture<void> HomeStateImpl::loadSeriesLists(VodListFlags flags) {
-    return loadVodLists<Series>(m_services.series.get(), m_series, flags, SeriesTrending,
+    return loadVodLists<Series>(m_deps.series.get(), m_series, flags, SeriesTrending,
                                 &HomeStateImpl::seriesListsChanged);
 }
 

@@ -21,20 +21,6 @@ class QJSEngine;
 
 namespace vireo {
 
-// What the home state reads and follows. Any member may be missing (tests of the section and the
-// window size); the lists then stay empty.
-struct HomeStateServices {
-    std::shared_ptr<PlaylistService> playlists;
-    std::shared_ptr<CategoryService> categories;
-    std::shared_ptr<ChannelService> channels;
-    std::shared_ptr<MovieService> movies;
-    std::shared_ptr<SeriesService> series;
-    std::shared_ptr<HomePreferences> preferences;
-    std::shared_ptr<AuthService> auth;
-    // Told of every settled account change (the live-update connection); may be empty.
-    std::function<void(const std::optional<Account>&)> onAccount;
-};
-
 // The lists of one content kind that the home pages draw.
 template <typename T>
 struct VodLists {
@@ -87,9 +73,23 @@ public:
     static constexpr std::chrono::milliseconds kWindowSizeDelay{200};
     static constexpr std::chrono::milliseconds kAccountDebounce{2000};
 
+    // What the home state reads and follows. Any member may be missing (tests of the section and
+    // the window size); the lists then stay empty.
+    struct Deps {
+        std::shared_ptr<PlaylistService> playlists;
+        std::shared_ptr<CategoryService> categories;
+        std::shared_ptr<ChannelService> channels;
+        std::shared_ptr<MovieService> movies;
+        std::shared_ptr<SeriesService> series;
+        std::shared_ptr<HomePreferences> preferences;
+        std::shared_ptr<AuthService> auth;
+        // Told of every settled account change (the live-update connection); may be empty.
+        std::function<void(const std::optional<Account>&)> onAccount;
+    };
+
     // Not default-constructible on purpose: QML must take the registry's object from create().
     explicit HomeStateImpl(Clock& clock, QObject* parent = nullptr);
-    HomeStateImpl(HomeStateServices services, Clock& clock = Clock::system(), QObject* parent = nullptr);
+    HomeStateImpl(Deps deps, Clock& clock = Clock::system(), QObject* parent = nullptr);
     ~HomeStateImpl() override;
 
     HomeScreenEnum section() const override { return m_section; }
@@ -111,8 +111,8 @@ public:
     QString currentPlaylistId() const { return m_currentPlaylist ? m_currentPlaylist->id : QString(); }
     QString currentPlaylistName() const { return m_currentPlaylist ? m_currentPlaylist->name : QString(); }
     bool hasPlaylists() const { return !m_playlists.isEmpty(); }
-    MovieService* movieService() const { return m_services.movies.get(); }
-    SeriesService* seriesService() const { return m_services.series.get(); }
+    MovieService* movieService() const { return m_deps.movies.get(); }
+    SeriesService* seriesService() const { return m_deps.series.get(); }
     const QList<Category>& categories() const { return m_categories; }
     const VodLists<Movie>& movies() const { return m_movies; }
     const VodLists<Series>& series() const { return m_series; }
@@ -158,7 +158,7 @@ private:
     void notifyChanged(void (HomeStateImpl::*signal)());
 
     Clock& m_clock;
-    HomeStateServices m_services;
+    Deps m_deps;
     HomeScreenEnum m_section = HomeScreenEnum::home;
     WindowSize m_windowSize;
     TimerHandle m_pendingSize;

@@ -23,7 +23,7 @@ QString firstCharacter(const QString& name);
 class PlaylistPickerViewModel : public RowChangesModel {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by HomeModels")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(int count READ count NOTIFY countChanged FINAL)
 
 public:

@@ -65,8 +65,11 @@ void RefreshReminder::check() {
             // import the wizard has just started), needs no reminder.
             if (playlist.id != id || isRefreshing(playlist.id, m_states) || playlist.refreshPreferences.lastRefresh == 0)
                 continue;
-            if (const auto hours = hoursSinceRefreshIfDue(playlist, m_now()))
-                emit reminderNeeded(playlist.id, playlist.name, int(*hours));
+            if (const auto hours = hoursSinceRefreshIfDue(playlist, m_now())) {
+                m_playlistName = playlist.name;
+                m_hours = int(*hours);
+                emit reminderNeeded(playlist.id, playlist.name, m_hours);
+            }
         }
     }).onFailed([](const std::exception&) {}); // a failed read skips this reminder
 }

@@ -50,6 +50,9 @@ class RefreshReminder : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by HomeModels")
+    // The playlist of the latest reminder and the whole hours since its last import.
+    Q_PROPERTY(QString playlistName READ playlistName NOTIFY reminderNeeded FINAL)
+    Q_PROPERTY(int hours READ hours NOTIFY reminderNeeded FINAL)
 
 public:
     RefreshReminder(HomeStateImpl* state, std::shared_ptr<PlaylistService> playlists, std::shared_ptr<TaskManager> tasks,
@@ -59,6 +62,8 @@ public:
     Q_INVOKABLE void start();
     Q_INVOKABLE void check();
     Q_INVOKABLE void refresh(const QString& playlistId);
+    QString playlistName() const { return m_playlistName; }
+    int hours() const { return m_hours; }
 
 signals:
     void reminderNeeded(const QString& playlistId, const QString& playlistName, int hours);
@@ -70,6 +75,8 @@ private:
     std::function<qint64()> m_now;
     std::shared_ptr<Observable<QList<TaskState>>> m_progress;
     QList<TaskState> m_states;
+    QString m_playlistName;
+    int m_hours = 0;
     SubscriptionList m_subscriptions;
 };
 

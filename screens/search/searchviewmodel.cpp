@@ -1,6 +1,5 @@
 #include "screens/search/searchviewmodel.h"
 
-#include "core/records/channellistitem.h"
 #include "core/records/displayname.h"
 #include "screens/home/homerowsmodel.h"
 #include "screens/home/homestateimpl.h"
@@ -41,7 +40,7 @@ QList<VodItem> asVods(const QList<T>& items) {
 
 } // namespace
 
-SearchRowsModel::SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, RowItemsModel::TileActions tiles,
+SearchRowsModel::SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, TileDeps tiles,
                                  QObject* parent)
     : QAbstractListModel(parent), m_home(std::move(home)), m_texts(std::move(texts)), m_tiles(std::move(tiles)) {}
 
@@ -67,23 +66,40 @@ QHash<int, QByteArray> SearchRowsModel::roleNames() const {
     return {{KindRole, "kind"}, {TitleRole, "title"}, {ItemsRole, "items"}, {CategoryKeyRole, "categoryKey"}};
 }
 
+RowItemsModel* SearchRowsModel::makeItems() {
+    return new RowItemsModel(dynamic_cast<HomeStateImpl*>(m_home.get()), m_texts, this, m_tiles);
+}
+
 void SearchRowsModel::setRows(QList<SearchRow> rows) {
-    const bool countChanges = rows.size() != m_rows.size();
-    beginResetModel(); // every search replaces all rows
-    const QList<RowItemsModel*> old = std::exchange(m_items, {});
-    m_rows = std::move(rows);
-    auto* home = dynamic_cast<HomeStateImpl*>(m_home.get());
-    for (const SearchRow& row : m_rows) {
-        auto* items = new RowItemsModel(home, m_texts, this, m_tiles);
-        if (row.kind == SearchRow::Kind::channels)
-            items->setSource(PagedResultPtr<Channel>(std::make_shared<ListPagedResult<Channel>>(row.channels)), row.filter);
-        else
-            items->setSource(PagedResultPtr<VodRef>(std::make_shared<ListPagedResult<VodRef>>(row.vods)));
-        m_items.append(items);
+    const qsizetype before = m_rows.size();
+    // The rows come in the order of their kinds, each kind at most once: a row of a kind found
+    // again keeps its place and its tiles, which take the new results.
+    for (qsizetype i = m_rows.size() - 1; i >= 0; --i) {
+        const auto kind = m_rows[i].kind;
+        if (std::any_of(rows.begin(), rows.end(), [kind](const SearchRow& r) { return r.kind == kind; })) continue;
+        beginRemoveRows({}, int(i), int(i));
+        m_rows.removeAt(i);
+        m_items.takeAt(i)->deleteLater(); // views may still hold it this turn
+        endRemoveRows();
     }
-    endResetModel();
-    for (RowItemsModel* items : old) items->deleteLater(); // views may still hold them this turn
-    if (countChanges) emit countChanged();
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i < m_rows.size() && m_rows[i].kind == rows[i].kind) {
+            const bool retitled = m_rows[i].title != rows[i].title;
+            m_rows[i] = rows[i];
+            if (retitled) emit dataChanged(index(int(i)), index(int(i)), {TitleRole});
+        } else {
+            beginInsertRows({}, int(i), int(i));
+            m_rows.insert(i, rows[i]);
+            m_items.insert(i, makeItems());
+            endInsertRows();
+        }
+        const SearchRow& row = m_rows[i];
+        if (row.kind == SearchRow::Kind::channels)
+            m_items[i]->setSource(PagedResultPtr<Channel>(std::make_shared<ListPagedResult<Channel>>(row.channels)), row.filter);
+        else
+            m_items[i]->setSource(PagedResultPtr<VodRef>(std::make_shared<ListPagedResult<VodRef>>(row.vods)));
+    }
+    if (m_rows.size() != before) emit countChanged();
 }
 
 SearchViewModel::Texts SearchViewModel::Texts::current() {
@@ -91,26 +107,9 @@ SearchViewModel::Texts SearchViewModel::Texts::current() {
     return {l.movies(), l.tvShows(), l.liveTvChannels()};
 }
 
-SearchViewModel::SearchViewModel(Services services, QObject* parent)
-    : QObject(parent), m_services(std::move(services)), m_rows(m_services.home, m_services.rowTexts, m_services.tiles, this) {
+SearchViewModel::SearchViewModel(Deps deps, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_rows(m_deps.home, m_deps.rowTexts, m_deps.tiles, this) {
     changed(); // the first pair: the empty text without the mode
-}
-
-QVariant SearchViewModel::channelItem(int row, int index) const {
-    const auto& rows = m_rows.rows();
-    if (row < 0 || row >= rows.size() || rows[row].kind != SearchRow::Kind::channels) return {};
-    const SearchRow& r = rows[row];
-    if (index < 0 || index >= r.channels.size()) return {};
-    return QVariant::fromValue(ChannelListItem{r.channels[index], r.filter});
-}
-
-QVariantMap SearchViewModel::vodItem(int row, int index) const {
-    const auto& rows = m_rows.rows();
-    if (row < 0 || row >= rows.size() || rows[row].kind == SearchRow::Kind::channels) return {};
-    if (index < 0 || index >= rows[row].vods.size()) return {};
-    const VodItem& item = rows[row].vods[index];
-    return {{QStringLiteral("type"), int(isSeries(item) ? CategoryType::series : CategoryType::movies)},
-            {QStringLiteral("key"), vodOf(item).identifier.key()}};
 }
 
 void SearchViewModel::setQuery(const QString& query) {
@@ -128,7 +127,7 @@ void SearchViewModel::toggleMode() {
 
 void SearchViewModel::changed() {
     ++m_generation;
-    m_debounce = m_services.clock->callAfter(m_services.debounce, this, [this] {
+    m_debounce = m_deps.clock->callAfter(m_deps.debounce, this, [this] {
         m_waiting = Request{m_query, m_distinct, m_generation};
         if (!m_running) startNext();
     });
@@ -143,28 +142,28 @@ void SearchViewModel::startNext() {
     auto rows = std::make_shared<QList<SearchRow>>();
     // One kind after the other: movies, series, channels.
     auto seriesFound =
-        thenOn(m_services.movies->search(limit, request.query), this,
+        thenOn(m_deps.movies->search(limit, request.query), this,
                [this, request, limit, rows](const Result<QList<Movie>>& movies) {
                    QList<Movie> found = valueOr(movies);
                    if (request.distinct) found = firstOfEachTitle(found);
                    if (!found.isEmpty())
-                       rows->append({SearchRow::Kind::movies, m_services.texts.movies, asVods(found), {}});
-                   return m_services.series->search(limit, request.query);
+                       rows->append({SearchRow::Kind::movies, m_deps.texts.movies, asVods(found), {}});
+                   return m_deps.series->search(limit, request.query);
                });
     auto channelsFound = thenOn(seriesFound, this, [this, request, limit, rows](const Result<QList<Series>>& series) {
         QList<Series> found = valueOr(series);
         if (request.distinct) found = firstOfEachTitle(found);
-        if (!found.isEmpty()) rows->append({SearchRow::Kind::series, m_services.texts.tvShows, asVods(found), {}});
-        return m_services.channels->search(limit, request.query);
+        if (!found.isEmpty()) rows->append({SearchRow::Kind::series, m_deps.texts.tvShows, asVods(found), {}});
+        return m_deps.channels->search(limit, request.query);
     });
     thenOn(channelsFound, this, [this, request, rows](const Result<QList<Channel>>& channels) {
         const QList<Channel> found = valueOr(channels);
         if (!found.isEmpty())
             rows->append({SearchRow::Kind::channels,
-                          m_services.texts.liveTvChannels,
+                          m_deps.texts.liveTvChannels,
                           {},
                           found,
-                          ChannelGroup{QString(), m_services.texts.liveTvChannels}});
+                          ChannelGroup{QString(), m_deps.texts.liveTvChannels}});
         finish(request, std::move(*rows));
     }).onFailed(this, [this, request] { finish(request, {}); });
 }

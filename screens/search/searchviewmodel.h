@@ -30,8 +30,9 @@ struct SearchRow {
     ChannelFilter filter = ChannelGroup{};
 };
 
-// The rows of the current results for the view, replaced as a whole after each search. Each row
-// is drawn as a home row: its kind ("vod" or "channels"), its title and the model of its tiles.
+// The rows of the current results for the view, changed in place after each search: a kind
+// found again keeps its row and tiles. Each row is drawn as a home row: its kind ("vod" or
+// "channels"), its title and the model of its tiles.
 class SearchRowsModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -41,7 +42,7 @@ class SearchRowsModel : public QAbstractListModel {
 public:
     enum Role { KindRole = Qt::UserRole + 1, TitleRole, ItemsRole, CategoryKeyRole };
     // The tiles act on the home state (a channel plays in the live-TV section).
-    SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, RowItemsModel::TileActions tiles,
+    SearchRowsModel(std::shared_ptr<HomeState> home, HomeRowTexts texts, TileDeps tiles,
                     QObject* parent = nullptr);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -54,9 +55,11 @@ signals:
     void countChanged();
 
 private:
+    RowItemsModel* makeItems();
+
     std::shared_ptr<HomeState> m_home;
     HomeRowTexts m_texts;
-    RowItemsModel::TileActions m_tiles;
+    TileDeps m_tiles;
     QList<SearchRow> m_rows;
     QList<RowItemsModel*> m_items;
 };
@@ -78,7 +81,7 @@ public:
         QString movies, tvShows, liveTvChannels;
         static Texts current();
     };
-    struct Services {
+    struct Deps {
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         std::shared_ptr<ChannelService> channels;
@@ -89,21 +92,16 @@ public:
         std::chrono::milliseconds debounce{1000};
         Clock* clock = &Clock::system();
         // What a movie or series tile of the results leads to.
-        RowItemsModel::TileActions tiles;
+        TileDeps tiles;
     };
 
-    explicit SearchViewModel(Services services, QObject* parent = nullptr);
+    explicit SearchViewModel(Deps deps, QObject* parent = nullptr);
 
     QString query() const { return m_query; }
     void setQuery(const QString& query);
     bool distinctTitles() const { return m_distinct; }
     Q_INVOKABLE void toggleMode();
     SearchRowsModel* rows() { return &m_rows; }
-    // The channel of a channels row as it is listed there (a ChannelListItem); invalid elsewhere.
-    Q_INVOKABLE QVariant channelItem(int row, int index) const;
-    // The kind (CategoryType) and key of a movie or series of a row, for its menu; empty elsewhere.
-    Q_INVOKABLE QVariantMap vodItem(int row, int index) const;
-
     // At most 20 of each kind below 4 characters (UTF-16 code units), else 50.
     static qint64 limitFor(const QString& query) { return query.size() < 4 ? 20 : 50; }
 
@@ -123,7 +121,7 @@ private:
     void startNext();
     void finish(const Request& request, QList<SearchRow> rows);
 
-    Services m_services;
+    Deps m_deps;
     QString m_query;
     bool m_distinct = false;
     TimerHandle m_debounce;

@@ -23,26 +23,14 @@ Page {
     }
 
     function openPlaylistPicker() {
-        DialogHost.showCardDialog(pickerDialog);
+        DialogHost.open(Route.PlaylistPicker, {}, result => {
+            if (result === "addPlaylist")
+                shell.showAddPlaylistWizard();
+        });
     }
     function showAddPlaylistWizard() {
         DialogHost.open(Route.AddPlaylist);
     }
-
-    // The dialogs' and sections' components reach the frame by its id. The sections are made by
-    // loaders, where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids
-    // only into bound components.
-    // qmllint disable unqualified
-    Component {
-        id: pickerDialog
-        PlaylistPicker {
-            onAddPlaylistRequested: {
-                done(null);
-                shell.showAddPlaylistWizard();
-            }
-        }
-    }
-    // qmllint enable unqualified
 
     // Top bar: 84 px over a gradient from black to transparent.
     Rectangle {
@@ -61,6 +49,7 @@ Page {
             anchors.rightMargin: 12
             spacing: 16
             CurrentPlaylistBadge {
+                viewModel: HomeModels.badge
                 onClicked: shell.openPlaylistPicker()
             }
             HomeSectionTabs {}
@@ -136,18 +125,20 @@ Page {
 
     PlaylistRefreshBanner {
         z: 6
+        viewModel: HomeModels.refreshBanner
         visible: opacity > 0 && HomeState.currentSection !== HomeState.SectionSearch && HomeState.currentSection !== HomeState.SectionSettings
         anchors.top: parent.top
         anchors.topMargin: 96
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
-    // qmllint disable unqualified
+    // The sections reach nothing of this file by its ids: a loader makes them, where Qt 6.4
+    // refuses a component bound to it.
     Component {
         id: homePage
         HomeContentSection {
-            page: HomeRowsModel.HomePage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            rows: HomeModels.homeRows
+            onAddPlaylistRequested: DialogHost.open(Route.AddPlaylist)
             signedIn: HomeFrame.signInOffer.signedIn
             onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
@@ -155,8 +146,8 @@ Page {
     Component {
         id: moviesPage
         HomeContentSection {
-            page: HomeRowsModel.MoviesPage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            rows: HomeModels.movieRows
+            onAddPlaylistRequested: DialogHost.open(Route.AddPlaylist)
             signedIn: HomeFrame.signInOffer.signedIn
             onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
@@ -164,8 +155,8 @@ Page {
     Component {
         id: seriesPage
         HomeContentSection {
-            page: HomeRowsModel.SeriesPage
-            onAddPlaylistRequested: shell.showAddPlaylistWizard()
+            rows: HomeModels.seriesRows
+            onAddPlaylistRequested: DialogHost.open(Route.AddPlaylist)
             signedIn: HomeFrame.signInOffer.signedIn
             onSignInRequested: HomeFrame.signInOffer.openSignIn()
         }
@@ -178,7 +169,6 @@ Page {
             onNewGroupRequested: Dialogs.showNewGroupDialog(HomeFrame.newGroupAction, AppLocalizations.addGroup)
         }
     }
-    // qmllint enable unqualified
     Component {
         id: searchBody
         SearchScreen {}
@@ -204,27 +194,21 @@ Page {
         }
     }
 
-    readonly property RefreshReminder reminder: HomeModels.reminder(shell)
+    readonly property RefreshReminder reminder: HomeModels.reminder
     Connections {
         target: shell.reminder
-        function onReminderNeeded(playlistId: string, playlistName: string, hours: int) {
-            reminderDialog.playlistId = playlistId;
-            reminderDialog.message = AppLocalizations.playlistNotRefreshed(playlistName, hours);
-            DialogHost.showPlatformDialog(reminderDialog.content, "Confirm dialog", result => {
+        function onReminderNeeded(playlistId: string) {
+            DialogHost.showPlatformDialog(reminderDialog, "Confirm dialog", result => {
                 if (result === true)
                     shell.reminder.refresh(playlistId);
             });
         }
     }
-    QtObject {
+    Component {
         id: reminderDialog
-        property string playlistId
-        property string message
-        property Component content: Component {
-            ConfirmContent {
-                title: AppLocalizations.information
-                message: reminderDialog.message // qmllint disable unqualified
-            }
+        ConfirmContent {
+            title: AppLocalizations.information
+            message: AppLocalizations.playlistNotRefreshed(HomeModels.reminder.playlistName, HomeModels.reminder.hours)
         }
     }
 

@@ -12,7 +12,7 @@ AbstractButton {
     implicitHeight: 32
     padding: 0
 
-    readonly property CurrentPlaylistBadgeModel viewModel: HomeModels.badge(badge)
+    required property CurrentPlaylistBadgeModel viewModel
 
     background: Rectangle {
         radius: 16

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
@@ -23,35 +25,26 @@ Item {
         highlightMoveDuration: 500
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        model: carousel.model
-        // The pages and dots reach the carousel by its ids. A page's header is made by a loader,
-        // where Qt 6.4 refuses a component bound to this file, and its qmllint follows ids only
-        // into bound components.
-        // qmllint disable unqualified
+        // None once the row is gone, while the carousel is being taken down.
+        model: carousel.model ? carousel.model.headers : null
         delegate: Item {
             id: page
             required property int index
-            required property string key
+            required property VodHeaderViewModel header
             objectName: "featuredPage" + index
             width: ListView.view.width
             height: ListView.view.height
-            // Made anew when the page shows another item; none while the row has no item here
-            // (the page is being taken down by a reload).
-            readonly property VodHeaderViewModel header: key.length > 0 && carousel.model ? carousel.model.header(index, page) : null
             // The page's offset from the centred place, in pages, within [-1, 1].
             readonly property real position: {
                 const p = width > 0 ? (x - ListView.view.contentX) / width : 0;
                 return isNaN(p) ? 0 : Math.max(-1, Math.min(1, p));
             }
 
-            Loader {
+            VodHeader {
                 anchors.fill: parent
-                active: page.header !== null
-                sourceComponent: VodHeader {
-                    viewModel: page.header
-                    pagePosition: page.position
-                    visibleFraction: 1 - Math.abs(pagePosition)
-                }
+                viewModel: page.header
+                pagePosition: page.position
+                visibleFraction: 1 - Math.abs(pagePosition)
             }
         }
     }
@@ -75,7 +68,7 @@ Item {
         spacing: 8
         Repeater {
             // One dot per item; the list of featured items is short.
-            model: carousel.model ? carousel.model.count : 0
+            model: pages.count
             delegate: Rectangle {
                 id: dot
                 required property int index
@@ -94,6 +87,5 @@ Item {
                 }
             }
         }
-        // qmllint enable unqualified
     }
 }

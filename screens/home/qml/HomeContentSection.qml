@@ -7,15 +7,14 @@ import Vireo.Screens.Home
 Item {
     id: section
 
-    // HomeRowsModel.Page, fixed when the section is made.
-    required property int page
+    // The rows of the section's page.
+    required property HomeRowsModel rows
     // Opens the add-playlist wizard / the sign-in screen; given by the home frame.
     signal addPlaylistRequested
     signal signInRequested
     // Somebody is signed in: the welcome block offers no sign-in.
     property bool signedIn: false
 
-    readonly property HomeRowsModel rows: HomeModels.rows(page, section)
     readonly property real contentWidth: Math.min(width, (HomeState.windowSize.height > 0 ? HomeState.windowSize.height - 56 : height) * 16 / 9)
 
     WelcomeBlock {

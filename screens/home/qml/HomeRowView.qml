@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.Screens.Tiles
 import Vireo.Ui.L10n
 import Vireo.Screens.Home
 import Vireo.Screens.Category
@@ -76,95 +75,38 @@ Item {
         }
     }
 
+    // The row's view by its kind, each a file of its own, so that its tiles are bound to it (a
+    // loader cannot make a component bound to this file under Qt 6.4).
     Loader {
         id: body
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: row.bodyHeight
-        sourceComponent: {
+        Component.onCompleted: {
             switch (row.kind) {
-            case "categories": return categoriesView;
-            case "trending": return trendingView;
-            case "featured": return featuredView;
-            default: return itemsView;
+            case "categories":
+            case "trending":
+                setSource("HorizontalGrid.qml", { items: row.items, kind: row.kind });
+                break;
+            case "featured":
+                setSource("FeaturedCarousel.qml", { model: row.items, title: row.title });
+                break;
+            default:
+                setSource("HorizontalRow.qml", { items: row.items, kind: row.kind });
             }
         }
     }
-
-    // The views and tiles below reach the row by its id. The tiles are made by the views of
-    // HorizontalRow and HorizontalGrid, where Qt 6.4 refuses a component bound to this file, and
-    // its qmllint follows ids only into bound components.
-    // qmllint disable unqualified
-    Component {
-        id: itemsView
-        HorizontalRow {
-            model: row.items
-            delegate: row.kind === "channels" ? channelCard : (row.kind === "resume" ? resumeTile : vodTile)
+    Connections {
+        target: body.item as HorizontalRow
+        function onMenuRequested(index: int) {
+            row.openMenu(index);
         }
     }
-    Component {
-        id: categoriesView
-        HorizontalGrid {
-            model: row.items
-            rows: 2
-            aspect: 1.5
-            delegate: categoryTile
+    Connections {
+        target: body.item as HorizontalGrid
+        function onMenuRequested(index: int) {
+            row.openMenu(index);
         }
     }
-    Component {
-        id: trendingView
-        HorizontalGrid {
-            model: row.items
-            rows: 3
-            aspect: 4
-            delegate: trendingTile
-        }
-    }
-    Component {
-        id: featuredView
-        FeaturedCarousel {
-            model: row.items
-            title: row.title
-        }
-    }
-
-    Component {
-        id: vodTile
-        VodTile {
-            height: row.bodyHeight
-            onClicked: row.items.openDetails(index)
-            onMenuRequested: row.openMenu(index)
-        }
-    }
-    Component {
-        id: resumeTile
-        ResumeTile {
-            height: row.bodyHeight
-            onClicked: row.items.openDetails(index)
-            onMenuRequested: row.openMenu(index)
-        }
-    }
-    Component {
-        id: channelCard
-        ChannelCard {
-            height: row.bodyHeight
-            onClicked: row.items.playChannel(index)
-            onMenuRequested: row.openMenu(index)
-        }
-    }
-    Component {
-        id: categoryTile
-        CategoryTile {
-            onClicked: Categories.openCategoryPage(type, key, title)
-        }
-    }
-    Component {
-        id: trendingTile
-        TrendingTile {
-            onClicked: row.items.openDetails(index)
-            onMenuRequested: row.openMenu(index)
-        }
-    }
-    // qmllint enable unqualified
 }

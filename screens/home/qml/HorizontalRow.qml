@@ -1,11 +1,18 @@
-import QtQuick
+pragma ComponentBehavior: Bound
 
-// A sideways list of tiles, built on demand as it scrolls. Scrolls by dragging, by a sideways
-// (or Shift +) wheel and by the arrow keys; chevrons at its ends page it.
+import QtQuick
+import Vireo.Screens.Tiles
+import Vireo.Screens.Home
+
+// A sideways list of a home row's tiles, built on demand as it scrolls: channel cards, resume
+// tiles or posters by the row's kind. Scrolls by dragging, by a sideways (or Shift +) wheel and
+// by the arrow keys; chevrons at its ends page it. A tile's click acts on its item; its menu is
+// asked of the row's view.
 Item {
     id: row
-    property alias model: list.model
-    property alias delegate: list.delegate
+    required property RowItemsModel items
+    required property string kind
+    signal menuRequested(int index)
     readonly property alias list: list
 
     function page(direction) {
@@ -17,6 +24,8 @@ Item {
         id: list
         objectName: "rowList"
         anchors.fill: parent
+        model: row.items
+        delegate: row.kind === "channels" ? channelCard : (row.kind === "resume" ? resumeTile : vodTile)
         orientation: ListView.Horizontal
         spacing: 12
         clip: true
@@ -65,5 +74,30 @@ Item {
         anchors.right: parent.right
         visible: hover.hovered && !list.atXEnd
         onClicked: row.page(1)
+    }
+
+    Component {
+        id: vodTile
+        VodTile {
+            height: list.height
+            onClicked: row.items.openDetails(index)
+            onMenuRequested: row.menuRequested(index)
+        }
+    }
+    Component {
+        id: resumeTile
+        ResumeTile {
+            height: list.height
+            onClicked: row.items.openDetails(index)
+            onMenuRequested: row.menuRequested(index)
+        }
+    }
+    Component {
+        id: channelCard
+        ChannelCard {
+            height: list.height
+            onClicked: row.items.playChannel(index)
+            onMenuRequested: row.menuRequested(index)
+        }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -5,13 +7,13 @@ import Vireo.Ui
 import Vireo.Ui.L10n
 import Vireo.Screens.Home
 
-// The dialog that switches the current playlist or adds one. Follows the stored playlists while
-// it is shown.
+// The dialog that switches the current playlist or adds one; follows the stored playlists. Done
+// with true once a playlist is picked, with "addPlaylist" for the add tile.
 Page {
     id: picker
     objectName: "playlistPicker"
+    required property PlaylistPickerViewModel viewModel
     signal done(var result)
-    signal addPlaylistRequested
 
     background: Rectangle {
         color: Theme.surface
@@ -29,38 +31,43 @@ Page {
         }
     }
 
-    readonly property PlaylistPickerViewModel playlists: HomeModels.picker(picker)
-
-    // Not bound: Qt 6.4 cannot make a list view's header from a bound component ("Component is
-    // not ready"), and its qmllint follows the page's id only into bound components.
-    ListView {
-        id: row
+    // The add tile, then one tile per playlist, in a row that scrolls sideways; a handful of
+    // playlists, so every tile is made.
+    Flickable {
         anchors.fill: parent
         anchors.margins: 12
-        orientation: ListView.Horizontal
-        spacing: 12
-        header: PickerTile {
-            objectName: "pickerAddTile"
-            circleColor: Theme.accent
-            tileInitial: "+"
-            tileName: AppLocalizations.addPlaylist
-            onClicked: picker.addPlaylistRequested() // qmllint disable unqualified
-        }
-        model: picker.playlists
-        delegate: PickerTile {
-            required property int index
-            required property string initial
-            required property string name
-            required property string host
-            required property color tileColor
-            objectName: "pickerTile_" + index
-            circleColor: tileColor
-            tileInitial: initial
-            tileName: name
-            tileSubtitle: host
-            onClicked: {
-                picker.playlists.select(index); // qmllint disable unqualified
-                picker.done(true);
+        contentWidth: tiles.width
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        Row {
+            id: tiles
+            spacing: 12
+            PickerTile {
+                objectName: "pickerAddTile"
+                circleColor: Theme.accent
+                tileInitial: "+"
+                tileName: AppLocalizations.addPlaylist
+                onClicked: picker.done("addPlaylist")
+            }
+            Repeater {
+                model: picker.viewModel
+                delegate: PickerTile {
+                    required property int index
+                    required property string initial
+                    required property string name
+                    required property string host
+                    required property color tileColor
+                    objectName: "pickerTile_" + index
+                    circleColor: tileColor
+                    tileInitial: initial
+                    tileName: name
+                    tileSubtitle: host
+                    onClicked: {
+                        picker.viewModel.select(index);
+                        picker.done(true);
+                    }
+                }
             }
         }
     }

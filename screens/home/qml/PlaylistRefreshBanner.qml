@@ -9,7 +9,7 @@ import Vireo.Screens.Home
 Rectangle {
     id: banner
     objectName: "refreshBanner"
-    readonly property RefreshBannerModel viewModel: HomeModels.refreshBanner(banner)
+    required property RefreshBannerModel viewModel
     readonly property bool refreshing: viewModel.refreshing
 
     width: content.implicitWidth + 48

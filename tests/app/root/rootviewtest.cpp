@@ -103,7 +103,7 @@ struct FakeController : PlayerController {
 
 TEST(AppProvidersState, ProvidesTheControllerAndItsLatestState) {
     auto controller = std::make_shared<FakeController>();
-    auto homeState = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    auto homeState = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
     AppProviders::Deps setup;
     setup.playerController = controller;
     setup.homeState = homeState;
@@ -371,7 +371,7 @@ TEST_F(RootView, PushPageUsesTheNearestNavigator) {
 
 TEST(AppRootWiring, TheViewsGetTheRegistrysHomeStateAndTheStartsPlayer) {
     serviceLocator().reset();
-    auto home = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    auto home = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
     serviceLocator().registerInstance<HomeState>(home);
     auto controller = std::make_shared<FakeController>();
     AppRoot* root = AppRoot::install(AppRoot::forApp(controller));

@@ -121,7 +121,7 @@ protected:
     FakeXtreamServer xtream;
     FakeTmdbServer tmdb;
     std::shared_ptr<MemoryPlaylists> playlists = std::make_shared<MemoryPlaylists>();
-    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
     TmdbApi api;
     std::shared_ptr<MovieServiceImpl> movieService;
     std::shared_ptr<SeriesServiceImpl> seriesService;

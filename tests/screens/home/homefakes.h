@@ -155,8 +155,8 @@ struct HomeFakes {
     std::shared_ptr<FakeMovies> movies = std::make_shared<FakeMovies>();
     std::shared_ptr<FakeSeries> series = std::make_shared<FakeSeries>();
 
-    HomeStateServices services() const {
-        return HomeStateServices{playlists, categories, channels, movies, series, preferences, nullptr, {}};
+    HomeStateImpl::Deps deps() const {
+        return HomeStateImpl::Deps{playlists, categories, channels, movies, series, preferences, nullptr, {}};
     }
 };
 

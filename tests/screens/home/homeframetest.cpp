@@ -37,7 +37,7 @@ TEST(PlaylistPickerTest, FollowsThePlaylistsAndSelectsThroughTheHomeState) {
     HomeFakes fakes;
     TestClock clock;
     fakes.playlists->setAll({});
-    HomeStateImpl state(fakes.services(), clock);
+    HomeStateImpl state(fakes.deps(), clock);
     CurrentPlaylistBadgeModel badge(&state, fakes.preferences);
     PlaylistPickerViewModel picker(fakes.playlists, fakes.preferences, &state);
     QCoreApplication::processEvents();
@@ -112,7 +112,7 @@ TEST(RefreshReminderTest, DueWhenFurtherThanTheIntervalEitherWay) {
     TestClock clock;
     p.refreshPreferences.lastRefresh = now - 30 * hour;
     fakes.playlists->setAll({p});
-    HomeStateImpl home(fakes.services(), clock);
+    HomeStateImpl home(fakes.deps(), clock);
     RefreshReminder reminder(&home, fakes.playlists, nullptr, [now] { return now; });
     QSignalSpy spy(&reminder, &RefreshReminder::reminderNeeded);
     reminder.start();

@@ -1,7 +1,5 @@
 // The rows model behind the home pages: in-place updates and a long row in a real view.
 #include "core/records/channellistitem.h"
-#include "core/registry/servicelocator.h"
-#include "screens/home/homemodels.h"
 #include "screens/home/homerowsmodel.h"
 #include "tests/screens/home/homefakes.h"
 #include "tests/viewsupport.h"
@@ -49,45 +47,43 @@ struct RowsModelTest : ::testing::Test {
         fakes.channels->filters.value = {group};
         fakes.channels->channelsByFilter[toText(group)] = many;
         fakes.playlists->setAll({playlistNamed("XC_a")});
-        state = std::make_unique<HomeStateImpl>(fakes.services(), clock);
+        state = std::make_unique<HomeStateImpl>(fakes.deps(), clock);
         ASSERT_TRUE(waitUntil([&] { return state->channelRows().size() == 1 && !state->series().recent.isEmpty(); }));
     }
 };
 
-// The home page's rows in a window, over the home models made from the fakes.
+// The home page's rows in a window, over a rows model made from the fakes.
 struct RowsWindowTest : RowsModelTest {
     void showHomePage() {
-        serviceLocator().reset();
-        HomeModels::Services services;
-        services.home = std::shared_ptr<HomeState>(state.get(), [](HomeState*) {});
-        services.playlists = fakes.playlists;
-        services.preferences = fakes.preferences;
-        services.texts = plainTexts();
-        // The featured row's header shows the item as given.
-        services.tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Deps{}, item); };
-        models = std::make_shared<HomeModels>(services);
+        // The view reads the home state as its singleton.
         HomeStateImpl::installSingleton(state.get());
-        HomeModels::installSingleton(models.get());
+        TileDeps tiles;
+        // The featured row's header shows the item as given.
+        tiles.makeHeader = [](const VodItem& item) { return new VodHeaderViewModel(VodHeaderViewModel::Deps{}, item); };
+        rows = std::make_unique<HomeRowsModel>(state.get(), plainTexts(), HomeRowsModel::HomePage, tiles);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(R"(
             import QtQuick
             import Vireo.Screens.Home
             Window {
+                id: window
+                required property HomeRowsModel rows
                 width: 1280; height: 720; visible: true
-                HomeContentSection { anchors.fill: parent; page: HomeRowsModel.HomePage }
+                HomeContentSection { anchors.fill: parent; rows: window.rows }
             })", QUrl(QStringLiteral("qrc:/rowstest.qml")));
-        window.reset(component.create());
+        window.reset(component.createWithInitialProperties({{QStringLiteral("rows"), QVariant::fromValue<QObject*>(rows.get())}}));
         EXPECT_TRUE(window) << component.errorString().toStdString();
     }
     void TearDown() override {
         window.reset();
-        serviceLocator().reset();
+        rows.reset();
+        HomeStateImpl::uninstallSingleton();
     }
 
     AppTexts texts{QStringList{QStringLiteral("en")}};
-    std::shared_ptr<HomeModels> models;
     QQmlEngine engine;
+    std::unique_ptr<HomeRowsModel> rows;
     std::unique_ptr<QObject> window;
 };
 
@@ -192,6 +188,83 @@ TEST(RowTilePictures, PostersUprightLandscapeTilesWide) {
         EXPECT_EQ(row.data(row.index(i), RowItemsModel::ImageRole).toString(), QString::fromUtf8(cases[i].poster)) << i;
         EXPECT_EQ(row.data(row.index(i), RowItemsModel::WideImageRole).toString(), QString::fromUtf8(cases[i].wide)) << i;
     }
+}
+
+PagedResultPtr<VodRef> moviesNamed(const QStringList& names) {
+    QList<VodRef> items;
+    for (const QString& name : names) items << VodRef(movie(int(items.size()) + 1, name));
+    return std::make_shared<ListPagedResult<VodRef>>(items);
+}
+
+// A row's tiles change in place whatever the new length: a reset would rebuild every tile under
+// the pointer. The first list comes in as insertions.
+TEST(RowItemsInPlace, ANewListOfAnyLengthChangesTheTilesInPlace) {
+    struct Case {
+        int before, after;
+    } cases[] = {{0, 3}, {3, 4}, {4, 2}, {2, 2}, {2, 0}};
+    for (const Case& c : cases) {
+        RowItemsModel row(nullptr, plainTexts());
+        if (c.before > 0) row.setSource(moviesNamed(QStringList(c.before, QStringLiteral("old"))));
+        QSignalSpy resets(&row, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&row, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&row, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&row, &QAbstractItemModel::dataChanged);
+        row.setSource(moviesNamed(QStringList(c.after, QStringLiteral("new"))));
+        EXPECT_EQ(resets.count(), 0) << c.before << " -> " << c.after;
+        EXPECT_EQ(inserted.count(), c.after > c.before ? 1 : 0) << c.before << " -> " << c.after;
+        EXPECT_EQ(removed.count(), c.after < c.before ? 1 : 0) << c.before << " -> " << c.after;
+        EXPECT_EQ(changed.count(), std::min(c.before, c.after) > 0 ? 1 : 0) << c.before << " -> " << c.after;
+        EXPECT_EQ(row.count(), c.after);
+        if (c.after > 0) EXPECT_EQ(row.data(row.index(c.after - 1), RowItemsModel::TitleRole).toString(), "new");
+    }
+}
+
+// The featured row's pages follow its items in place: a page whose item stays keeps its header,
+// another item at a place gets a header of its own (the earlier one is freed), pages come and go
+// at the end. A header is made when its page is first shown.
+TEST(FeaturedHeaders, FollowTheRowInPlace) {
+    int made = 0;
+    TileDeps tiles;
+    tiles.makeHeader = [&made](const VodItem& item) {
+        ++made;
+        return new VodHeaderViewModel(VodHeaderViewModel::Deps{}, item);
+    };
+    RowItemsModel row(nullptr, plainTexts(), nullptr, tiles);
+    row.showHeaders();
+    VodHeadersModel* headers = row.headers();
+    ASSERT_TRUE(headers);
+    auto header = [&](int page) {
+        return headers->data(headers->index(page), VodHeadersModel::HeaderRole).value<VodHeaderViewModel*>();
+    };
+    row.setSource(moviesNamed({"a", "b"}));
+    ASSERT_EQ(headers->count(), 2);
+    EXPECT_EQ(made, 0) << "a header was made before its page showed";
+    QPointer<VodHeaderViewModel> first = header(0), second = header(1);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->title(), "a");
+    EXPECT_EQ(header(0), first.data()) << "a page's header was made again";
+
+    QSignalSpy resets(headers, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(headers, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(headers, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(headers, &QAbstractItemModel::dataChanged);
+    // The same first item, another second one, a third.
+    QList<VodRef> next{VodRef(movie(1, "a")), VodRef(movie(7, "c")), VodRef(movie(8, "d"))};
+    row.setSource(std::make_shared<ListPagedResult<VodRef>>(next));
+    ASSERT_EQ(headers->count(), 3);
+    EXPECT_EQ(header(0), first.data());
+    EXPECT_EQ(header(1)->title(), "c");
+    EXPECT_EQ(header(2)->title(), "d");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().at(0).value<QModelIndex>().row(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second) << "the header of the item that went was kept";
+
+    row.setSource(moviesNamed({"a"}));
+    EXPECT_EQ(headers->count(), 1);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(resets.count(), 0);
 }
 
 TEST_F(RowsWindowTest, ARowOf5000ChannelsBuildsOnlyTheTilesOnScreen) {

@@ -59,7 +59,7 @@ struct HomeRowsTest : ::testing::Test {
 
     void load() {
         fakes.playlists->setAll({playlistNamed("XC_a")});
-        state = std::make_unique<HomeStateImpl>(fakes.services(), clock);
+        state = std::make_unique<HomeStateImpl>(fakes.deps(), clock);
         ASSERT_TRUE(waitUntil([&] { return state->currentPlaylist().has_value(); }));
         ASSERT_TRUE(waitFor(state->reloadEverything()));
     }

@@ -12,7 +12,7 @@ struct HomeStateLists : ::testing::Test {
     TestClock clock{1'700'000'000'000};
 
     std::unique_ptr<HomeStateImpl> make() {
-        auto state = std::make_unique<HomeStateImpl>(fakes.services(), clock);
+        auto state = std::make_unique<HomeStateImpl>(fakes.deps(), clock);
         QCoreApplication::processEvents();
         return state;
     }
@@ -42,7 +42,7 @@ TEST_F(HomeStateLists, InitialChoiceIsTheStoredIdElseTheFirst) {
         HomeFakes local;
         local.playlists->setAll({playlistNamed("XC_a"), playlistNamed("XC_b")});
         if (c.stored) ASSERT_TRUE(waitFor(local.preferences->saveLatestPlaylist(c.stored)));
-        HomeStateImpl state(local.services(), clock);
+        HomeStateImpl state(local.deps(), clock);
         QCoreApplication::processEvents();
         ASSERT_TRUE(state.currentPlaylist());
         EXPECT_EQ(state.currentPlaylist()->id, c.expected);

@@ -62,13 +62,13 @@ protected:
         await(RealmChannelRepository().saveAll(c));
     }
     SearchViewModel& make() {
-        SearchViewModel::Services services;
-        services.movies = movieService;
-        services.series = seriesService;
-        services.channels = channelService;
-        services.texts = {QStringLiteral("Movies"), QStringLiteral("Tv shows"), QStringLiteral("Live TV channels")};
-        services.clock = &clock;
-        model = std::make_unique<SearchViewModel>(services);
+        SearchViewModel::Deps deps;
+        deps.movies = movieService;
+        deps.series = seriesService;
+        deps.channels = channelService;
+        deps.texts = {QStringLiteral("Movies"), QStringLiteral("Tv shows"), QStringLiteral("Live TV channels")};
+        deps.clock = &clock;
+        model = std::make_unique<SearchViewModel>(deps);
         return *model;
     }
     // Sets the query, lets the debounce pass and waits for its rows.
@@ -245,6 +245,44 @@ TEST_F(SearchTest, OneSearchAtATimeAndAnAnswerForAnOlderQueryIsDropped) {
     EXPECT_EQ(movieService->calls.last().text, QStringLiteral("beta"));
     ASSERT_EQ(model->rows()->count(), 1);
     EXPECT_EQ(names(model->rows()->rows()[0]), QStringList{QStringLiteral("Beta")});
+}
+
+// Each search changes the rows in place: a kind found again keeps its row and its tiles, which
+// take the new results; a kind no longer found goes, a kind found anew comes in its place.
+TEST_F(SearchTest, ANewSearchChangesTheRowsInPlace) {
+    store({movie(1, QStringLiteral("Arzt")), movie(2, QStringLiteral("Arzt 2"))}, {series(3, QStringLiteral("Arztpraxis"))},
+          {channel(4, QStringLiteral("Arte"))});
+    make();
+    SearchRowsModel& rows = *model->rows();
+    search(QStringLiteral("ar"));
+    ASSERT_EQ(rows.count(), 3);
+    auto itemsOf = [&](int row) { return rows.data(rows.index(row), SearchRowsModel::ItemsRole).value<RowItemsModel*>(); };
+    RowItemsModel* movies = itemsOf(0);
+    ASSERT_EQ(movies->count(), 2);
+
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy tileResets(movies, &QAbstractItemModel::modelReset);
+    search(QStringLiteral("arzt"));
+    ASSERT_EQ(rows.count(), 2) << "the channel row stayed";
+    EXPECT_EQ(itemsOf(0), movies) << "the movies row was built anew";
+    EXPECT_EQ(movies->count(), 2);
+    EXPECT_EQ(removed.count(), 1);
+
+    search(QStringLiteral("arzt 2"));
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_EQ(itemsOf(0), movies);
+    EXPECT_EQ(movies->count(), 1);
+    EXPECT_EQ(movies->data(movies->index(0), RowItemsModel::TitleRole).toString(), QStringLiteral("Arzt 2"));
+
+    search(QStringLiteral("ar"));
+    ASSERT_EQ(rows.count(), 3);
+    EXPECT_EQ(itemsOf(0), movies);
+    EXPECT_EQ(rows.data(rows.index(2), SearchRowsModel::KindRole).toString(), QStringLiteral("channels"));
+    EXPECT_EQ(inserted.count(), 2);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(tileResets.count(), 0);
 }
 
 } // namespace

@@ -110,7 +110,7 @@ public:
     }
 
     QTemporaryDir dir;
-    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateServices{});
+    std::shared_ptr<HomeStateImpl> home = std::make_shared<HomeStateImpl>(HomeStateImpl::Deps{});
     std::shared_ptr<SyncService> sync = std::make_shared<NoCloud>();
     std::shared_ptr<CategoryService> categories =
         std::make_shared<CategoryServiceImpl>(CategoryServiceImpl::Deps{std::make_shared<RealmCategoryRepository>(), home, {}});
