@@ -18,6 +18,17 @@ enum Page {
     VodPlayer,
     // The page of a movie or series over the application: "content" (a VodItem).
     VodDetails,
+    // Cards of the dialog host. The guide of a live filter: "filter" (a ChannelFilter).
+    LiveTvGuide,
+    // The special lists and groups to pick from; the card's result is the ChannelFilter picked.
+    GroupPicker,
+    // The details of a programme: "channel" (a Channel) and "programme" (an EpgProgram); also a
+    // page inside the guide's card.
+    ProgrammeDetails,
+    // The menu card of a channel as listed in a row: "item" (a ChannelListItem).
+    ChannelMenu,
+    // The programme list of a channel on a card: "item" (a ChannelListItem).
+    ChannelProgrammes,
 };
 Q_ENUM_NS(Page)
 
@@ -25,3 +36,11 @@ Q_ENUM_NS(Page)
 QString nameOf(Page route);
 
 } // namespace vireo::Route
+
+namespace vireo {
+
+// The arguments that routes of several areas take.
+inline constexpr const char* kChannelArgument = "channel";
+inline constexpr const char* kProgrammeArgument = "programme";
+
+} // namespace vireo

@@ -8,8 +8,10 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
+#include "player/guide/registration.h"
 #include "player/pages/registration.h"
 #include "screens/details/registration.h"
+#include "screens/menus/registration.h"
 #include "sources/useragent/useragent.h"
 
 namespace vireo {
@@ -74,6 +76,9 @@ AppRoot* AppRoot::install(Setup setup) {
     // The routes of the application's navigator: the player pages and the details page.
     registerPlayerPages(*root->navigator(), registry);
     registerDetailsPages(*root->navigator(), registry);
+    // The cards of the dialog host: the guide's and the item menus'.
+    registerGuideCards(*root->dialogs(), registry);
+    registerMenuCards(*root->dialogs(), registry);
     return root.get();
 }
 

@@ -304,7 +304,7 @@ int main(int argc, char** argv) {
         "en", nullptr});
     bool filtersLoaded = false; // the first load, which selects a filter of its own, ends before the tap
     QObject::connect(&controller, &LiveTvController::filtersChanged, &controller, [&] { filtersLoaded = true; });
-    GuideContext guideContext;
+    GuideDeps guideContext;
     guideContext.guide = std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{guideStore, given, texts});
     guideContext.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
     LiveTvScreenViewModel::Deps deps;

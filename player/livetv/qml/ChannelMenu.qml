@@ -11,11 +11,10 @@ Menu {
     required property LiveTvScreenViewModel viewModel
     property int row: -1
     readonly property real widest: 360
-    signal addToGroupRequested(int row)
 
     function openFor(r, tile) {
         row = r;
-        entries.model = viewModel.menuEntries(r);
+        viewModel.prepareMenu(r);
         let needed = 0;
         for (let i = 0; i < count; ++i)
             needed = Math.max(needed, itemAt(i).implicitWidth);
@@ -24,12 +23,13 @@ Menu {
     }
 
     Instantiator {
-        id: entries
+        model: menu.viewModel.menuEntries
         delegate: MenuItem {
             id: entry
-            required property var modelData
-            objectName: "channelMenu_" + modelData.action
-            text: modelData.text
+            required property string action
+            required property string label
+            objectName: "channelMenu_" + entry.action
+            text: entry.label
             contentItem: Label {
                 text: entry.text
                 font: entry.font
@@ -39,8 +39,7 @@ Menu {
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
-            onTriggered: modelData.action === "addToGroup" ? menu.addToGroupRequested(menu.row)
-                                                          : menu.viewModel.runMenuEntry(menu.row, modelData.action)
+            onTriggered: menu.viewModel.runMenuEntry(menu.row, entry.action)
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)

@@ -81,7 +81,7 @@ TEST(ProgrammeDays, KeysAreTheUtcDayInTheInterfaceLanguage) {
 
 TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
     QList<std::shared_ptr<QPromise<Result<QList<EpgProgram>>>>> pending;
-    GuideContext context;
+    GuideDeps context;
     context.channelProgrammes = [&](const ContentId&) {
         auto p = std::make_shared<QPromise<Result<QList<EpgProgram>>>>();
         p->start();
@@ -129,7 +129,7 @@ TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
 // another day opens at its top; a guide that has ended opens at its first day.
 TEST(ProgrammeList, OpensAtTheProgrammeOnAir) {
     QList<EpgProgram> answer;
-    GuideContext context;
+    GuideDeps context;
     context.channelProgrammes = [&](const ContentId&) { return QtFuture::makeReadyFuture(Success(answer)); };
     qint64 now = kNow;
     context.now = [&] { return now; };
