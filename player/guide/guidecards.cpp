@@ -20,7 +20,7 @@ bool openGuide(DialogHost& host, const ChannelFilter& filter) {
 
 QFuture<std::optional<ChannelFilter>> pickGroup(DialogHost& host) {
     return host.openForResult(Route::GroupPicker).then([](const QVariant& picked) {
-        return picked.canConvert<ChannelFilter>() ? std::optional(picked.value<ChannelFilter>()) : std::nullopt;
+        return picked.canConvert<ChannelFilter>() ? std::optional<ChannelFilter>(picked.value<ChannelFilter>()) : std::nullopt;
     });
 }
 

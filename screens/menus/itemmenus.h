@@ -7,8 +7,10 @@
 #include "ui/menuentrymodel.h"
 #include "ui/registrysingleton.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QVariantList>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace vireo {

@@ -18,8 +18,8 @@ StackView {
 
     Connections {
         target: card.viewModel.pages
-        function onPageRequested(page, viewModel) {
-            card.push(page, { viewModel: viewModel });
+        function onPageRequested(page, pageModel) {
+            card.push(page, { viewModel: pageModel });
         }
     }
 }
