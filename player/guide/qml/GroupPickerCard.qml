@@ -5,7 +5,6 @@ import Vireo.Player.Guide
 // The special lists and the user's groups on a card; pressing one closes it with the filter.
 FilterListPage {
     id: page
-    objectName: "groupPickerPage"
     heading: AppLocalizations.selectGroup
     signal done(var result)
 
