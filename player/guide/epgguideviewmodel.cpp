@@ -32,8 +32,8 @@ QVariant GuideChannelsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> GuideChannelsModel::roleNames() const { return {{Name, "name"}, {Logo, "logo"}}; }
 
-void GuideRulerModel::setSlots(const QList<RulerSlot>& slots) {
-    replaceRows(m_slots, slots, [](const RulerSlot& slot) { return slot.start; });
+void GuideRulerModel::setSlots(const QList<RulerSlot>& next) {
+    replaceRows(m_slots, next, [](const RulerSlot& slot) { return slot.start; });
 }
 
 QVariant GuideRulerModel::data(const QModelIndex& index, int role) const {
@@ -68,7 +68,7 @@ void EpgGuideViewModel::load() {
          [this](const EpgGrid& grid) {
              m_grid = grid;
              m_layout = GuideGridLayout(m_grid);
-             m_slots.setSlots(rulerSlots(m_grid.start, m_grid.end));
+             m_slots.setSlots(vireo::rulerSlots(m_grid.start, m_grid.end));
              m_nowOffset = guide::widthOf(m_deps.now() - m_grid.start);
              m_channels.setGrid(&m_grid);
              m_cells.setGrid(&m_grid, &m_layout);

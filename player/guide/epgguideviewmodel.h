@@ -38,7 +38,7 @@ class GuideRulerModel : public RowChangesModel {
 public:
     enum Role { Label = Qt::UserRole + 1, SlotWidth };
     using RowChangesModel::RowChangesModel;
-    void setSlots(const QList<RulerSlot>& slots);
+    void setSlots(const QList<RulerSlot>& next);
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_slots.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override { return {{Label, "label"}, {SlotWidth, "slotWidth"}}; }

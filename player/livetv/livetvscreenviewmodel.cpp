@@ -118,24 +118,24 @@ QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {
 
 namespace {
 
-struct MenuEntry {
+struct NamedAction {
     ChannelMenuAction action;
     const char* name;
 };
-constexpr MenuEntry kMenuEntries[] = {
+constexpr NamedAction kMenuEntries[] = {
     {ChannelMenuAction::removeFromGroup, "removeFromGroup"}, {ChannelMenuAction::addToGroup, "addToGroup"},
     {ChannelMenuAction::addToMyList, "addToMyList"},         {ChannelMenuAction::removeFromMyList, "removeFromMyList"},
     {ChannelMenuAction::removeFromHistory, "removeFromHistory"}, {ChannelMenuAction::hide, "hide"},
 };
 
 const char* menuName(ChannelMenuAction action) {
-    for (const MenuEntry& e : kMenuEntries)
+    for (const NamedAction& e : kMenuEntries)
         if (e.action == action) return e.name;
     return "";
 }
 
 std::optional<ChannelMenuAction> menuAction(const QString& name) {
-    for (const MenuEntry& e : kMenuEntries)
+    for (const NamedAction& e : kMenuEntries)
         if (name == QLatin1String(e.name)) return e.action;
     return std::nullopt;
 }

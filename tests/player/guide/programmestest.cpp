@@ -118,7 +118,7 @@ TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
     QStringList opened;
     vm.openDetails(0); // nothing handed in to open them with: nothing happens
     context.openProgramme = [&](const Channel& channel, const EpgProgram& programme) {
-        opened.append(QString::number(std::get<IntExternalId>(channel.id.externalId).value) + " " + *programme.title);
+        opened.append((channel.id == second.id ? QStringLiteral("second: ") : QStringLiteral("other: ")) + *programme.title);
     };
     ChannelProgrammesViewModel opening(context, "No description");
     opening.setChannel(second);
@@ -128,7 +128,7 @@ TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
     opening.openDetails(0);
     opening.openDetails(1);
     opening.openDetails(-1);
-    EXPECT_EQ(opened, QStringList{"2 Second's"});
+    EXPECT_EQ(opened, QStringList{"second: Second's"});
     pending.removeAt(2);
 
     // A failing query looks like an empty guide.
