@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         }
         // A channel switch while the live page shows the channel large.
         player.setMediaSource(std::chrono::microseconds(0), channelA);
-        push("LivePlayerPage.qml", new LivePlayerPageViewModel(services, Channel{}));
+        push("LivePlayerPage.qml", new LivePlayerPageViewModel(deps, Channel{}));
         spinUntil([&] { return pictures > 0; });
         for (int i = 0; i < runs; ++i) liveSwitches.push_back(timeOpen(i % 2 ? channelA : channelB));
         pop();
