@@ -13,7 +13,7 @@ struct MenuEntry {
     bool operator==(const MenuEntry&) const = default;
 };
 
-// The entries of a menu for the views, roles "action" and "label" (the text); a new list changes
+// The entries of a menu for the views, roles "actionName" and "label" (the text); a new list changes
 // the rows in place.
 class MenuEntryModel : public RowChangesModel {
     Q_OBJECT
@@ -26,7 +26,7 @@ public:
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_entries.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override { return {{Action, "action"}, {Label, "label"}}; }
+    QHash<int, QByteArray> roleNames() const override { return {{Action, "actionName"}, {Label, "label"}}; }
 
 private:
     QList<MenuEntry> m_entries;

@@ -26,9 +26,9 @@ Menu {
         model: menu.viewModel.menuEntries
         delegate: MenuItem {
             id: entry
-            required property string action
+            required property string actionName
             required property string label
-            objectName: "channelMenu_" + entry.action
+            objectName: "channelMenu_" + entry.actionName
             text: entry.label
             contentItem: Label {
                 text: entry.text
@@ -39,7 +39,7 @@ Menu {
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
-            onTriggered: menu.viewModel.runMenuEntry(menu.row, entry.action)
+            onTriggered: menu.viewModel.runMenuEntry(menu.row, entry.actionName)
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)

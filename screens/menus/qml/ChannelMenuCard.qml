@@ -47,12 +47,12 @@ Page {
         model: card.viewModel.entries
         delegate: ItemDelegate {
             id: entry
-            required property string action
+            required property string actionName
             required property string label
-            objectName: "channelMenuEntry_" + entry.action
+            objectName: "channelMenuEntry_" + entry.actionName
             width: ListView.view.width
             text: entry.label
-            onClicked: card.viewModel.run(entry.action)
+            onClicked: card.viewModel.run(entry.actionName)
         }
     }
 }
