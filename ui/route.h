@@ -46,6 +46,17 @@ enum Page {
     // The playlist picker, on a card over the home frame: no arguments. Done with true once a
     // playlist is picked, with "addPlaylist" for its add tile.
     PlaylistPicker,
+    // Cards of the dialog host. The guide of a live filter: "filter" (a ChannelFilter).
+    LiveTvGuide,
+    // The special lists and groups to pick from; the card's result is the ChannelFilter picked.
+    GroupPicker,
+    // The details of a programme: "channel" (a Channel) and "programme" (an EpgProgram); also a
+    // page inside the guide's card.
+    ProgrammeDetails,
+    // The menu card of a channel as listed in a row: "item" (a ChannelListItem).
+    ChannelMenu,
+    // The programme list of a channel on a card: "item" (a ChannelListItem).
+    ChannelProgrammes,
 };
 Q_ENUM_NS(Page)
 
@@ -53,3 +64,11 @@ Q_ENUM_NS(Page)
 QString nameOf(Page route);
 
 } // namespace vireo::Route
+
+namespace vireo {
+
+// The arguments that routes of several areas take.
+inline constexpr const char* kChannelArgument = "channel";
+inline constexpr const char* kProgrammeArgument = "programme";
+
+} // namespace vireo

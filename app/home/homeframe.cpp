@@ -1,10 +1,15 @@
 #include "app/home/homeframe.h"
 
 #include "app/root/appproviders.h"
+#include "core/categories/categoryservice.h"
+#include "core/epg/epgservice.h"
 #include "core/registry/servicelocator.h"
+#include "player/guide/guidecards.h"
 #include "player/pages/openplayerpages.h"
+#include "player/prefs/playerpreferences.h"
 #include "player/pages/resolvestreamurl.h"
 #include "screens/home/homestateimpl.h"
+#include "sources/xmltv/epgguideservice.h"
 #include "ui/dialogs/dialoghost.h"
 #include "ui/installsingleton.h"
 #include "ui/l10n/applocalizations.h"
@@ -42,31 +47,69 @@ LiveTvTexts liveTvTexts() {
 
 } // namespace
 
-LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
-    LiveTvSetup setup;
-    setup.player = std::move(player);
-    setup.texts = liveTvTexts();
-    setup.languageCode = AppLocalizations::of().localeName().section(QLatin1Char('_'), 0, 0);
-    std::shared_ptr<HomeState> home = registry.get<HomeState>();
-    setup.currentPlaylist = [home] {
-        auto* state = dynamic_cast<HomeStateImpl*>(home.get());
-        return state ? state->currentPlaylist() : std::nullopt;
+LiveTvProvider::Deps homeLiveTvDeps(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
+    LiveTvProvider::Deps deps;
+    deps.controller = [&registry] {
+        LiveTvController::Deps controller;
+        controller.channels = registry.get<ChannelService>();
+        controller.channelProgrammes = [guide = registry.get<EpgGuideService>()](const ContentId& id) {
+            return guide->findChannelProgrammes(id);
+        };
+        std::shared_ptr<HomeState> home = registry.get<HomeState>();
+        controller.home = home.get();
+        controller.currentPlaylist = [home] {
+            auto* state = dynamic_cast<HomeStateImpl*>(home.get());
+            return state ? state->currentPlaylist() : std::nullopt;
+        };
+        controller.languageCode = AppLocalizations::of().localeName().section(QLatin1Char('_'), 0, 0);
+        return controller;
     };
-    setup.takePickedChannel = [home] {
-        std::optional<ChannelListItem> picked = home->pendingLiveChannel();
-        if (picked) home->setPendingLiveChannel(std::nullopt);
-        return picked;
+    deps.screen = [&registry, player = std::move(player)] {
+        LiveTvScreenViewModel::Deps screen;
+        screen.player = player;
+        screen.preferences = PlayerPreferences::instance();
+        screen.channels = registry.get<ChannelService>();
+        screen.categories = registry.get<CategoryService>();
+        screen.resolveStream = [&registry](const Channel& channel) { return resolveStreamUrl(StreamItem(channel), registry); };
+        screen.guide = *registry.get<GuideDeps>();
+        screen.texts = liveTvTexts();
+        screen.showFailure = screen.guide.showFailure;
+        std::shared_ptr<HomeState> home = registry.get<HomeState>();
+        screen.home = home.get();
+        screen.takePickedChannel = [home] {
+            std::optional<ChannelListItem> picked = home->pendingLiveChannel();
+            if (picked) home->setPendingLiveChannel(std::nullopt);
+            return picked;
+        };
+        screen.nowPlaying = registry.get<WatchEpgWorker>();
+        screen.openLivePlayer = [&registry](const Channel& channel) { openLivePlayer(*registry.get<RouteNavigator>(), channel); };
+        screen.openGuide = [&registry](const ChannelFilter& filter) { openGuide(*registry.get<DialogHost>(), filter); };
+        screen.pickGroup = [&registry] { return pickGroup(*registry.get<DialogHost>()); };
+        return screen;
     };
-    setup.resolveStream = [&registry](const Channel& channel) { return resolveStreamUrl(StreamItem(channel), registry); };
-    setup.openLivePlayer = [&registry](const Channel& channel) { openLivePlayer(*registry.get<RouteNavigator>(), channel); };
-    setup.openCatchUp = [&registry](const Channel& channel, const EpgProgram& program) {
+    return deps;
+}
+
+GuideDeps appGuideDeps(ServiceLocator& registry) {
+    GuideDeps guide;
+    guide.guide = registry.get<EpgService>();
+    guide.channelProgrammes = [programmes = registry.get<EpgGuideService>()](const ContentId& id) {
+        return programmes->findChannelProgrammes(id);
+    };
+    const AppLocalizations& texts = AppLocalizations::of();
+    guide.names = FilterNames{texts.recentlyAdded(), texts.recentlyWatched(), texts.myList()};
+    guide.languageCode = texts.localeName().section(QLatin1Char('_'), 0, 0);
+    guide.openCatchUp = [&registry](const Channel& channel, const EpgProgram& program) {
         openCatchUpPlayer(*registry.get<RouteNavigator>(), channel, program);
     };
-    setup.showFailure = [&registry](const AppError& error) {
+    guide.openProgramme = [&registry](const Channel& channel, const EpgProgram& programme) {
+        openProgrammeDetails(*registry.get<DialogHost>(), channel, programme);
+    };
+    guide.showFailure = [&registry](const AppError& error) {
         if (!registry.isRegistered<DialogHost>()) return QtFuture::makeReadyFuture();
         return showFailureDialog(*registry.get<DialogHost>(), error);
     };
-    return setup;
+    return guide;
 }
 
 HomeFrame::HomeFrame(Deps deps, QObject* parent)
@@ -96,7 +139,7 @@ void registerHomeFrame(ServiceLocator& registry) {
 
 void installHomeFrame(std::shared_ptr<PlayerController> player, ServiceLocator& registry) {
     registerSidePanelPages(*registry.get<SidePanelNavigator>(), registry);
-    auto provider = std::make_shared<LiveTvProvider>(homeLiveTvSetup(std::move(player), registry), registry);
+    auto provider = std::make_shared<LiveTvProvider>(homeLiveTvDeps(std::move(player), registry));
     registry.registerInstance(provider);
     LiveTvProvider::installSingleton(provider.get());
 }

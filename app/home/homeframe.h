@@ -48,10 +48,15 @@ private:
     SignInOffer m_signInOffer;
 };
 
-// The live-TV section of the home frame over the application's player: the current playlist and
-// the channel picked on the home screen come from the home state; a channel opens in the live
-// player page, a programme of the past in the catch-up player page.
-LiveTvSetup homeLiveTvSetup(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
+// The live-TV section of the home frame over the application's player and the registry's
+// services: the current playlist and the channel picked on the home screen come from the home
+// state; a channel opens in the live player page, the guide and the group picker on cards.
+LiveTvProvider::Deps homeLiveTvDeps(std::shared_ptr<PlayerController> player, ServiceLocator& registry);
+
+// What the guide's views are handed in the application: the registry's guide services, the
+// interface language's texts, the catch-up player page, the programme details' card and the error
+// dialog.
+GuideDeps appGuideDeps(ServiceLocator& registry);
 
 // Registers HomeFrame, made at the frame's first read over the registry's home state and the
 // root's player; with the other screens' entries.

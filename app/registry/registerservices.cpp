@@ -92,20 +92,10 @@ void registerServiceEntries(ServiceLocator& r, const ServiceEntriesDeps& c, bool
     r.registerLazySingleton<SearchViewModel>([&r] { return std::make_shared<SearchViewModel>(searchDeps(r)); });
     registerHomeFrame(r);
     r.registerLazySingleton<HomeModels>([&r] { return std::make_shared<HomeModels>(homeModelsDeps(r)); });
+    r.registerFactory<GuideDeps>([&r] { return std::make_shared<GuideDeps>(appGuideDeps(r)); });
     r.registerLazySingleton<ItemMenus>([&r] {
-        GuideContext guide;
-        guide.guide = r.get<EpgService>();
-        guide.channelProgrammes = [programmes = r.get<EpgGuideService>()](const ContentId& id) {
-            return programmes->findChannelProgrammes(id);
-        };
-        const AppLocalizations& texts = AppLocalizations::of();
-        guide.names = FilterNames{texts.recentlyAdded(), texts.recentlyWatched(), texts.myList()};
-        guide.languageCode = texts.localeName().section(QLatin1Char('_'), 0, 0);
-        guide.openCatchUp = [&r](const Channel& channel, const EpgProgram& program) {
-            openCatchUpPlayer(*r.get<RouteNavigator>(), channel, program);
-        };
-        return std::make_shared<ItemMenus>(ItemMenus::Services{r.get<ChannelService>(), r.get<MovieService>(),
-                                                               r.get<SeriesService>(), guide, ItemMenuTexts::current()});
+        return std::make_shared<ItemMenus>(
+            ItemMenus::Deps{r.get<MovieService>(), r.get<SeriesService>(), r.get<GuideDeps>()->now, ItemMenuTexts::current()});
     });
     registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
     r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });

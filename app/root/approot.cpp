@@ -8,10 +8,12 @@
 #include "core/log.h"
 #include "core/paths.h"
 #include "core/registry/servicelocator.h"
+#include "player/guide/registration.h"
 #include "player/pages/registration.h"
 #include "screens/category/registration.h"
 #include "screens/details/registration.h"
 #include "screens/home/registration.h"
+#include "screens/menus/registration.h"
 #include "screens/wizard/registration.h"
 #include "sources/useragent/useragent.h"
 
@@ -87,8 +89,10 @@ AppRoot* AppRoot::install(Deps deps) {
     registerDetailsPages(*root->navigator(), *root->dialogs(), registry);
     registerCategoryPages(*root->dialogs(), *root->navigator(), registry);
     registerWizardPages(*root->dialogs(), registry);
-    // And the home frame's: the playlist picker.
+    // And the home frame's (the playlist picker), the guide's and the item menus'.
     registerHomeCards(*root->dialogs(), registry);
+    registerGuideCards(*root->dialogs(), registry);
+    registerMenuCards(*root->dialogs(), registry);
     return root.get();
 }
 

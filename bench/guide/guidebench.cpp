@@ -304,14 +304,14 @@ int main(int argc, char** argv) {
         "en", nullptr});
     bool filtersLoaded = false; // the first load, which selects a filter of its own, ends before the tap
     QObject::connect(&controller, &LiveTvController::filtersChanged, &controller, [&] { filtersLoaded = true; });
-    GuideContext guideContext;
-    guideContext.guide = std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{guideStore, given, texts});
-    guideContext.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
+    GuideDeps guideDeps;
+    guideDeps.guide = std::make_shared<EpgSourceServiceImpl>(EpgSourceServiceImpl::Deps{guideStore, given, texts});
+    guideDeps.channelProgrammes = [](const ContentId&) { return QtFuture::makeReadyFuture(Success(QList<EpgProgram>())); };
     LiveTvScreenViewModel::Deps deps;
     deps.controller = &controller;
     deps.channels = channels;
     deps.resolveStream = [](const Channel&) { return QtFuture::makeReadyFuture(Failure<QUrl>(AppError("no player"))); };
-    deps.guide = guideContext;
+    deps.guide = guideDeps;
     LiveTvScreenViewModel screen(deps);
 
     QQmlApplicationEngine engine;
@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
     print("list_scroll_max_frame_ms", listScroll);
 
     // The guide of 500 channels over 7 days, scrolled across one day, 40 px a frame.
-    EpgGuideViewModel guideModel(guideContext, SpecialChannelList{Kind::favorites});
+    EpgGuideViewModel guideModel(guideDeps, SpecialChannelList{Kind::favorites});
     QQmlComponent guideComponent(&engine);
     guideComponent.setData("import QtQuick\nimport QtQuick.Controls\nimport Vireo.Player.Guide\n"
                            "ApplicationWindow { id: w; width: 1280; height: 720; visible: true\n"

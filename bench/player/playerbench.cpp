@@ -181,8 +181,8 @@ int main(int argc, char** argv) {
         auto pages = navigatorWindow(engine);
         if (!pages || !spinUntil([&] { return pages->isExposed(); })) return std::fprintf(stderr, "no page window\n"), 1;
         BenchShell shell(&player, prefs);
-        PlayerPageViewModel::Services services;
-        services.shell = &shell;
+        PlayerPageViewModel::Deps deps;
+        deps.shell = &shell;
         auto movies = std::make_shared<test::RecordingMovieService>();
         Movie movie;
         movie.identifier = ContentId{QStringLiteral("XC_bench"), IntExternalId{1}};
@@ -197,10 +197,10 @@ int main(int argc, char** argv) {
             const int before = pictures;
             QElapsedTimer clock;
             clock.start();
-            VodPlayerPageViewModel::VodServices vod{movies, nullptr, [&](const StreamItem&) {
+            VodPlayerPageViewModel::VodDeps vod{movies, nullptr, [&](const StreamItem&) {
                                                        return QtFuture::makeReadyFuture(Success(i % 2 ? channelA : channelB));
                                                    }};
-            push("VodPlayerPage.qml", new VodPlayerPageViewModel(services, vod, movie, std::nullopt));
+            push("VodPlayerPage.qml", new VodPlayerPageViewModel(deps, vod, movie, std::nullopt));
             if (!spinUntil([&] { return pictures > before; })) return std::fprintf(stderr, "no picture on the page\n"), 1;
             pageFirstPicture.push_back(double(clock.nsecsElapsed()) / 1e6);
             pop();
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
         }
         // A channel switch while the live page shows the channel large.
         player.setMediaSource(std::chrono::microseconds(0), channelA);
-        push("LivePlayerPage.qml", new LivePlayerPageViewModel(services, Channel{}));
+        push("LivePlayerPage.qml", new LivePlayerPageViewModel(deps, Channel{}));
         spinUntil([&] { return pictures > 0; });
         for (int i = 0; i < runs; ++i) liveSwitches.push_back(timeOpen(i % 2 ? channelA : channelB));
         pop();

@@ -3,7 +3,6 @@
 #include "core/util.h"
 #include "player/guide/catchup.h"
 #include "player/guide/guidelayout.h"
-#include "player/guide/programmedetailsviewmodel.h"
 
 namespace vireo {
 
@@ -56,9 +55,9 @@ std::pair<QStringList, QList<QList<EpgProgram>>> groupByDay(const QList<EpgProgr
     return {keys, lists};
 }
 
-ChannelProgrammesViewModel::ChannelProgrammesViewModel(GuideContext context, QString noDescription, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_noDescription(std::move(noDescription)),
-      m_dayFormat(m_context.languageCode), m_list(this) {}
+ChannelProgrammesViewModel::ChannelProgrammesViewModel(GuideDeps deps, QString noDescription, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_noDescription(std::move(noDescription)),
+      m_dayFormat(m_deps.languageCode), m_list(this) {}
 
 void ChannelProgrammesViewModel::setChannel(const Channel& channel) {
     if (m_channel && m_channel->id == channel.id) return;
@@ -72,7 +71,7 @@ void ChannelProgrammesViewModel::setChannel(const Channel& channel) {
     emit loadingChanged();
     emit daysChanged();
     emit selectedDayChanged();
-    thenOn(getOrNull(m_context.channelProgrammes(channel.id)), this,
+    thenOn(getOrNull(m_deps.channelProgrammes(channel.id)), this,
            [this, generation](const std::optional<QList<EpgProgram>>& list) {
                if (generation != m_generation) return; // another channel is shown now
                std::tie(m_dayKeys, m_dayLists) = groupByDay(list.value_or(QList<EpgProgram>()), m_dayFormat);
@@ -106,7 +105,7 @@ qsizetype airingIndex(const QList<EpgProgram>& list, qint64 now) {
 
 int ChannelProgrammesViewModel::airingDay() const {
     if (m_dayKeys.isEmpty()) return -1;
-    const qint64 now = m_context.now();
+    const qint64 now = m_deps.now();
     int next = -1;
     for (int day = 0; day < m_dayLists.size(); ++day) {
         for (const EpgProgram& p : m_dayLists[day]) {
@@ -119,15 +118,15 @@ int ChannelProgrammesViewModel::airingDay() const {
 
 void ChannelProgrammesViewModel::showDay() {
     const QList<EpgProgram> list = m_selectedDay >= 0 ? m_dayLists[m_selectedDay] : QList<EpgProgram>();
-    m_airingRow = m_loading ? -1 : int(airingIndex(list, m_context.now()));
-    m_list.set(m_channel.value_or(Channel{}), list, m_context.now, m_noDescription);
+    m_airingRow = m_loading ? -1 : int(airingIndex(list, m_deps.now()));
+    m_list.set(m_channel.value_or(Channel{}), list, m_deps.now, m_noDescription);
     emit listShown();
 }
 
-ProgrammeDetailsViewModel* ChannelProgrammesViewModel::details(int row) {
+void ChannelProgrammesViewModel::openDetails(int row) {
     const QList<EpgProgram>& list = m_list.programmes();
-    if (!m_channel || row < 0 || row >= list.size()) return nullptr;
-    return new ProgrammeDetailsViewModel(*m_channel, list[row], m_context.now, m_context.openCatchUp);
+    if (!m_channel || row < 0 || row >= list.size() || !m_deps.openProgramme) return;
+    m_deps.openProgramme(*m_channel, list[row]);
 }
 
 } // namespace vireo

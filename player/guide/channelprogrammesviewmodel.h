@@ -1,8 +1,7 @@
 #pragma once
 
-#include "player/guide/programmedetailsviewmodel.h"
 #include "player/guide/dayformat.h"
-#include "player/guide/guidecontext.h"
+#include "player/guide/guidedeps.h"
 #include "ui/rowchanges.h"
 
 #include <QAbstractListModel>
@@ -47,7 +46,7 @@ class ChannelProgrammesViewModel : public QObject {
     Q_PROPERTY(int airingRow READ airingRow NOTIFY listShown FINAL)
 
 public:
-    ChannelProgrammesViewModel(GuideContext context, QString noDescription, QObject* parent = nullptr);
+    ChannelProgrammesViewModel(GuideDeps deps, QString noDescription, QObject* parent = nullptr);
 
     // Loads the channel's programmes unless it is the one loaded.
     void setChannel(const Channel& channel);
@@ -62,8 +61,8 @@ public:
     // not ended; -1 when the day has none of them.
     int airingRow() const { return m_airingRow; }
 
-    // The details of a programme of the selected day; owned by the caller.
-    Q_INVOKABLE vireo::ProgrammeDetailsViewModel* details(int row);
+    // Opens the details of a programme of the selected day (GuideDeps::openProgramme).
+    Q_INVOKABLE void openDetails(int row);
 
 signals:
     void loadingChanged();
@@ -77,7 +76,7 @@ private:
     // The day of the programme on air, else of the first that has not ended, else the first day.
     int airingDay() const;
 
-    GuideContext m_context;
+    GuideDeps m_deps;
     QString m_noDescription;
     DayFormat m_dayFormat;
     std::optional<Channel> m_channel;

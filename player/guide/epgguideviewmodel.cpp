@@ -1,6 +1,6 @@
 #include "player/guide/epgguideviewmodel.h"
 
-#include "player/guide/programmedetailsviewmodel.h"
+#include "player/guide/guidecards.h"
 
 #include <cmath>
 
@@ -32,32 +32,44 @@ QVariant GuideChannelsModel::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> GuideChannelsModel::roleNames() const { return {{Name, "name"}, {Logo, "logo"}}; }
 
-EpgGuideViewModel::EpgGuideViewModel(GuideContext context, ChannelFilter filter, QObject* parent)
-    : QObject(parent), m_context(std::move(context)), m_filter(std::move(filter)),
-      m_dayFormat(m_context.languageCode, DayFormat::Zone::Local), m_channels(this),
-      m_cells(m_context.now, this) {}
+void GuideRulerModel::setSlots(const QList<RulerSlot>& next) {
+    replaceRows(m_slots, next, [](const RulerSlot& slot) { return slot.start; });
+}
 
-QString EpgGuideViewModel::title() const { return filterDisplayName(m_filter, m_context.names).value_or(QString()); }
+QVariant GuideRulerModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= m_slots.size()) return {};
+    const RulerSlot& slot = m_slots[index.row()];
+    if (role == Label) return guide::clockText(slot.start);
+    if (role == SlotWidth) return guide::widthOf(slot.end - slot.start);
+    return {};
+}
+
+EpgGuideViewModel::EpgGuideViewModel(GuideDeps deps, ChannelFilter filter, QObject* parent)
+    : QObject(parent), m_deps(std::move(deps)), m_filter(std::move(filter)),
+      m_dayFormat(m_deps.languageCode, DayFormat::Zone::Local), m_channels(this),
+      m_cells(m_deps.now, this) {
+    m_slots.setParent(this);
+    m_pages.setParent(this);
+}
+
+QString EpgGuideViewModel::title() const { return filterDisplayName(m_filter, m_deps.names).value_or(QString()); }
 
 void EpgGuideViewModel::load() {
     if (m_started) return;
     m_started = true;
-    fold(m_context.guide->buildGrid(m_filter), this,
+    fold(m_deps.guide->buildGrid(m_filter), this,
          [this](const AppError& error) {
-             if (!m_context.showFailure) {
+             if (!m_deps.showFailure) {
                  emit closeRequested();
                  return;
              }
-             thenOn(m_context.showFailure(error), this, [this] { emit closeRequested(); });
+             thenOn(m_deps.showFailure(error), this, [this] { emit closeRequested(); });
          },
          [this](const EpgGrid& grid) {
              m_grid = grid;
              m_layout = GuideGridLayout(m_grid);
-             m_slots.clear();
-             for (const RulerSlot& slot : rulerSlots(m_grid.start, m_grid.end))
-                 m_slots.append(QVariantMap{{QStringLiteral("label"), guide::clockText(slot.start)},
-                                            {QStringLiteral("width"), guide::widthOf(slot.end - slot.start)}});
-             m_nowOffset = guide::widthOf(m_context.now() - m_grid.start);
+             m_slots.setSlots(vireo::rulerSlots(m_grid.start, m_grid.end));
+             m_nowOffset = guide::widthOf(m_deps.now() - m_grid.start);
              m_channels.setGrid(&m_grid);
              m_cells.setGrid(&m_grid, &m_layout);
              m_loading = false;
@@ -82,11 +94,11 @@ void EpgGuideViewModel::setViewport(double x, double y, double width, double hei
     m_cells.setViewport(x, y, width, height);
 }
 
-ProgrammeDetailsViewModel* EpgGuideViewModel::details(int cellIndex) {
+void EpgGuideViewModel::openDetails(int cellIndex) {
     const auto [row, cell] = m_cells.cellAt(cellIndex);
-    if (row < 0) return nullptr;
+    if (row < 0) return;
     const EpgGridRow& r = m_grid.programmes[row];
-    return new ProgrammeDetailsViewModel(r.channel, r.programmes[cell], m_context.now, m_context.openCatchUp);
+    m_pages.open(Route::ProgrammeDetails, programmeArguments(r.channel, r.programmes[cell]));
 }
 
 } // namespace vireo

@@ -2,14 +2,11 @@
 
 #include "core/channels/channelmenu.h"
 #include "core/util.h"
-#include "player/guide/channelprogrammesviewmodel.h"
-#include "player/guide/epgguideviewmodel.h"
-#include "player/guide/filterlistpageviewmodel.h"
 
 namespace vireo {
 
 LiveTvScreenViewModel::LiveTvScreenViewModel(Deps deps, QObject* parent)
-    : QObject(parent), m_deps(std::move(deps)), m_channels(m_deps.guide.now, m_deps.texts.noProgramFound, this),
+    : QObject(parent), m_deps(std::move(deps)), m_channels(m_deps.guide.now, m_deps.texts.noProgramFound, this), m_menuEntries(this),
       m_programmes(new ChannelProgrammesViewModel(m_deps.guide, m_deps.texts.noDescription, this)) {
     if (m_deps.player && m_deps.preferences)
         m_playerView = new PlayerViewModel(m_deps.player.get(), *m_deps.preferences, DisplayKeepAwake::instance(), this);
@@ -121,33 +118,36 @@ QFuture<void> LiveTvScreenViewModel::play(const ChannelListItem& item) {
 
 namespace {
 
-struct MenuEntry {
+struct NamedAction {
     ChannelMenuAction action;
     const char* name;
 };
-constexpr MenuEntry kMenuEntries[] = {
+constexpr NamedAction kMenuEntries[] = {
     {ChannelMenuAction::removeFromGroup, "removeFromGroup"}, {ChannelMenuAction::addToGroup, "addToGroup"},
     {ChannelMenuAction::addToMyList, "addToMyList"},         {ChannelMenuAction::removeFromMyList, "removeFromMyList"},
     {ChannelMenuAction::removeFromHistory, "removeFromHistory"}, {ChannelMenuAction::hide, "hide"},
 };
 
 const char* menuName(ChannelMenuAction action) {
-    for (const MenuEntry& e : kMenuEntries)
+    for (const NamedAction& e : kMenuEntries)
         if (e.action == action) return e.name;
     return "";
 }
 
 std::optional<ChannelMenuAction> menuAction(const QString& name) {
-    for (const MenuEntry& e : kMenuEntries)
+    for (const NamedAction& e : kMenuEntries)
         if (name == QLatin1String(e.name)) return e.action;
     return std::nullopt;
 }
 
 } // namespace
 
-QVariantList LiveTvScreenViewModel::menuEntries(int row) const {
+void LiveTvScreenViewModel::prepareMenu(int row) {
     const std::optional<ChannelListItem> item = itemAt(row);
-    if (!item) return {};
+    if (!item) {
+        m_menuEntries.setEntries({});
+        return;
+    }
     const LiveTvTexts& t = m_deps.texts;
     auto text = [&t](ChannelMenuAction action) {
         switch (action) {
@@ -161,34 +161,30 @@ QVariantList LiveTvScreenViewModel::menuEntries(int row) const {
         }
         return QString();
     };
-    QVariantList out;
+    QList<MenuEntry> entries;
     for (ChannelMenuAction action : channelMenuActions(*item, false))
-        out.append(QVariantMap{{QStringLiteral("action"), QString::fromLatin1(menuName(action))},
-                               {QStringLiteral("text"), text(action)}});
-    return out;
+        entries.append({QString::fromLatin1(menuName(action)), text(action)});
+    m_menuEntries.setEntries(entries);
 }
 
 void LiveTvScreenViewModel::runMenuEntry(int row, const QString& action) {
     const std::optional<ChannelListItem> item = itemAt(row);
     const auto picked = menuAction(action);
     if (!item || !picked) return;
-    runChannelMenuAction(*m_deps.channels, *item, *picked, m_deps.guide.now());
+    if (*picked != ChannelMenuAction::addToGroup) {
+        runChannelMenuAction(*m_deps.channels, *item, *picked, m_deps.guide.now());
+        return;
+    }
+    if (!m_deps.pickGroup) return;
+    // The channel of the tile as it was asked for: the list may change while the picker shows.
+    thenOn(m_deps.pickGroup(), this, [this, channel = *item](const std::optional<ChannelFilter>& group) {
+        if (group) addChannelToGroup(*m_deps.channels, channel, *group);
+    });
 }
 
-void LiveTvScreenViewModel::addToGroup(int row, const QVariant& filter) {
-    const std::optional<ChannelListItem> item = itemAt(row);
-    if (!item || !filter.canConvert<ChannelFilter>()) return;
-    addChannelToGroup(*m_deps.channels, *item, filter.value<ChannelFilter>());
-}
-
-EpgGuideViewModel* LiveTvScreenViewModel::createGuide() {
+void LiveTvScreenViewModel::openGuide() {
     const auto& filter = m_deps.controller->selectedFilter();
-    if (!filter) return nullptr;
-    return new EpgGuideViewModel(m_deps.guide, *filter);
-}
-
-FilterListPageViewModel* LiveTvScreenViewModel::createGroupPicker() {
-    return new FilterListPageViewModel(m_deps.channels, m_deps.texts.filters);
+    if (filter && m_deps.openGuide) m_deps.openGuide(*filter);
 }
 
 } // namespace vireo

@@ -1,21 +1,20 @@
 #pragma once
 
 #include "core/categories/categoryservice.h"
-#include "player/guide/channelprogrammesviewmodel.h"
-#include "player/guide/epgguideviewmodel.h"
-#include "player/guide/filterlistpageviewmodel.h"
 #include "player/controller/playercontroller.h"
-#include "player/guide/guidecontext.h"
+#include "player/guide/channelprogrammesviewmodel.h"
+#include "player/guide/guidedeps.h"
 #include "player/livetv/channellistmodel.h"
 #include "player/livetv/livetvcontroller.h"
 #include "player/livetv/livetvtexts.h"
 #include "player/view/playerviewmodel.h"
 #include "sources/nowplaying/watchepgworker.h"
+#include "ui/menuentrymodel.h"
 
 #include <QObject>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 namespace vireo {
 
@@ -36,6 +35,7 @@ class LiveTvScreenViewModel : public QObject {
     Q_PROPERTY(QString currentChannelName READ currentChannelName NOTIFY currentItemChanged FINAL)
     Q_PROPERTY(vireo::ChannelProgrammesViewModel* programmes READ programmes CONSTANT FINAL)
     Q_PROPERTY(vireo::PlayerViewModel* playerView READ playerView CONSTANT FINAL)
+    Q_PROPERTY(QAbstractListModel* menuEntries READ menuEntries CONSTANT FINAL)
 
 public:
     struct Deps {
@@ -49,7 +49,7 @@ public:
         std::shared_ptr<CategoryService> categories;
         // The stream address of a channel (resolveStreamUrl).
         std::function<FutureResult<QUrl>(const Channel&)> resolveStream;
-        GuideContext guide;
+        GuideDeps guide;
         LiveTvTexts texts;
         // The error dialog; completes once it has closed.
         std::function<QFuture<void>(const AppError&)> showFailure;
@@ -62,6 +62,10 @@ public:
         std::shared_ptr<WatchEpgWorker> nowPlaying;
         // Opens the full-screen live player of a channel.
         std::function<void(const Channel&)> openLivePlayer;
+        // Opens the guide of a filter (openGuide).
+        std::function<void(const ChannelFilter&)> openGuide;
+        // Asks for a group (pickGroup): the filter picked, or none.
+        std::function<QFuture<std::optional<ChannelFilter>>()> pickGroup;
     };
     explicit LiveTvScreenViewModel(Deps deps, QObject* parent = nullptr);
 
@@ -88,17 +92,15 @@ public:
     // filter is selected and listed first; a search result's, which names no list, is the
     // channel's category.
     void playPicked(const ChannelListItem& item);
-    // The context menu of a tile: [{action: "hide", text: "Hide"}, …] in menu order.
-    Q_INVOKABLE QVariantList menuEntries(int row) const;
-    // Runs a menu entry other than "addToGroup" (which asks for a group first).
+    // The entries of the context menu of the tile asked for last (prepareMenu), in menu order.
+    QAbstractListModel* menuEntries() { return &m_menuEntries; }
+    // Fills menuEntries with the entries that fit the tile's channel; none outside the list.
+    Q_INVOKABLE void prepareMenu(int row);
+    // Runs a menu entry; "addToGroup" asks for the group first and adds the channel to the one
+    // picked when it is a group.
     Q_INVOKABLE void runMenuEntry(int row, const QString& action);
-    // The group picked for "addToGroup": a ChannelFilter from the filter list page; anything but a
-    // group adds nothing.
-    Q_INVOKABLE void addToGroup(int row, const QVariant& filter);
-    // The guide of the selected filter, or null without one; owned by the caller.
-    Q_INVOKABLE vireo::EpgGuideViewModel* createGuide();
-    // The group picker's list; owned by the caller.
-    Q_INVOKABLE vireo::FilterListPageViewModel* createGroupPicker();
+    // The guide of the selected filter; nothing without one.
+    Q_INVOKABLE void openGuide();
 
 signals:
     void selectedFilterChanged();
@@ -111,6 +113,7 @@ private:
 
     Deps m_deps;
     ChannelListModel m_channels;
+    MenuEntryModel m_menuEntries;
     ChannelProgrammesViewModel* m_programmes;
     PlayerViewModel* m_playerView = nullptr;
     quint64 m_playGeneration = 0;

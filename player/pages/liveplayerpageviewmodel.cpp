@@ -2,12 +2,12 @@
 
 namespace vireo {
 
-LivePlayerPageViewModel::LivePlayerPageViewModel(Services services, Channel channel, QObject* parent)
-    : PlayerPageViewModel(services, new LiveChannelMedia(std::move(channel)), parent) {}
+LivePlayerPageViewModel::LivePlayerPageViewModel(Deps deps, Channel channel, QObject* parent)
+    : PlayerPageViewModel(deps, new LiveChannelMedia(std::move(channel)), parent) {}
 
-CatchUpPlayerPageViewModel::CatchUpPlayerPageViewModel(Services services, std::shared_ptr<CatchupUrlBuilder> addresses,
+CatchUpPlayerPageViewModel::CatchUpPlayerPageViewModel(Deps deps, std::shared_ptr<CatchupUrlBuilder> addresses,
                                                        Channel channel, EpgProgram program, QObject* parent)
-    : PlayerPageViewModel(services, new CatchUpMedia(std::move(channel), std::move(program)), parent),
+    : PlayerPageViewModel(deps, new CatchUpMedia(std::move(channel), std::move(program)), parent),
       m_addresses(std::move(addresses)) {}
 
 void CatchUpPlayerPageViewModel::onStart() {

@@ -12,7 +12,7 @@ class LivePlayerPageViewModel : public vireo::PlayerPageViewModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by its route")
 public:
-    LivePlayerPageViewModel(Services services, Channel channel, QObject* parent = nullptr);
+    LivePlayerPageViewModel(Deps deps, Channel channel, QObject* parent = nullptr);
     LiveChannelMedia* liveMedia() const { return static_cast<LiveChannelMedia*>(media()); }
 };
 
@@ -23,7 +23,7 @@ class CatchUpPlayerPageViewModel : public vireo::PlayerPageViewModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by its route")
 public:
-    CatchUpPlayerPageViewModel(Services services, std::shared_ptr<CatchupUrlBuilder> addresses, Channel channel,
+    CatchUpPlayerPageViewModel(Deps deps, std::shared_ptr<CatchupUrlBuilder> addresses, Channel channel,
                                EpgProgram program, QObject* parent = nullptr);
     CatchUpMedia* catchUpMedia() const { return static_cast<CatchUpMedia*>(media()); }
 

@@ -13,9 +13,7 @@ QUrl livePlayerPageUrl();
 QUrl catchUpPlayerPageUrl();
 QUrl vodPlayerPageUrl();
 
-// The arguments of the player routes.
-inline constexpr const char* kChannelArgument = "channel";
-inline constexpr const char* kProgrammeArgument = "programme";
+// The arguments of the player routes beside "channel" and "programme" (ui/route.h).
 inline constexpr const char* kContentArgument = "content";
 inline constexpr const char* kEpisodeArgument = "episode";
 

@@ -11,11 +11,11 @@ double pictureAspect(QSizeF videoSize) {
     return videoSize.width() / videoSize.height();
 }
 
-PlayerPageViewModel::PlayerPageViewModel(Services services, PlayerMedia* media, QObject* parent)
-    : QObject(parent), m_services(services), m_player(services.shell->player()), m_media(media) {
+PlayerPageViewModel::PlayerPageViewModel(Deps deps, PlayerMedia* media, QObject* parent)
+    : QObject(parent), m_deps(deps), m_player(deps.shell->player()), m_media(media) {
     m_media->setParent(this);
-    m_view = new PlayerViewModel(m_player, services.shell->preferences(), *services.keepAwake, this);
-    m_overlay = new PlayerControlsOverlayViewModel(m_player, m_media, *services.clock, this);
+    m_view = new PlayerViewModel(m_player, deps.shell->preferences(), *deps.keepAwake, this);
+    m_overlay = new PlayerControlsOverlayViewModel(m_player, m_media, *deps.clock, this);
     connect(m_overlay, &PlayerControlsOverlayViewModel::closeRequested, this, &PlayerPageViewModel::closeRequested);
     if (m_player) {
         m_player->subscribe(this, [this](const PlayerControllerState& state) {

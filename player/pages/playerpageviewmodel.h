@@ -29,7 +29,7 @@ class PlayerPageViewModel : public QObject {
 public:
     static constexpr double kDefaultAspect = 16.0 / 9.0;
 
-    struct Services {
+    struct Deps {
         PlayerPageShell* shell = nullptr; // must outlive the page
         Clock* clock = &Clock::system();
         DisplayKeepAwake* keepAwake = &DisplayKeepAwake::instance();
@@ -58,14 +58,14 @@ signals:
 
 protected:
     // media becomes a child of the page.
-    PlayerPageViewModel(Services services, PlayerMedia* media, QObject* parent);
+    PlayerPageViewModel(Deps deps, PlayerMedia* media, QObject* parent);
     virtual void onStart() {}
     virtual void onClose() {}
     PlayerController* player() const { return m_player; }
-    PlayerPageShell& shell() const { return *m_services.shell; }
+    PlayerPageShell& shell() const { return *m_deps.shell; }
 
 private:
-    Services m_services;
+    Deps m_deps;
     QPointer<PlayerController> m_player;
     PlayerMedia* m_media;
     PlayerViewModel* m_view;

@@ -9,11 +9,11 @@
 namespace vireo {
 
 namespace {
-PlayerPageViewModel::Services pageServices(ServiceLocator& registry) {
-    PlayerPageViewModel::Services services;
-    services.shell = registry.get<PlayerPageShell>().get();
-    services.clock = &services.shell->clock();
-    return services;
+PlayerPageViewModel::Deps pageDeps(ServiceLocator& registry) {
+    PlayerPageViewModel::Deps deps;
+    deps.shell = registry.get<PlayerPageShell>().get();
+    deps.clock = &deps.shell->clock();
+    return deps;
 }
 } // namespace
 
@@ -22,13 +22,13 @@ void registerPlayerPages(RouteNavigator& navigator, ServiceLocator& registry) {
     navigator.addRoute(Route::LivePlayer, [&registry, channel](const QVariantMap& arguments) {
         return RoutePage{livePlayerPageUrl(),
                          std::make_unique<LivePlayerPageViewModel>(
-                             pageServices(registry), routeArgument<Channel>(Route::LivePlayer, arguments, channel))};
+                             pageDeps(registry), routeArgument<Channel>(Route::LivePlayer, arguments, channel))};
     });
     navigator.addRoute(Route::CatchUpPlayer, [&registry, channel](const QVariantMap& arguments) {
         const auto route = Route::CatchUpPlayer;
         return RoutePage{catchUpPlayerPageUrl(),
                          std::make_unique<CatchUpPlayerPageViewModel>(
-                             pageServices(registry), registry.get<CatchupUrlBuilder>(),
+                             pageDeps(registry), registry.get<CatchupUrlBuilder>(),
                              routeArgument<Channel>(route, arguments, channel),
                              routeArgument<EpgProgram>(route, arguments, QLatin1String(kProgrammeArgument)))};
     });
@@ -38,11 +38,11 @@ void registerPlayerPages(RouteNavigator& navigator, ServiceLocator& registry) {
         std::optional<Episode> episode;
         if (arguments.contains(QLatin1String(kEpisodeArgument)))
             episode = routeArgument<Episode>(route, arguments, QLatin1String(kEpisodeArgument));
-        VodPlayerPageViewModel::VodServices vod;
+        VodPlayerPageViewModel::VodDeps vod;
         if (std::holds_alternative<Movie>(content)) vod.movies = registry.get<MovieService>();
         else vod.series = registry.get<SeriesService>();
         vod.resolveStreamUrl = [&registry](const StreamItem& item) { return resolveStreamUrl(item, registry); };
-        return RoutePage{vodPlayerPageUrl(), std::make_unique<VodPlayerPageViewModel>(pageServices(registry), std::move(vod),
+        return RoutePage{vodPlayerPageUrl(), std::make_unique<VodPlayerPageViewModel>(pageDeps(registry), std::move(vod),
                                                                                      content, std::move(episode))};
     });
 }

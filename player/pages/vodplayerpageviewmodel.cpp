@@ -18,9 +18,9 @@ constexpr Micros kResumeTolerance = std::chrono::seconds(2);
 std::chrono::milliseconds toMs(Micros d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d); }
 } // namespace
 
-VodPlayerPageViewModel::VodPlayerPageViewModel(Services services, VodServices vod, VodItem content,
+VodPlayerPageViewModel::VodPlayerPageViewModel(Deps deps, VodDeps vod, VodItem content,
                                                std::optional<Episode> episode, QObject* parent)
-    : PlayerPageViewModel(services, new VodMedia(content, episode), parent), m_vod(std::move(vod)),
+    : PlayerPageViewModel(deps, new VodMedia(content, episode), parent), m_vod(std::move(vod)),
       m_content(std::move(content)), m_currentEpisode(std::move(episode)) {
     overlay()->setNextEpisodeAction([this] { playNextEpisode(); });
     if (player()) connect(player(), &PlayerController::stateChanged, this, &VodPlayerPageViewModel::onState);

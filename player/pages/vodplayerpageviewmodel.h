@@ -24,14 +24,14 @@ class VodPlayerPageViewModel : public vireo::PlayerPageViewModel {
 public:
     using StreamUrlResolver = std::function<FutureResult<QUrl>(const StreamItem&)>;
 
-    struct VodServices {
+    struct VodDeps {
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         StreamUrlResolver resolveStreamUrl;
     };
 
     // A series page has an episode; a movie page has none.
-    VodPlayerPageViewModel(Services services, VodServices vod, VodItem content, std::optional<Episode> episode,
+    VodPlayerPageViewModel(Deps deps, VodDeps vod, VodItem content, std::optional<Episode> episode,
                            QObject* parent = nullptr);
 
     VodMedia* vodMedia() const { return static_cast<VodMedia*>(media()); }
@@ -59,7 +59,7 @@ private:
     void setNextEpisode(std::optional<Episode> episode);
     void onState(const PlayerControllerState& state);
 
-    VodServices m_vod;
+    VodDeps m_vod;
     VodItem m_content;
     std::optional<Episode> m_currentEpisode;
     std::optional<Episode> m_nextEpisode;

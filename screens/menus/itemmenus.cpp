@@ -34,7 +34,7 @@ QString textOf(ChannelMenuAction action, const ItemMenuTexts& t) {
     return {};
 }
 
-QVariantMap entry(const char* action, const QString& text) {
+QVariantMap entryMap(const char* action, const QString& text) {
     return {{QStringLiteral("action"), QString::fromLatin1(action)}, {QStringLiteral("text"), text}};
 }
 
@@ -55,21 +55,29 @@ ItemMenuTexts ItemMenuTexts::current() {
 
 // The channel menu.
 
-ChannelMenuViewModel::ChannelMenuViewModel(ChannelListItem item, Services services, QObject* parent)
-    : QObject(parent), m_item(std::move(item)), m_services(std::move(services)) {}
-
-QVariantList ChannelMenuViewModel::entries() const {
-    QVariantList out;
+ChannelMenuViewModel::ChannelMenuViewModel(ChannelListItem item, Deps deps, QObject* parent)
+    : QObject(parent), m_item(std::move(item)), m_deps(std::move(deps)), m_entries(this) {
+    QList<MenuEntry> entries;
     for (ChannelMenuAction action : channelMenuActions(m_item, true))
         for (const auto& e : kChannelEntries)
-            if (e.action == action) out.append(entry(e.name, textOf(action, m_services.texts)));
-    return out;
+            if (e.action == action) entries.append({QString::fromLatin1(e.name), textOf(action, m_deps.texts)});
+    m_entries.setEntries(entries);
 }
 
 void ChannelMenuViewModel::run(const QString& action) {
     for (const auto& e : kChannelEntries) {
         if (action != QLatin1String(e.name)) continue;
-        QFuture<void> done = runChannelMenuAction(*m_services.channels, m_item, e.action, m_services.guide.now());
+        if (e.action == ChannelMenuAction::epg) {
+            emit finished();
+            if (m_deps.openProgrammes) m_deps.openProgrammes(m_item);
+            return;
+        }
+        if (e.action == ChannelMenuAction::addToGroup) {
+            if (m_deps.pickGroup)
+                thenOn(m_deps.pickGroup(), this, [this](const std::optional<ChannelFilter>& group) { addToGroup(group); });
+            return;
+        }
+        QFuture<void> done = runChannelMenuAction(*m_deps.channels, m_item, e.action, m_deps.guide.now());
         // Removing from a group is not awaited; the others close the card once stored.
         if (e.action == ChannelMenuAction::removeFromGroup) emit finished();
         else
@@ -78,15 +86,15 @@ void ChannelMenuViewModel::run(const QString& action) {
     }
 }
 
-void ChannelMenuViewModel::addToGroup(const QVariant& filter) {
-    if (filter.canConvert<ChannelFilter>()) addChannelToGroup(*m_services.channels, m_item, filter.value<ChannelFilter>());
+void ChannelMenuViewModel::addToGroup(const std::optional<ChannelFilter>& filter) {
+    if (filter) addChannelToGroup(*m_deps.channels, m_item, *filter);
     emit finished();
 }
 
 // The movie and series menu.
 
-VodMenuViewModel::VodMenuViewModel(CategoryType type, ContentId id, Services services, QObject* parent)
-    : QObject(parent), m_type(type), m_id(std::move(id)), m_services(std::move(services)) {}
+VodMenuViewModel::VodMenuViewModel(CategoryType type, ContentId id, Deps deps, QObject* parent)
+    : QObject(parent), m_type(type), m_id(std::move(id)), m_deps(std::move(deps)) {}
 
 template <typename T>
 void VodMenuViewModel::take(const Result<T>& result) {
@@ -96,42 +104,29 @@ void VodMenuViewModel::take(const Result<T>& result) {
     }
     const auto& favourite = result.value().favoriteData;
     const bool isFavourite = favourite && favourite->isFavorite;
-    m_entries = {isFavourite ? entry("removeFromMyList", m_services.texts.removeFromMyList)
-                             : entry("addToMyList", m_services.texts.addToMyList)};
+    m_entries = {isFavourite ? entryMap("removeFromMyList", m_deps.texts.removeFromMyList)
+                             : entryMap("addToMyList", m_deps.texts.addToMyList)};
     emit ready();
 }
 
 void VodMenuViewModel::load() {
     if (m_type == CategoryType::movies)
-        thenOn(m_services.movies->details(m_id, Source::local), this, [this](const Result<Movie>& r) { take(r); });
+        thenOn(m_deps.movies->details(m_id, Source::local), this, [this](const Result<Movie>& r) { take(r); });
     else
-        thenOn(m_services.series->details(m_id, Source::local), this, [this](const Result<Series>& r) { take(r); });
+        thenOn(m_deps.series->details(m_id, Source::local), this, [this](const Result<Series>& r) { take(r); });
 }
 
 void VodMenuViewModel::run(const QString& action) {
     const bool add = action == QLatin1String("addToMyList");
     if (!add && action != QLatin1String("removeFromMyList")) return;
-    const UserDataChange change = FavoriteChange{FavoriteData{add, m_services.now()}};
-    if (m_type == CategoryType::movies) m_services.movies->updateUserData(m_id, change);
-    else m_services.series->updateUserData(m_id, change);
+    const UserDataChange change = FavoriteChange{FavoriteData{add, m_deps.now()}};
+    if (m_type == CategoryType::movies) m_deps.movies->updateUserData(m_id, change);
+    else m_deps.series->updateUserData(m_id, change);
 }
 
 // The factory of the views.
 
-ItemMenus::ItemMenus(Services services, QObject* parent) : QObject(parent), m_services(std::move(services)) {}
-
-ChannelMenuViewModel* ItemMenus::channelMenu(const QVariant& item, QObject* owner) {
-    if (!item.canConvert<ChannelListItem>()) return nullptr;
-    return adopted(new ChannelMenuViewModel(item.value<ChannelListItem>(), {m_services.channels, m_services.guide, m_services.texts}),
-                   owner);
-}
-
-ChannelProgrammesViewModel* ItemMenus::programmes(const QVariant& item, QObject* owner) {
-    if (!item.canConvert<ChannelListItem>()) return nullptr;
-    auto* programmes = adopted(new ChannelProgrammesViewModel(m_services.guide, m_services.texts.noDescription), owner);
-    programmes->setChannel(item.value<ChannelListItem>().channel);
-    return programmes;
-}
+ItemMenus::ItemMenus(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
 
 VodMenuViewModel* ItemMenus::vodMenu(ContentKind::Value type, const QString& key, QObject* owner) {
     if (type != ContentKind::Movies && type != ContentKind::Series) return nullptr;
@@ -142,13 +137,7 @@ VodMenuViewModel* ItemMenus::vodMenu(ContentKind::Value type, const QString& key
         appLogger().error(error.toString());
         return nullptr;
     }
-    return adopted(new VodMenuViewModel(ContentKind::categoryType(type), id,
-                                        {m_services.movies, m_services.series, m_services.guide.now, m_services.texts}),
-                   owner);
-}
-
-FilterListPageViewModel* ItemMenus::groupPicker(QObject* owner) {
-    return adopted(new FilterListPageViewModel(m_services.channels, m_services.guide.names), owner);
+    return adopted(new VodMenuViewModel(ContentKind::categoryType(type), id, m_deps), owner);
 }
 
 } // namespace vireo

@@ -2,14 +2,15 @@
 
 #include "core/channels/channelmenu.h"
 #include "core/vod/vodservice.h"
-#include "player/guide/channelprogrammesviewmodel.h"
-#include "player/guide/filterlistpageviewmodel.h"
-#include "player/guide/guidecontext.h"
+#include "player/guide/guidedeps.h"
 #include "ui/contentkind.h"
+#include "ui/menuentrymodel.h"
 #include "ui/registrysingleton.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QVariantList>
+#include <optional>
 #include <QtQml/qqmlregistration.h>
 
 namespace vireo {
@@ -22,34 +23,36 @@ struct ItemMenuTexts {
 };
 
 // The menu card of one channel as listed in a row: its name and the entries that can act on it
-// there. An entry that waits for its call asks for the card to close when the call has ended.
+// there. An entry that waits for its call asks for the card to close when the call has ended;
+// "epg" closes it and opens the channel's programme list, "addToGroup" asks for the group first.
 class ChannelMenuViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by ItemMenus")
+    QML_UNCREATABLE("made by its route")
     Q_PROPERTY(QString title READ title CONSTANT FINAL)
-    Q_PROPERTY(QVariantList entries READ entries CONSTANT FINAL)
-    Q_PROPERTY(QVariant item READ itemValue CONSTANT FINAL)
+    Q_PROPERTY(QAbstractListModel* entries READ entries CONSTANT FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<ChannelService> channels;
-        GuideContext guide;
+        GuideDeps guide;
         ItemMenuTexts texts;
+        // Opens the programme list of the channel (openChannelProgrammes).
+        std::function<void(const ChannelListItem&)> openProgrammes;
+        // Asks for a group (pickGroup): the filter picked, or none.
+        std::function<QFuture<std::optional<ChannelFilter>>()> pickGroup;
     };
-    ChannelMenuViewModel(ChannelListItem item, Services services, QObject* parent = nullptr);
+    ChannelMenuViewModel(ChannelListItem item, Deps deps, QObject* parent = nullptr);
 
     QString title() const { return m_item.channel.name; }
-    // [{action: "hide", text: "Hide"}, …] in menu order.
-    QVariantList entries() const;
+    // The entries in menu order (MenuEntryModel).
+    QAbstractListModel* entries() { return &m_entries; }
     const ChannelListItem& item() const { return m_item; }
-    QVariant itemValue() const { return QVariant::fromValue(m_item); }
 
-    // Runs an entry that needs no further input ("removeFromGroup" ends at once; "epg" and
-    // "addToGroup" are the view's: the programme list and the group picker).
+    // Runs an entry ("removeFromGroup" ends at once).
     Q_INVOKABLE void run(const QString& action);
     // The group picker's answer: adds the channel to it when it is a stored group.
-    Q_INVOKABLE void addToGroup(const QVariant& filter);
+    void addToGroup(const std::optional<ChannelFilter>& filter);
 
 signals:
     // The entry's work is done (or started, where it is not awaited): the card may close.
@@ -57,7 +60,8 @@ signals:
 
 private:
     ChannelListItem m_item;
-    Services m_services;
+    Deps m_deps;
+    MenuEntryModel m_entries;
 };
 
 // The pop-up menu of a movie or series: read from the store when it opens, so it follows changes
@@ -69,13 +73,13 @@ class VodMenuViewModel : public QObject {
     Q_PROPERTY(QVariantList entries READ entries NOTIFY ready FINAL)
 
 public:
-    struct Services {
+    struct Deps {
         std::shared_ptr<MovieService> movies;
         std::shared_ptr<SeriesService> series;
         std::function<qint64()> now;
         ItemMenuTexts texts;
     };
-    VodMenuViewModel(CategoryType type, ContentId id, Services services, QObject* parent = nullptr);
+    VodMenuViewModel(CategoryType type, ContentId id, Deps deps, QObject* parent = nullptr);
 
     QVariantList entries() const { return m_entries; }
     // Reads the stored item; ready() follows, or failed() when it cannot be read.
@@ -92,42 +96,27 @@ private:
 
     CategoryType m_type;
     ContentId m_id;
-    Services m_services;
+    Deps m_deps;
     QVariantList m_entries;
 };
 
-// Makes the menus' view models for the views over the application's services.
+// Makes the pop-up menu of a movie or series for the views over the application's services.
 class ItemMenus : public QObject, public RegistrySingleton<ItemMenus> {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
-    Q_PROPERTY(QString selectGroup READ selectGroup CONSTANT FINAL)
 
 public:
-    struct Services {
-        std::shared_ptr<ChannelService> channels;
-        std::shared_ptr<MovieService> movies;
-        std::shared_ptr<SeriesService> series;
-        GuideContext guide;
-        ItemMenuTexts texts;
-    };
-    explicit ItemMenus(Services services, QObject* parent = nullptr);
+    using Deps = VodMenuViewModel::Deps;
+    explicit ItemMenus(Deps deps, QObject* parent = nullptr);
 
-    QString selectGroup() const { return m_services.texts.selectGroup; }
-
-    // Each a child of owner (the view that shows it); without one, owned by the caller.
-    // The card of a ChannelListItem; null for anything else.
-    Q_INVOKABLE vireo::ChannelMenuViewModel* channelMenu(const QVariant& item, QObject* owner = nullptr);
-    // The programme list of a ChannelListItem's channel; null for anything else.
-    Q_INVOKABLE vireo::ChannelProgrammesViewModel* programmes(const QVariant& item, QObject* owner = nullptr);
-    // A movie or series by its key; null for any other kind.
+    // A movie or series by its key, a child of owner (the view that shows it; without one, owned
+    // by the caller); null for any other kind.
     Q_INVOKABLE vireo::VodMenuViewModel* vodMenu(vireo::ContentKind::Value type, const QString& key,
                                                  QObject* owner = nullptr);
-    // The special lists and groups to pick from.
-    Q_INVOKABLE vireo::FilterListPageViewModel* groupPicker(QObject* owner = nullptr);
 
 private:
-    Services m_services;
+    Deps m_deps;
 };
 
 } // namespace vireo

@@ -76,8 +76,8 @@ Playback savedAt(std::chrono::milliseconds position) { return Playback{1000, 90m
 
 class PlayerPage : public ::testing::Test {
 protected:
-    PlayerPageViewModel::Services services() {
-        PlayerPageViewModel::Services s;
+    PlayerPageViewModel::Deps services() {
+        PlayerPageViewModel::Deps s;
         s.shell = &shell;
         s.clock = &clock;
         s.keepAwake = &keepAwake;
@@ -85,7 +85,7 @@ protected:
     }
 
     std::unique_ptr<VodPlayerPageViewModel> moviePage(Movie m) {
-        VodPlayerPageViewModel::VodServices vod{movies, nullptr, std::ref(addresses)};
+        VodPlayerPageViewModel::VodDeps vod{movies, nullptr, std::ref(addresses)};
         return std::make_unique<VodPlayerPageViewModel>(services(), vod, m, std::nullopt);
     }
 
@@ -93,7 +93,7 @@ protected:
         Series s;
         s.identifier = ContentId{QStringLiteral("XC_a"), IntExternalId{9}};
         s.name.raw = QStringLiteral("Show");
-        VodPlayerPageViewModel::VodServices vod{nullptr, series, std::ref(addresses)};
+        VodPlayerPageViewModel::VodDeps vod{nullptr, series, std::ref(addresses)};
         return std::make_unique<VodPlayerPageViewModel>(services(), vod, s, current);
     }
 
@@ -253,7 +253,7 @@ TEST_F(PlayerPage, NextEpisodeStoresTheOneThatPlayedAndPlaysTheNextFromItsOwnPos
 }
 
 TEST_F(PlayerPage, SavingWithoutItsServiceShowsThatPlaybackCannotBeSaved) {
-    VodPlayerPageViewModel::VodServices none{nullptr, nullptr, std::ref(addresses)};
+    VodPlayerPageViewModel::VodDeps none{nullptr, nullptr, std::ref(addresses)};
     VodPlayerPageViewModel page(services(), none, movie(std::nullopt), std::nullopt);
     page.start();
     streamPlays(page, 10s);

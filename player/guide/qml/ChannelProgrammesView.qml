@@ -2,30 +2,15 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
-import Vireo.Ui.Dialogs
 import Vireo.Ui.L10n
 import Vireo.Player.Guide
 
-// The programmes of one channel, one day at a time; a programme's sheet opens on a card.
+// The programmes of one channel, one day at a time; a programme's details open on a card.
 Page {
     id: view
     objectName: "channelProgrammesView"
     required property ChannelProgrammesViewModel viewModel
     // noProgramFound, live, catchup, watch, catchupNotAvailable
-
-    function openProgramme(index) {
-        const details = view.viewModel.details(index);
-        if (details)
-            DialogHost.showCardDialog(sheetCard, null, { viewModel: details });
-    }
-    Component {
-        id: sheetCard
-        ProgrammeDetailsSheet {
-            id: sheet
-            signal done(var result)
-            onCloseRequested: sheet.done(null)
-        }
-    }
 
     background: Rectangle { color: Theme.background }
     header: ToolBar {
@@ -62,7 +47,7 @@ Page {
         model: view.viewModel.programmes
         delegate: ProgrammeCard {
             width: ListView.view.width
-            onOpened: (index) => view.openProgramme(index)
+            onOpened: (index) => view.viewModel.openDetails(index)
         }
         ScrollBar.vertical: ScrollBar {}
     }

@@ -12,8 +12,6 @@ Page {
     id: page
     objectName: "epgGuideView"
     required property EpgGuideViewModel viewModel
-    // Opens the details of a programme; the dialog that holds the guide pushes them.
-    signal programmeOpened(ProgrammeDetailsViewModel details)
     signal closeRequested()
 
     background: Rectangle { color: Theme.background }
@@ -114,7 +112,7 @@ Page {
                     model: page.viewModel.cells
                     delegate: GuideProgrammeCell {
                         viewLeft: page.viewModel.scrollX
-                        onOpened: (index) => page.programmeOpened(page.viewModel.details(index))
+                        onOpened: (index) => page.viewModel.openDetails(index)
                     }
                 }
             }

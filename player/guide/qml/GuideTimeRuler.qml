@@ -47,10 +47,11 @@ Item {
         onContentXChanged: if (contentX !== ruler.viewModel.scrollX) ruler.viewModel.scrollX = contentX
         delegate: Item {
             id: slot
-            required property var modelData
+            required property string label
+            required property real slotWidth
             // How far the line lies right of the left edge of the slots.
             readonly property real fromEdge: x - (ListView.view ? ListView.view.contentX : 0)
-            width: modelData.width
+            width: slotWidth
             height: ListView.view.height
             Rectangle {
                 width: 1
@@ -61,7 +62,7 @@ Item {
                 x: Math.max(-width / 2, -slot.fromEdge)
                 visible: slot.fromEdge >= 0
                 anchors.verticalCenter: parent.verticalCenter
-                text: slot.modelData.label
+                text: slot.label
                 font.pixelSize: 12
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -11,11 +12,10 @@ Menu {
     required property LiveTvScreenViewModel viewModel
     property int row: -1
     readonly property real widest: 360
-    signal addToGroupRequested(int row)
 
     function openFor(r, tile) {
         row = r;
-        entries.model = viewModel.menuEntries(r);
+        viewModel.prepareMenu(r);
         let needed = 0;
         for (let i = 0; i < count; ++i)
             needed = Math.max(needed, itemAt(i).implicitWidth);
@@ -24,12 +24,13 @@ Menu {
     }
 
     Instantiator {
-        id: entries
+        model: menu.viewModel.menuEntries
         delegate: MenuItem {
             id: entry
-            required property var modelData
-            objectName: "channelMenu_" + modelData.action
-            text: modelData.text
+            required property string actionName
+            required property string label
+            objectName: "channelMenu_" + entry.actionName
+            text: entry.label
             contentItem: Label {
                 text: entry.text
                 font: entry.font
@@ -39,8 +40,7 @@ Menu {
                 elide: Text.ElideRight
                 verticalAlignment: Text.AlignVCenter
             }
-            onTriggered: modelData.action === "addToGroup" ? menu.addToGroupRequested(menu.row)
-                                                          : menu.viewModel.runMenuEntry(menu.row, modelData.action)
+            onTriggered: menu.viewModel.runMenuEntry(menu.row, entry.actionName)
         }
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)

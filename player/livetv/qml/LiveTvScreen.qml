@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Vireo.Ui
-import Vireo.Ui.Dialogs
 import Vireo.Ui.L10n
 import Vireo.Player.Guide
 import Vireo.Player.LiveTv
@@ -10,7 +9,8 @@ import Vireo.Player.View
 
 // The channels of the selected filter on the left; the playing channel and its programmes on the
 // right. The drawer lists the filters; the header opens the guide and asks for a new group (the
-// frame shows the shared new-group dialog). The guide and the group picker open on cards.
+// frame shows the shared new-group dialog). The guide and the group picker open on cards, by
+// their routes.
 Page {
     id: screen
     objectName: "liveTvScreen"
@@ -59,10 +59,7 @@ Page {
                         text: "\u25A6"
                         ToolTip.visible: hovered
                         ToolTip.text: "TV guide"
-                        onClicked: {
-                            const guide = screen.viewModel.createGuide()
-                            if (guide) DialogHost.showCardDialog(guideCard, null, { guide: guide })
-                        }
+                        onClicked: screen.viewModel.openGuide()
                     }
                     ToolButton {
                         objectName: "liveTvNewGroup"
@@ -134,41 +131,5 @@ Page {
     ChannelMenu {
         id: tileMenu
         viewModel: screen.viewModel
-        onAddToGroupRequested: (row) => DialogHost.showCardDialog(groupPickerCard, filter => {
-            if (filter !== null && filter !== undefined)
-                screen.viewModel.addToGroup(row, filter)
-        }, { viewModel: screen.viewModel.createGroupPicker(), heading: AppLocalizations.selectGroup })
-    }
-
-    // The guide's card holds a navigator of its own: the programme sheets open inside it.
-    Component {
-        id: guideCard
-        StackView {
-            id: guideStack
-            objectName: "liveTvGuideStack"
-            required property EpgGuideViewModel guide
-            signal done(var result)
-            initialItem: EpgGuideView {
-                id: guidePage
-                viewModel: guideStack.guide
-                onCloseRequested: guideStack.done(null)
-                onProgrammeOpened: (details) => Pages.pushPage(guidePage, sheetPage, { viewModel: details })
-            }
-            Component {
-                id: sheetPage
-                ProgrammeDetailsSheet {
-                    onCloseRequested: StackView.view.pop()
-                }
-            }
-        }
-    }
-
-    Component {
-        id: groupPickerCard
-        FilterListPage {
-            id: picker
-            signal done(var result)
-            onPicked: (filter) => picker.done(filter)
-        }
     }
 }

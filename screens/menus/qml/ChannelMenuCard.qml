@@ -6,7 +6,7 @@ import Vireo.Screens.Menus
 
 // The menu card of one channel: its name over the entries that can act on it where it is listed.
 // Each entry closes the card, those that store something once stored; the group picker and the
-// programme list open their own cards.
+// programme list open on cards of their own.
 Page {
     id: card
     objectName: "channelMenuCard"
@@ -33,19 +33,6 @@ Page {
         }
     }
 
-    function choose(action) {
-        const model = viewModel;
-        if (action === "epg") {
-            const channelItem = model.item;
-            card.done(null);
-            Menus.showProgrammes(channelItem);
-        } else if (action === "addToGroup") {
-            Menus.showGroupPicker(filter => model.addToGroup(filter));
-        } else {
-            model.run(action);
-        }
-    }
-
     Connections {
         target: card.viewModel
         function onFinished() {
@@ -59,12 +46,13 @@ Page {
         clip: true
         model: card.viewModel.entries
         delegate: ItemDelegate {
-            required property int index
-            required property var modelData
-            objectName: "channelMenuEntry_" + modelData.action
+            id: entry
+            required property string actionName
+            required property string label
+            objectName: "channelMenuEntry_" + entry.actionName
             width: ListView.view.width
-            text: modelData.text
-            onClicked: card.choose(modelData.action)
+            text: entry.label
+            onClicked: card.viewModel.run(entry.actionName)
         }
     }
 }

@@ -9,15 +9,12 @@ import Vireo.Screens.Menus
 QtObject {
     id: menus
 
-    // The channels (ChannelListItem) whose card is asked for and not built yet, oldest first.
-    property var pending: []
     // Pop-up menus waiting for their stored item.
     property var loading: []
 
     // The menu card of a channel as listed in a row (a ChannelListItem).
     function showChannelCardMenu(channelItem) {
-        pending.push(channelItem);
-        DialogHost.showCardDialog(channelCard);
+        DialogHost.open(Route.ChannelMenu, { item: channelItem });
     }
 
     // The pop-up menu of a movie (type 1) or series (type 2), once its stored item is read and
@@ -44,34 +41,13 @@ QtObject {
     }
 
     // The group picker on a card; onPicked gets the filter pressed, or null when it was
-    // dismissed (the caller goes on either way: the channel's card closes).
+    // dismissed.
     function showGroupPicker(onPicked) {
-        DialogHost.showCardDialog(groupPicker, result => onPicked(result === undefined ? null : result));
+        DialogHost.open(Route.GroupPicker, {}, result => onPicked(result === undefined ? null : result));
     }
 
     // The programme list of a channel (a ChannelListItem) on a card.
     function showProgrammes(channelItem) {
-        pending.push(channelItem);
-        DialogHost.showCardDialog(programmesCard);
-    }
-
-    // The cards, loaded by address: they read this module themselves.
-    property Component channelCard: Component {
-        MenusCard {
-            page: "ChannelMenuCard.qml"
-            inputs: owner => ({ viewModel: ItemMenus.channelMenu(menus.pending.shift(), owner) })
-        }
-    }
-    property Component groupPicker: Component {
-        MenusCard {
-            page: "GroupPickerPage.qml"
-            inputs: owner => ({ viewModel: ItemMenus.groupPicker(owner), heading: ItemMenus.selectGroup })
-        }
-    }
-    property Component programmesCard: Component {
-        MenusCard {
-            page: "ChannelProgrammesCard.qml"
-            inputs: owner => ({ viewModel: ItemMenus.programmes(menus.pending.shift(), owner) })
-        }
+        DialogHost.open(Route.ChannelProgrammes, { item: channelItem });
     }
 }

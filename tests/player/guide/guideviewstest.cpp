@@ -135,7 +135,7 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     auto service = std::make_shared<FixedGuide>();
     EpgGrid g = grid(3, 20, utc(18, 15), 30 * kMin);
     service->answer = Success(g);
-    GuideContext context;
+    GuideDeps context;
     context.guide = service;
     context.now = [] { return utc(20, 25, 30); };
     EpgGuideViewModel vm(context, ChannelGroup{"g", "Sport"});
@@ -146,6 +146,8 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     QAbstractItemModelTester cellsTester(vm.cells(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy channelResets(vm.channels(), &QAbstractItemModel::modelReset);
     QSignalSpy cellResets(vm.cells(), &QAbstractItemModel::modelReset);
+    QAbstractItemModelTester slotsTester(vm.rulerSlots(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy slotResets(vm.rulerSlots(), &QAbstractItemModel::modelReset);
     vm.load();
     vm.load();
     ASSERT_TRUE(test::arrived(loaded));
@@ -153,7 +155,9 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
     EXPECT_FALSE(vm.loading());
     EXPECT_EQ(vm.title(), "Sport");
     EXPECT_EQ(vm.nowOffset(), 520.0); // 2 h 10 min after the start
-    EXPECT_EQ(vm.rulerSlotsList().size(), 20);
+    ASSERT_EQ(vm.rulerSlots()->rowCount(), 20);
+    EXPECT_EQ(vm.rulerSlots()->index(0, 0).data(GuideRulerModel::Label), guide::clockText(utc(18, 15)));
+    EXPECT_EQ(vm.rulerSlots()->index(0, 0).data(GuideRulerModel::SlotWidth).toDouble(), 120.0); // 30 min at 4 px
     EXPECT_EQ(vm.channels()->rowCount(), 3);
 
     // The day is written as the programme lists write theirs, for the local date at the left edge.
@@ -175,7 +179,7 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
 
     // The day is written in the interface language, in local time.
     for (const char* code : {"de", "fr"}) {
-        GuideContext localised = context;
+        GuideDeps localised = context;
         localised.languageCode = QString::fromLatin1(code);
         EpgGuideViewModel other(localised, ChannelGroup{"g", "Sport"});
         QSignalSpy otherLoaded(&other, &EpgGuideViewModel::loaded);
@@ -187,11 +191,19 @@ TEST(GuideGridView, LoadsOnceScrollsToNowAndFollowsTheDay) {
 
     vm.setViewport(0, 0, 800, 200);
     ASSERT_GT(vm.cells()->rowCount(), 0);
-    EXPECT_EQ(channelResets.size() + cellResets.size(), 0);
-    std::unique_ptr<ProgrammeDetailsViewModel> details(vm.details(0));
-    ASSERT_NE(details, nullptr);
-    EXPECT_EQ(details->channelName(), "Ch 0");
-    EXPECT_EQ(vm.details(100000), nullptr);
+    EXPECT_EQ(channelResets.size() + cellResets.size() + slotResets.size(), 0);
+    // A cell opens its programme's details on the guide's own navigator.
+    QList<QVariantMap> opened;
+    vm.pages()->addRoute(Route::ProgrammeDetails, [&](const QVariantMap& arguments) {
+        opened.append(arguments);
+        return RoutePage{QUrl(QStringLiteral("qrc:/nothing.qml")), std::make_unique<QObject>()};
+    });
+    test::LogCapture log; // no view is attached: the page is not shown
+    vm.openDetails(0);
+    vm.openDetails(100000);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].value("channel").value<Channel>().name, "Ch 0");
+    EXPECT_EQ(opened[0].value("programme").value<EpgProgram>(), g.programmes[0].programmes[0]);
 
     // A grid that cannot be built: the error dialog, and once it has closed the guide asks to close.
     service->answer = Failure<EpgGrid>(AppError("The guide store is locked"));

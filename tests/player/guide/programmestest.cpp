@@ -81,7 +81,7 @@ TEST(ProgrammeDays, KeysAreTheUtcDayInTheInterfaceLanguage) {
 
 TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
     QList<std::shared_ptr<QPromise<Result<QList<EpgProgram>>>>> pending;
-    GuideContext context;
+    GuideDeps context;
     context.channelProgrammes = [&](const ContentId&) {
         auto p = std::make_shared<QPromise<Result<QList<EpgProgram>>>>();
         p->start();
@@ -114,6 +114,23 @@ TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
     EXPECT_EQ(vm.days(), QStringList{"Sun, Mar 10"});
     EXPECT_EQ(vm.selectedDay(), 0);
 
+    // A row opens the details of its programme of the channel shown; a row outside the day, none.
+    QStringList opened;
+    vm.openDetails(0); // nothing handed in to open them with: nothing happens
+    context.openProgramme = [&](const Channel& channel, const EpgProgram& programme) {
+        opened.append((channel.id == second.id ? QStringLiteral("second: ") : QStringLiteral("other: ")) + *programme.title);
+    };
+    ChannelProgrammesViewModel opening(context, "No description");
+    opening.setChannel(second);
+    pending[2]->addResult(Success(QList<EpgProgram>{prog(kNow - 70 * kMin, kNow - 10 * kMin, "Second's", "  ")}));
+    pending[2]->finish();
+    ASSERT_TRUE(test::waitUntil([&] { return opening.programmes()->rowCount() == 1; }));
+    opening.openDetails(0);
+    opening.openDetails(1);
+    opening.openDetails(-1);
+    EXPECT_EQ(opened, QStringList{"second: Second's"});
+    pending.removeAt(2);
+
     // A failing query looks like an empty guide.
     Channel third = second;
     third.id.externalId = IntExternalId{3};
@@ -129,7 +146,7 @@ TEST(ProgrammeList, ShowsOnlyTheLatestChannelsProgrammes) {
 // another day opens at its top; a guide that has ended opens at its first day.
 TEST(ProgrammeList, OpensAtTheProgrammeOnAir) {
     QList<EpgProgram> answer;
-    GuideContext context;
+    GuideDeps context;
     context.channelProgrammes = [&](const ContentId&) { return QtFuture::makeReadyFuture(Success(answer)); };
     qint64 now = kNow;
     context.now = [&] { return now; };

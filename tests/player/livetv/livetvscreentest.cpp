@@ -1,5 +1,4 @@
 #include "player/guide/channelprogrammesviewmodel.h"
-#include "player/guide/epgguideviewmodel.h"
 #include "player/livetv/livetvscreenviewmodel.h"
 #include "tests/core/channels/catalogfakes.h"
 #include "tests/player/livetv/scriptedchannels.h"
@@ -104,6 +103,12 @@ protected:
             home->setPendingLiveChannel(std::nullopt);
             return picked;
         };
+        s.openGuide = [this](const ChannelFilter& filter) { guides.append(filter); };
+        s.pickGroup = [this] {
+            pickers.append(std::make_shared<QPromise<std::optional<ChannelFilter>>>());
+            pickers.last()->start();
+            return pickers.last()->future();
+        };
         screen = std::make_unique<LiveTvScreenViewModel>(s);
     }
     void listChannels(QList<Channel> list) {
@@ -125,12 +130,19 @@ protected:
     std::unique_ptr<LiveTvScreenViewModel> screen;
     QList<std::pair<QString, std::shared_ptr<QPromise<Result<QUrl>>>>> resolves;
     QStringList failures;
+    QList<ChannelFilter> guides;
+    QList<std::shared_ptr<QPromise<std::optional<ChannelFilter>>>> pickers;
 };
 
-QStringList actions(const QVariantList& entries) {
+QStringList column(const QAbstractItemModel* model, int role) {
     QStringList out;
-    for (const QVariant& e : entries) out.append(e.toMap().value("action").toString());
+    for (int row = 0; row < model->rowCount(); ++row) out.append(model->index(row, 0).data(role).toString());
     return out;
+}
+
+void answer(const std::shared_ptr<QPromise<std::optional<ChannelFilter>>>& picker, std::optional<ChannelFilter> picked) {
+    picker->addResult(std::move(picked));
+    picker->finish();
 }
 
 } // namespace
@@ -172,8 +184,18 @@ TEST_F(LiveTvScreenTest, ContextMenuOffersWhatFitsAndRunsIt) {
         {1, {"removeFromGroup", "addToGroup", "removeFromMyList", "hide"}},
         {2, {"removeFromGroup", "addToGroup", "addToMyList", "removeFromHistory", "hide"}},
     };
-    for (const auto& c : cases) EXPECT_EQ(actions(screen->menuEntries(c.row)), c.entries) << c.row;
-    EXPECT_EQ(screen->menuEntries(0)[0].toMap()["text"], "Remove from group");
+    QAbstractItemModel* entries = screen->menuEntries();
+    QAbstractItemModelTester tester(entries, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(entries, &QAbstractItemModel::modelReset);
+    for (const auto& c : cases) {
+        screen->prepareMenu(c.row);
+        EXPECT_EQ(column(entries, MenuEntryModel::Action), c.entries) << c.row;
+    }
+    EXPECT_EQ(resets.count(), 0) << "another tile's menu changes the entries in place";
+    screen->prepareMenu(0);
+    EXPECT_EQ(entries->index(0, 0).data(MenuEntryModel::Label), "Remove from group");
+    screen->prepareMenu(7);
+    EXPECT_EQ(entries->rowCount(), 0) << "no entries outside the list";
 
     screen->runMenuEntry(0, "removeFromGroup");
     screen->runMenuEntry(1, "removeFromMyList");
@@ -188,23 +210,27 @@ TEST_F(LiveTvScreenTest, ContextMenuOffersWhatFitsAndRunsIt) {
     // Hidden, yet listed until the next reload.
     EXPECT_EQ(screen->channels()->rowCount(), 3);
 
-    // The group picker: a group adds the channel; a special list or nothing adds nothing.
-    screen->addToGroup(1, QVariant::fromValue(ChannelFilter(SpecialChannelList{Kind::favorites})));
-    screen->addToGroup(1, QVariant());
-    screen->addToGroup(1, QVariant::fromValue(ChannelFilter(ChannelGroup{"g2", "Kids"})));
-    ASSERT_EQ(channels->groups.size(), 2);
+    // "Add to group" asks for the group: a group adds the channel; a special list or nothing
+    // adds nothing.
+    for (int i = 0; i < 3; ++i) screen->runMenuEntry(1, "addToGroup");
+    ASSERT_EQ(pickers.size(), 3);
+    answer(pickers[0], ChannelFilter(SpecialChannelList{Kind::favorites}));
+    answer(pickers[1], std::nullopt);
+    answer(pickers[2], ChannelFilter(ChannelGroup{"g2", "Kids"}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return channels->groups.size() == 2; }, 10000));
     EXPECT_EQ(channels->groups[1], GroupChange(AddToGroup{"g2", favourite.id}));
+
 }
 
 TEST_F(LiveTvScreenTest, GuideNeedsASelectedFilter) {
     ASSERT_NO_FATAL_FAILURE(listChannels({channel(1)}));
-    std::unique_ptr<EpgGuideViewModel> guide(screen->createGuide());
-    ASSERT_NE(guide, nullptr);
-    EXPECT_EQ(guide->title(), "Sport");
+    screen->openGuide();
+    EXPECT_EQ(guides, QList<ChannelFilter>{group});
     controller->refresh(); // no playlist: the selection clears
     channels->filterAnswers.last().answer(Success(QList<ChannelFilter>{}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen->hasSelectedFilter(); }, 10000));
-    EXPECT_EQ(screen->createGuide(), nullptr);
+    screen->openGuide();
+    EXPECT_EQ(guides.size(), 1) << "no guide without a filter";
     EXPECT_FALSE(screen->hasCurrentItem());
     EXPECT_EQ(screen->title(), "");
 }

@@ -1,10 +1,12 @@
 // The live-TV screen in a real window, over a playlist and guide imported from the fake provider
 // through the application's registries, with libmpv playing the provider's streams.
+#include "app/home/homeframe.h"
 #include "app/qmlsetup.h"
 #include "app/registry/registerservices.h"
 #include "core/channels/channelservice.h"
 #include "core/paths.h"
 #include "core/playlists/playlistservice.h"
+#include "player/guide/registration.h"
 #include "player/livetv/livetvprovider.h"
 #include "player/mpv/locales.h"
 #include "player/mpv/mpvplayercontroller.h"
@@ -74,24 +76,33 @@ protected:
         player = std::make_shared<MpvPlayerController>(QStringLiteral("Vireo/test"), *prefs, options);
         ASSERT_TRUE(waitUntil([&] { return player->isReady(); }, 20s));
 
-        LiveTvSetup setup;
-        setup.player = player;
-        setup.preferences = prefs.get();
-        setup.currentPlaylist = [this] { return std::optional<PlaylistInfo>(playlist); };
-        setup.takePickedChannel = [] { return std::optional<ChannelListItem>(); };
-        setup.resolveStream = [](const Channel& c) {
-            return serviceLocator().get<StreamUrlBuilder>(kXtreamInstance)->build(StreamItem(c));
+        // The application's live-TV wiring, with the test's player, playlist and pages.
+        LiveTvProvider::Deps deps = homeLiveTvDeps(player, serviceLocator());
+        deps.controller = [this, made = deps.controller] {
+            LiveTvController::Deps controller = made();
+            controller.currentPlaylist = [this] { return std::optional<PlaylistInfo>(playlist); };
+            return controller;
         };
-        setup.openLivePlayer = [this](const Channel& c) { fullScreen.append(c.name); };
-        setup.showFailure = [this](const AppError& e) {
-            failures.append(e.message());
-            return QtFuture::makeReadyFuture();
+        deps.screen = [this, made = deps.screen] {
+            LiveTvScreenViewModel::Deps screen = made();
+            screen.preferences = prefs.get();
+            screen.takePickedChannel = [] { return std::optional<ChannelListItem>(); };
+            screen.resolveStream = [](const Channel& c) {
+                return serviceLocator().get<StreamUrlBuilder>(kXtreamInstance)->build(StreamItem(c));
+            };
+            screen.openLivePlayer = [this](const Channel& c) { fullScreen.append(c.name); };
+            screen.showFailure = [this](const AppError& e) {
+                failures.append(e.message());
+                return QtFuture::makeReadyFuture();
+            };
+            return screen;
         };
-        provider = std::make_unique<LiveTvProvider>(std::move(setup), serviceLocator());
+        provider = std::make_unique<LiveTvProvider>(std::move(deps));
 
         dialogs = std::make_shared<DialogHost>(nullptr);
         serviceLocator().registerInstance(dialogs);
         DialogHost::installSingleton(dialogs.get());
+        registerGuideCards(*dialogs, serviceLocator());
         engine = std::make_unique<QQmlEngine>();
         setUpQmlEngine(*engine);
         QQmlComponent component(engine.get());

@@ -21,6 +21,12 @@ QStringList actionsOf(const QVariantList& entries) {
     return out;
 }
 
+QStringList actionsOf(const QAbstractItemModel* entries) {
+    QStringList out;
+    for (int row = 0; row < entries->rowCount(); ++row) out << entries->index(row, 0).data(MenuEntryModel::Action).toString();
+    return out;
+}
+
 class ItemMenusTest : public ::testing::Test, public CatalogueFixture {
 protected:
     void SetUp() override {
@@ -37,9 +43,16 @@ protected:
         valueOf(movies->storeAll({m}));
     }
     std::unique_ptr<ItemMenus> menus() {
-        GuideContext guide;
-        guide.now = [] { return qint64(1700000000000); };
-        return std::make_unique<ItemMenus>(ItemMenus::Services{channels, movies, series, guide, english()});
+        return std::make_unique<ItemMenus>(ItemMenus::Deps{movies, series, [] { return qint64(1700000000000); }, english()});
+    }
+    // The menu card of a listed channel; its group picker answers with the next of pickedGroups
+    // and its programme list records the channel.
+    std::unique_ptr<ChannelMenuViewModel> channelMenu(const ChannelListItem& item) {
+        ChannelMenuViewModel::Deps deps{channels, GuideDeps{}, english(), {}, {}};
+        deps.guide.now = [] { return qint64(1700000000000); };
+        deps.openProgrammes = [this](const ChannelListItem& listed) { programmesOf.append(listed.channel.name); };
+        deps.pickGroup = [this] { return QtFuture::makeReadyFuture(pickedGroups.takeFirst()); };
+        return std::make_unique<ChannelMenuViewModel>(item, std::move(deps));
     }
     Channel stored() { return valueOf(channels->channels(ChannelFilter(Category{CategoryType::live, id(100), {}, 0, {}}), true)).value(0); }
     ChannelGroup makeGroup(const QString& gid, const QString& name) {
@@ -48,6 +61,8 @@ protected:
     QList<Channel> inGroup(const QString& gid) { return valueOf(channels->channels(ChannelFilter(ChannelGroup{gid, {}}))); }
 
     Channel channel;
+    QList<std::optional<ChannelFilter>> pickedGroups;
+    QStringList programmesOf;
 };
 
 TEST_F(ItemMenusTest, ChannelEntriesFitWhereTheChannelIsListed) {
@@ -75,23 +90,20 @@ TEST_F(ItemMenusTest, ChannelEntriesFitWhereTheChannelIsListed) {
         ch.epgName = c.epgName;
         if (c.favourite) ch.favorite = FavoriteData{true, 1};
         if (c.played) ch.playback = Playback{5, {}, {}};
-        ChannelMenuViewModel menu(ChannelListItem{ch, c.filter}, {channels, GuideContext{}, english()});
-        EXPECT_EQ(actionsOf(menu.entries()), c.expected) << c.name;
+        EXPECT_EQ(actionsOf(channelMenu(ChannelListItem{ch, c.filter})->entries()), c.expected) << c.name;
     }
-    ChannelMenuViewModel menu(ChannelListItem{channel, category}, {channels, GuideContext{}, english()});
-    EXPECT_EQ(menu.title(), QStringLiteral("News"));
-    EXPECT_EQ(menu.entries().value(1).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Add to my list"));
+    auto menu = channelMenu(ChannelListItem{channel, category});
+    EXPECT_EQ(menu->title(), QStringLiteral("News"));
+    EXPECT_EQ(menu->entries()->index(1, 0).data(MenuEntryModel::Label).toString(), QStringLiteral("Add to my list"));
 }
 
 TEST_F(ItemMenusTest, ChannelEntriesStoreAndThenClose) {
     makeGroup(QStringLiteral("g1"), QStringLiteral("Mine"));
     makeGroup(QStringLiteral("g2"), QStringLiteral("Other"));
-    auto factoryPtr = menus();
-    ItemMenus& factory = *factoryPtr;
     const Category category{CategoryType::live, id(100), QStringLiteral("News"), 0, {}};
 
     auto run = [&](const ChannelFilter& filter, const QString& action) {
-        std::unique_ptr<ChannelMenuViewModel> menu(factory.channelMenu(QVariant::fromValue(ChannelListItem{stored(), filter})));
+        std::unique_ptr<ChannelMenuViewModel> menu = channelMenu(ChannelListItem{stored(), filter});
         QSignalSpy finished(menu.get(), &ChannelMenuViewModel::finished);
         menu->run(action);
         EXPECT_TRUE(finished.count() > 0 || finished.wait(10000)) << action.toStdString();
@@ -103,12 +115,14 @@ TEST_F(ItemMenusTest, ChannelEntriesStoreAndThenClose) {
     run(category, QStringLiteral("removeFromMyList"));
     EXPECT_FALSE(stored().favorite->isFavorite);
 
-    // A group from the picker, whatever list the channel was opened from; a special list adds nothing.
-    std::unique_ptr<ChannelMenuViewModel> menu(factory.channelMenu(QVariant::fromValue(ChannelListItem{stored(), category})));
+    // A group from the picker, whatever list the channel was opened from; a special list or a
+    // dismissed picker adds nothing. Each answer closes the card.
+    std::unique_ptr<ChannelMenuViewModel> menu = channelMenu(ChannelListItem{stored(), category});
     QSignalSpy finished(menu.get(), &ChannelMenuViewModel::finished);
-    menu->addToGroup(QVariant::fromValue(ChannelFilter(SpecialChannelList{Kind::favorites})));
-    menu->addToGroup(QVariant::fromValue(ChannelFilter(ChannelGroup{QStringLiteral("g2"), QStringLiteral("Other")})));
-    EXPECT_EQ(finished.count(), 2);
+    pickedGroups = {ChannelFilter(SpecialChannelList{Kind::favorites}), std::nullopt,
+                    ChannelFilter(ChannelGroup{QStringLiteral("g2"), QStringLiteral("Other")})};
+    for (int i = 0; i < 3; ++i) menu->run(QStringLiteral("addToGroup"));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 3; }));
     ASSERT_TRUE(waitUntil([&] { return inGroup(QStringLiteral("g2")).size() == 1; }));
     EXPECT_TRUE(inGroup(QStringLiteral("g1")).isEmpty());
 
@@ -123,7 +137,13 @@ TEST_F(ItemMenusTest, ChannelEntriesStoreAndThenClose) {
     ASSERT_TRUE(stored().visibility);
     EXPECT_FALSE(stored().visibility->isVisible);
 
-    EXPECT_EQ(factory.channelMenu(QVariant(QStringLiteral("not a channel"))), nullptr);
+    // The programme list: the card closes, then the list of the channel opens.
+    menu = channelMenu(ChannelListItem{stored(), SpecialChannelList{Kind::favorites}});
+    QSignalSpy closed(menu.get(), &ChannelMenuViewModel::finished);
+    QObject::connect(menu.get(), &ChannelMenuViewModel::finished, [this] { EXPECT_TRUE(programmesOf.isEmpty()); });
+    menu->run(QStringLiteral("epg"));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(programmesOf, QStringList{QStringLiteral("News")});
 }
 
 TEST_F(ItemMenusTest, VodMenuReadsTheStoredItem) {

@@ -13,8 +13,9 @@
 namespace vireo {
 
 // What the guide pages are handed at construction: where they read, the texts of the interface
-// language, the clock, where catch-up playback opens and the error dialog.
-struct GuideContext {
+// language, the clock, where catch-up playback and a programme's details open and the error
+// dialog.
+struct GuideDeps {
     // The guide grid.
     std::shared_ptr<EpgService> guide;
     // The programmes of one channel (EpgGuideService::findChannelProgrammes).
@@ -23,6 +24,8 @@ struct GuideContext {
     QString languageCode = QStringLiteral("en");
     std::function<qint64()> now = [] { return QDateTime::currentMSecsSinceEpoch(); };
     std::function<void(const Channel&, const EpgProgram&)> openCatchUp;
+    // The details of a programme, on a card (openProgrammeDetails).
+    std::function<void(const Channel&, const EpgProgram&)> openProgramme;
     // The error dialog; completes once it has closed.
     std::function<QFuture<void>(const AppError&)> showFailure;
 };
