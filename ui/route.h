@@ -57,6 +57,9 @@ enum Page {
     ChannelMenu,
     // The programme list of a channel on a card: "item" (a ChannelListItem).
     ChannelProgrammes,
+    // The pop-up menu of a movie or series, on the context menu host: "type" (a
+    // ContentKind::Value, Movies or Series) and "key" (the item's id as its key).
+    VodMenu,
 };
 Q_ENUM_NS(Page)
 

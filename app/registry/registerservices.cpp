@@ -13,7 +13,6 @@
 #include "screens/home/homemodels.h"
 #include "screens/home/homepreferences.h"
 #include "screens/home/homestateimpl.h"
-#include "screens/menus/itemmenus.h"
 #include "screens/registration.h"
 #include "screens/search/searchviewmodel.h"
 #include "sources/nowplaying/watchepgworker.h"
@@ -73,7 +72,6 @@ void installViewSingletons(ServiceLocator& r) {
     installSingletonFrom<SearchViewModel>(r);
     installSingletonFrom<HomeFrame>(r);
     installSingletonFrom<HomeModels>(r);
-    installSingletonFrom<ItemMenus>(r);
 }
 } // namespace
 
@@ -93,10 +91,6 @@ void registerServiceEntries(ServiceLocator& r, const ServiceEntriesDeps& c, bool
     registerHomeFrame(r);
     r.registerLazySingleton<HomeModels>([&r] { return std::make_shared<HomeModels>(homeModelsDeps(r)); });
     r.registerFactory<GuideDeps>([&r] { return std::make_shared<GuideDeps>(appGuideDeps(r)); });
-    r.registerLazySingleton<ItemMenus>([&r] {
-        return std::make_shared<ItemMenus>(
-            ItemMenus::Deps{r.get<MovieService>(), r.get<SeriesService>(), r.get<GuideDeps>()->now, ItemMenuTexts::current()});
-    });
     registerCloudServices(r, c.build, CloudPlatform{std::make_shared<DesktopUrlLauncher>(), SystemPlatformInfo::compiledVersion(), {}});
     r.registerFactory<UrlLauncher>([] { return std::make_shared<DesktopUrlLauncher>(); });
     registerCatalogueServices(r);

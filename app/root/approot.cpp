@@ -72,6 +72,7 @@ AppRoot* AppRoot::install(Deps deps) {
     registry.registerInstance(root);
     registry.registerInstance(std::shared_ptr<AppProviders>(root, root->providers()));
     registry.registerInstance(std::shared_ptr<DialogHost>(root, root->dialogs()));
+    registry.registerInstance(std::shared_ptr<ContextMenuHost>(root, root->contextMenus()));
     registry.registerInstance(std::shared_ptr<AppNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<RouteNavigator>(root, root->navigator()));
     registry.registerInstance(std::shared_ptr<SidePanelNavigator>(root, root->sidePanel()));
@@ -79,6 +80,7 @@ AppRoot* AppRoot::install(Deps deps) {
     // What the views read as singletons.
     AppProviders::installSingleton(root->providers());
     DialogHost::installSingleton(root->dialogs());
+    ContextMenuHost::installSingleton(root->contextMenus());
     AppNavigator::installSingleton(root->navigator());
     Updater::installSingleton(root->updater());
     SidePanelNavigator::installSingleton(root->sidePanel());
@@ -89,10 +91,11 @@ AppRoot* AppRoot::install(Deps deps) {
     registerDetailsPages(*root->navigator(), *root->dialogs(), registry);
     registerCategoryPages(*root->dialogs(), *root->navigator(), registry);
     registerWizardPages(*root->dialogs(), registry);
-    // And the home frame's (the playlist picker), the guide's and the item menus'.
+    // And the home frame's (the playlist picker), the guide's and the item menus' (with the pop-up
+    // menu of a movie or series on the context menu host).
     registerHomeCards(*root->dialogs(), registry);
     registerGuideCards(*root->dialogs(), registry);
-    registerMenuCards(*root->dialogs(), registry);
+    registerItemMenus(*root->dialogs(), *root->contextMenus(), registry);
     return root.get();
 }
 

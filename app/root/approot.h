@@ -4,6 +4,7 @@
 #include "app/root/appproviders.h"
 #include "app/updater/updater.h"
 #include "sources/useragent/platforminfo.h"
+#include "ui/contextmenuhost.h"
 #include "ui/dialogs/dialoghost.h"
 #include "ui/sidepanelnavigator.h"
 #include "ui/l10n/apptexts.h"
@@ -20,7 +21,7 @@ namespace vireo {
 inline constexpr const char* kInstallerFileName = "Update.exe";
 
 // The root of the application's views, wired in C++ once start-up has completed: the providers,
-// the dialog host, the navigators (the application's and the side panel's), the updater and the
+// the dialog host, the context menu host, the navigators (the application's and the side panel's), the updater and the
 // localisation scope. install() registers each in the interface thread's registry, where the
 // views' singletons find them.
 class AppRoot : public QObject {
@@ -57,6 +58,7 @@ public:
 
     AppProviders* providers() { return &m_providers; }
     DialogHost* dialogs() { return &m_dialogs; }
+    ContextMenuHost* contextMenus() { return &m_contextMenus; }
     AppNavigator* navigator() { return &m_navigator; }
     // The home frame's side panel; its routes come from the home frame's wiring.
     SidePanelNavigator* sidePanel() { return &m_sidePanel; }
@@ -69,6 +71,7 @@ private:
     AppProviders m_providers;
     QNetworkAccessManager m_network;
     DialogHost m_dialogs{nullptr};
+    ContextMenuHost m_contextMenus{nullptr};
     AppNavigator m_navigator;
     SidePanelNavigator m_sidePanel{nullptr};
     std::unique_ptr<Updater> m_updater;

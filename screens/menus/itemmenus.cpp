@@ -2,8 +2,6 @@
 
 #include "ui/l10n/applocalizations.h"
 
-#include <QQmlEngine>
-
 namespace vireo {
 
 namespace {
@@ -32,17 +30,6 @@ QString textOf(ChannelMenuAction action, const ItemMenuTexts& t) {
     case ChannelMenuAction::hide: return t.hide;
     }
     return {};
-}
-
-QVariantMap entryMap(const char* action, const QString& text) {
-    return {{QStringLiteral("action"), QString::fromLatin1(action)}, {QStringLiteral("text"), text}};
-}
-
-template <typename T>
-T* adopted(T* object, QObject* owner) {
-    if (owner) object->setParent(owner);
-    QQmlEngine::setObjectOwnership(object, owner ? QQmlEngine::CppOwnership : QQmlEngine::JavaScriptOwnership);
-    return object;
 }
 
 } // namespace
@@ -94,7 +81,7 @@ void ChannelMenuViewModel::addToGroup(const std::optional<ChannelFilter>& filter
 // The movie and series menu.
 
 VodMenuViewModel::VodMenuViewModel(CategoryType type, ContentId id, Deps deps, QObject* parent)
-    : QObject(parent), m_type(type), m_id(std::move(id)), m_deps(std::move(deps)) {}
+    : QObject(parent), m_type(type), m_id(std::move(id)), m_deps(std::move(deps)), m_entries(this) {}
 
 template <typename T>
 void VodMenuViewModel::take(const Result<T>& result) {
@@ -104,9 +91,11 @@ void VodMenuViewModel::take(const Result<T>& result) {
     }
     const auto& favourite = result.value().favoriteData;
     const bool isFavourite = favourite && favourite->isFavorite;
-    m_entries = {isFavourite ? entryMap("removeFromMyList", m_deps.texts.removeFromMyList)
-                             : entryMap("addToMyList", m_deps.texts.addToMyList)};
-    emit ready();
+    m_entries.setEntries({isFavourite ? MenuEntry{QStringLiteral("removeFromMyList"), m_deps.texts.removeFromMyList}
+                                      : MenuEntry{QStringLiteral("addToMyList"), m_deps.texts.addToMyList}});
+    if (m_ready) return;
+    m_ready = true;
+    emit readyChanged();
 }
 
 void VodMenuViewModel::load() {
@@ -122,22 +111,6 @@ void VodMenuViewModel::run(const QString& action) {
     const UserDataChange change = FavoriteChange{FavoriteData{add, m_deps.now()}};
     if (m_type == CategoryType::movies) m_deps.movies->updateUserData(m_id, change);
     else m_deps.series->updateUserData(m_id, change);
-}
-
-// The factory of the views.
-
-ItemMenus::ItemMenus(Deps deps, QObject* parent) : QObject(parent), m_deps(std::move(deps)) {}
-
-VodMenuViewModel* ItemMenus::vodMenu(ContentKind::Value type, const QString& key, QObject* owner) {
-    if (type != ContentKind::Movies && type != ContentKind::Series) return nullptr;
-    ContentId id;
-    try {
-        id = ContentId::parse(key);
-    } catch (const AppError& error) {
-        appLogger().error(error.toString());
-        return nullptr;
-    }
-    return adopted(new VodMenuViewModel(ContentKind::categoryType(type), id, m_deps), owner);
 }
 
 } // namespace vireo

@@ -3,13 +3,10 @@
 #include "core/channels/channelmenu.h"
 #include "core/vod/vodservice.h"
 #include "player/guide/guidedeps.h"
-#include "ui/contentkind.h"
 #include "ui/menuentrymodel.h"
-#include "ui/registrysingleton.h"
 
 #include <QFuture>
 #include <QObject>
-#include <QVariantList>
 #include <optional>
 #include <QtQml/qqmlregistration.h>
 
@@ -69,8 +66,9 @@ private:
 class VodMenuViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by ItemMenus")
-    Q_PROPERTY(QVariantList entries READ entries NOTIFY ready FINAL)
+    QML_UNCREATABLE("made by its route")
+    Q_PROPERTY(QAbstractListModel* entries READ entries CONSTANT FINAL)
+    Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged FINAL)
 
 public:
     struct Deps {
@@ -79,15 +77,19 @@ public:
         std::function<qint64()> now;
         ItemMenuTexts texts;
     };
+    // type: movies or series.
     VodMenuViewModel(CategoryType type, ContentId id, Deps deps, QObject* parent = nullptr);
 
-    QVariantList entries() const { return m_entries; }
-    // Reads the stored item; ready() follows, or failed() when it cannot be read.
+    // The entries in menu order (MenuEntryModel), once the stored item is read.
+    QAbstractListModel* entries() { return &m_entries; }
+    // The stored item was read and the entries fit it.
+    bool isReady() const { return m_ready; }
+    // Reads the stored item; ready follows, or failed() when it cannot be read.
     Q_INVOKABLE void load();
     Q_INVOKABLE void run(const QString& action);
 
 signals:
-    void ready();
+    void readyChanged();
     void failed();
 
 private:
@@ -97,26 +99,8 @@ private:
     CategoryType m_type;
     ContentId m_id;
     Deps m_deps;
-    QVariantList m_entries;
-};
-
-// Makes the pop-up menu of a movie or series for the views over the application's services.
-class ItemMenus : public QObject, public RegistrySingleton<ItemMenus> {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-
-public:
-    using Deps = VodMenuViewModel::Deps;
-    explicit ItemMenus(Deps deps, QObject* parent = nullptr);
-
-    // A movie or series by its key, a child of owner (the view that shows it; without one, owned
-    // by the caller); null for any other kind.
-    Q_INVOKABLE vireo::VodMenuViewModel* vodMenu(vireo::ContentKind::Value type, const QString& key,
-                                                 QObject* owner = nullptr);
-
-private:
-    Deps m_deps;
+    MenuEntryModel m_entries;
+    bool m_ready = false;
 };
 
 } // namespace vireo

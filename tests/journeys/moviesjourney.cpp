@@ -1,7 +1,7 @@
 // Movies: the categories row in its two rows and the trending tiles in their landscape pictures, a
 // carousel dot that only turns the page, a category's page whose poster's menu adds the movie to
 // "My list", a poster that opens its details on top of the page and back to the page where it
-// was scrolled to.
+// was scrolled to, and the movie's menu in "My list" taking it off again.
 #include "tests/journeys/journey.h"
 #include "ui/l10n/applocalizations.h"
 
@@ -183,6 +183,26 @@ TEST_F(Movies, CategoriesInTwoRowsACategorysPageItsMenuAndDetailsOnTopOfIt) {
         return tiles.size() == 1 && tiles[0]->property("title").toString() == favourite;
     })) << favourite.toStdString() << " is not in my list";
     ASSERT_NO_FATAL_FAILURE(shoot("my-list"));
+
+    // Its secondary button there opens its menu, which offers to remove it; the entry takes it
+    // off the list, and the row goes.
+    QQuickItem* listed = shownIn(myList, "vodTile").value(0);
+    QTest::mouseMove(window, centre(listed));
+    ASSERT_NO_FATAL_FAILURE(click(listed, Qt::RightButton));
+    entry = waitFor("contextMenuItem0");
+    ASSERT_TRUE(entry) << "the secondary button opened no menu";
+    EXPECT_EQ(entry->property("text").toString(), texts.removeFromMyList());
+    EXPECT_FALSE(find("vodDetailsPage")) << "the secondary button counted as a click";
+    ASSERT_NO_FATAL_FAILURE(settle());
+    ASSERT_NO_FATAL_FAILURE(shoot("my-list-menu"));
+    ASSERT_NO_FATAL_FAILURE(click(entry));
+    ASSERT_TRUE(waitGone("contextMenuCard"));
+    ASSERT_TRUE(waitUntil([&] {
+        for (QObject* o : findAll(window, "homeRow_vod"))
+            if (auto* row = qobject_cast<QQuickItem*>(o); row && isShown(row) && row->property("title").toString() == texts.myList())
+                return false;
+        return true;
+    })) << "the row " << texts.myList().toStdString() << " stayed";
 }
 
 } // namespace

@@ -1,26 +1,61 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Vireo.Ui
 
-// Over the whole application: follows the pointer and shows one pop-up menu at a time where it
-// is, opening towards the side of the window with more room. A press beside the menu or Escape
-// closes it.
+// Over the whole application: follows the pointer and shows the menus that ContextMenuHost makes,
+// one at a time, where the pointer is when a menu is ready, opening towards the side of the
+// window with more room. A press beside the menu or Escape closes it; closing it frees its
+// content and the content's view model.
 Item {
     id: root
     objectName: "contextMenu"
 
     property point pointer: Qt.point(width / 2, height / 2)
-    property var entries: []
+    // The content on the open menu, or null.
+    property Item shown: null
 
     // Where the open menu was asked for.
     property point anchor
     property bool towardsLeft: false
     property bool upwards: false
 
-    function show(list) {
+    // A content made by the host: shown once it is ready, while the item that asked is shown (a
+    // deleted one reads as not visible); dropped when it asks to close first.
+    function take(content, context) {
+        let settled = false;
+        const settle = show => {
+            if (settled)
+                return;
+            settled = true;
+            if (show && (context === null || context.visible === true))
+                present(content);
+            else
+                content.destroy();
+        };
+        content.done.connect(() => {
+            if (root.shown === content)
+                card.close();
+            else
+                settle(false);
+        });
+        content.readyChanged.connect(() => {
+            if (content.ready)
+                settle(true);
+        });
+        if (content.ready)
+            settle(true);
+    }
+
+    function present(content) {
+        const replaced = shown;
+        shown = null;
+        if (replaced)
+            replaced.destroy();
         card.close();
-        entries = list;
+        content.parent = holder;
+        content.width = Qt.binding(() => holder.width);
+        content.visible = true;
+        shown = content;
         anchor = pointer;
         towardsLeft = pointer.x > width / 2;
         upwards = pointer.y > height / 2;
@@ -51,29 +86,26 @@ Item {
             radius: 8
             color: Theme.surface
         }
-        contentItem: Column {
-            spacing: 4
-            Repeater {
-                model: root.entries
-                delegate: ContextMenuItem {
-                    required property int index
-                    required property var modelData
-                    objectName: "contextMenuItem" + index
-                    width: card.availableWidth
-                    text: modelData.text
-                    iconSource: modelData.icon || ""
-                    onClicked: {
-                        card.close();
-                        modelData.action();
-                    }
-                }
-            }
+        contentItem: Item {
+            id: holder
+            implicitHeight: root.shown ? root.shown.implicitHeight : 0
+        }
+        // Reopened for the next menu meanwhile, it keeps that one.
+        onClosed: {
+            if (visible || !root.shown)
+                return;
+            const closing = root.shown;
+            root.shown = null;
+            closing.destroy();
         }
     }
 
-    Component.onCompleted: ContextMenus.host = root
-    Component.onDestruction: {
-        if (ContextMenus.host === root)
-            ContextMenus.host = null;
+    Connections {
+        target: ContextMenuHost
+        function onMenuMade(content, context) {
+            root.take(content, context);
+        }
     }
+
+    Component.onCompleted: ContextMenuHost.attachView(root)
 }

@@ -1,9 +1,18 @@
 // The item menus over the real catalogue services and a store in a temporary folder: which
-// entries each place offers and what they store.
+// entries each place offers and what they store, and the pop-up menu of a movie by its route.
 #include "core/channels/channelmenu.h"
+#include "core/registry/servicelocator.h"
 #include "screens/menus/itemmenus.h"
+#include "screens/menus/registration.h"
 #include "tests/screens/settings/settingsfixture.h"
+#include "ui/contentkind.h"
+#include "ui/contextmenuhost.h"
+#include "ui/dialogs/dialoghost.h"
 
+#include <QAbstractItemModelTester>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QSignalSpy>
 
 namespace vireo::test {
@@ -13,12 +22,6 @@ ItemMenuTexts english() {
     return {QStringLiteral("Epg"), QStringLiteral("Remove from group"), QStringLiteral("Add to group"),
             QStringLiteral("Add to my list"), QStringLiteral("Remove from my list"), QStringLiteral("Remove from history"),
             QStringLiteral("Hide"), QStringLiteral("Select a group"), QStringLiteral("No description")};
-}
-
-QStringList actionsOf(const QVariantList& entries) {
-    QStringList out;
-    for (const QVariant& e : entries) out << e.toMap().value(QStringLiteral("action")).toString();
-    return out;
 }
 
 QStringList actionsOf(const QAbstractItemModel* entries) {
@@ -42,9 +45,7 @@ protected:
         m.categories = {id(101)};
         valueOf(movies->storeAll({m}));
     }
-    std::unique_ptr<ItemMenus> menus() {
-        return std::make_unique<ItemMenus>(ItemMenus::Deps{movies, series, [] { return qint64(1700000000000); }, english()});
-    }
+    VodMenuViewModel::Deps vodDeps() { return {movies, series, [] { return qint64(1700000000000); }, english()}; }
     // The menu card of a listed channel; its group picker answers with the next of pickedGroups
     // and its programme list records the channel.
     std::unique_ptr<ChannelMenuViewModel> channelMenu(const ChannelListItem& item) {
@@ -147,32 +148,90 @@ TEST_F(ItemMenusTest, ChannelEntriesStoreAndThenClose) {
 }
 
 TEST_F(ItemMenusTest, VodMenuReadsTheStoredItem) {
-    auto factoryPtr = menus();
-    ItemMenus& factory = *factoryPtr;
-    auto open = [&] {
-        std::unique_ptr<VodMenuViewModel> menu(factory.vodMenu(ContentKind::Movies, id(200).key()));
-        QSignalSpy ready(menu.get(), &VodMenuViewModel::ready);
+    auto open = [&](const ContentId& movie) {
+        auto menu = std::make_unique<VodMenuViewModel>(CategoryType::movies, movie, vodDeps());
         menu->load();
-        EXPECT_TRUE(ready.wait(10000));
         return menu;
     };
-    auto menu = open();
+    auto menu = open(id(200));
+    EXPECT_EQ(menu->entries()->rowCount(), 0) << "no entries before the stored item is read";
+    QSignalSpy ready(menu.get(), &VodMenuViewModel::readyChanged);
+    ASSERT_TRUE(ready.wait(10000));
+    EXPECT_TRUE(menu->isReady());
+    QAbstractItemModelTester tester(menu->entries(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(actionsOf(menu->entries()), QStringList{QStringLiteral("addToMyList")});
-    EXPECT_EQ(menu->entries().value(0).toMap().value(QStringLiteral("text")).toString(), QStringLiteral("Add to my list"));
+    EXPECT_EQ(menu->entries()->index(0, 0).data(MenuEntryModel::Label).toString(), QStringLiteral("Add to my list"));
     menu->run(QStringLiteral("addToMyList"));
-    ASSERT_TRUE(waitUntil([&] {
-        auto fav = valueOf(movies->favorites());
-        return fav.size() == 1;
-    }));
-    // Made a favourite elsewhere: the next menu offers to remove it.
-    EXPECT_EQ(actionsOf(open()->entries()), QStringList{QStringLiteral("removeFromMyList")});
+    ASSERT_TRUE(waitUntil([&] { return valueOf(movies->favorites()).size() == 1; }));
+    EXPECT_EQ(valueOf(movies->favorites()).value(0).favoriteData->date, 1700000000000);
 
-    std::unique_ptr<VodMenuViewModel> missing(factory.vodMenu(ContentKind::Movies, id(999).key()));
+    // Read again, it follows the stored favourite, changing its entry in place.
+    QSignalSpy resets(menu->entries(), &QAbstractItemModel::modelReset);
+    menu->load();
+    ASSERT_TRUE(waitUntil([&] { return actionsOf(menu->entries()) == QStringList{QStringLiteral("removeFromMyList")}; }));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(ready.count(), 1);
+    menu->run(QStringLiteral("removeFromMyList"));
+    ASSERT_TRUE(waitUntil([&] { return valueOf(movies->favorites()).isEmpty(); }));
+
+    auto missing = open(id(999));
     QSignalSpy failed(missing.get(), &VodMenuViewModel::failed);
-    missing->load();
     EXPECT_TRUE(failed.wait(10000));
-    EXPECT_EQ(factory.vodMenu(ContentKind::Live, id(1).key()), nullptr);
-    EXPECT_EQ(factory.vodMenu(ContentKind::Movies, QStringLiteral("no key")), nullptr);
+    EXPECT_FALSE(missing->isReady());
+    EXPECT_EQ(missing->entries()->rowCount(), 0);
+}
+
+TEST_F(ItemMenusTest, TheVodMenuOpensByItsRouteForAMovieOrSeries) {
+    ServiceLocator registry;
+    registry.registerInstance<ChannelService>(channels);
+    registry.registerInstance<MovieService>(movies);
+    registry.registerInstance<SeriesService>(series);
+    registry.registerFactory<GuideDeps>([] {
+        auto guide = std::make_shared<GuideDeps>();
+        guide->now = [] { return qint64(1700000000000); };
+        return guide;
+    });
+    DialogHost dialogs(nullptr);
+    ContextMenuHost menus(nullptr);
+    registerItemMenus(dialogs, menus, registry);
+    // The contents are made in the layer's engine.
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent layerComponent(&engine);
+    layerComponent.setData("import QtQuick\nItem { width: 200 }\n", QUrl(QStringLiteral("qrc:/itemmenustest.qml")));
+    std::unique_ptr<QQuickItem> layer(qobject_cast<QQuickItem*>(layerComponent.create()));
+    ASSERT_TRUE(layer) << layerComponent.errorString().toStdString();
+    menus.attachView(layer.get());
+    QSignalSpy made(&menus, &ContextMenuHost::menuMade);
+
+    // As a view passes them: the kind as a number, the key as a text.
+    EXPECT_TRUE(menus.open(Route::VodMenu, {{kVodTypeArgument, double(ContentKind::Movies)}, {kVodKeyArgument, id(200).key()}}));
+    ASSERT_EQ(made.count(), 1);
+    auto* content = made.at(0).at(0).value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    auto* menu = content->property("viewModel").value<VodMenuViewModel*>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->parent(), content);
+    ASSERT_TRUE(waitUntil([&] { return content->property("ready").toBool(); })) << "the content reads the stored item";
+    EXPECT_EQ(actionsOf(menu->entries()), QStringList{QStringLiteral("addToMyList")});
+
+    const struct {
+        const char* what;
+        QVariantMap arguments;
+        const char* logged;
+    } cases[] = {
+        {"a live channel", {{kVodTypeArgument, int(ContentKind::Live)}, {kVodKeyArgument, id(1).key()}},
+         "The route VodMenu did not open: The route VodMenu was opened for neither a movie nor a series"},
+        {"a key that does not parse", {{kVodTypeArgument, int(ContentKind::Series)}, {kVodKeyArgument, QStringLiteral("no key")}},
+         "The route VodMenu did not open: "},
+        {"no kind", {{kVodKeyArgument, id(200).key()}}, "The route VodMenu was opened without its \"type\""},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        EXPECT_FALSE(menus.open(Route::VodMenu, c.arguments)) << c.what;
+        EXPECT_TRUE(log.contains(QString::fromUtf8(c.logged))) << c.what;
+    }
+    EXPECT_EQ(made.count(), 1);
 }
 
 } // namespace

@@ -138,7 +138,8 @@ TEST_F(ContextMenuView, VodMenuOpensAtThePointerAndTogglesMyList) {
     QQuickItem* entry = item(QStringLiteral("contextMenuItem0"));
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->property("text").toString(), QStringLiteral("Add to my list"));
-    QQuickItem* card = entry->parentItem()->parentItem();
+    // The entry, in its menu, in the pop-up's content item, in the pop-up.
+    QQuickItem* card = entry->parentItem()->parentItem()->parentItem();
     ASSERT_TRUE(waitUntil([&] {
         const QRectF r = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
         return qAbs(r.right() - pointer.x()) <= 8 && qAbs(r.bottom() - pointer.y()) <= 8;
