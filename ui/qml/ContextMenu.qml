@@ -92,7 +92,7 @@ Item {
         }
         // Reopened for the next menu meanwhile, it keeps that one.
         onClosed: {
-            if (visible || !root.shown)
+            if (card.visible || !root.shown)
                 return;
             const closing = root.shown;
             root.shown = null;

@@ -8,6 +8,7 @@
 #include "ui/contentkind.h"
 #include "ui/contextmenuhost.h"
 #include "ui/dialogs/dialoghost.h"
+#include "ui/l10n/apptexts.h"
 
 #include <QAbstractItemModelTester>
 #include <QQmlComponent>
@@ -182,6 +183,7 @@ TEST_F(ItemMenusTest, VodMenuReadsTheStoredItem) {
 }
 
 TEST_F(ItemMenusTest, TheVodMenuOpensByItsRouteForAMovieOrSeries) {
+    AppTexts texts{QStringList{QStringLiteral("en")}};
     ServiceLocator registry;
     registry.registerInstance<ChannelService>(channels);
     registry.registerInstance<MovieService>(movies);
