@@ -52,8 +52,8 @@ Item {
         if (replaced)
             replaced.destroy();
         card.close();
-        content.parent = holder;
-        content.width = Qt.binding(() => holder.width);
+        content.parent = card.contentItem;
+        content.width = Qt.binding(() => card.availableWidth);
         content.visible = true;
         shown = content;
         anchor = pointer;
@@ -86,8 +86,8 @@ Item {
             radius: 8
             color: Theme.surface
         }
+        // Holds the shown menu's content.
         contentItem: Item {
-            id: holder
             implicitHeight: root.shown ? root.shown.implicitHeight : 0
         }
         // Reopened for the next menu meanwhile, it keeps that one.
