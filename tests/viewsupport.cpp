@@ -156,9 +156,18 @@ void QmlWarningCapture::handle(QtMsgType type, const QMessageLogContext& context
     if (previous) previous(type, context, text);
 }
 
-QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error) {
+QQuickWindow* createWindow(QQmlEngine& engine, const QByteArray& qml, const QUrl& url, QString* error) {
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(QStringLiteral(R"(
+    component.setData(qml, url);
+    auto* window = qobject_cast<QQuickWindow*>(component.create());
+    if (!window && error)
+        *error = component.errorString();
+    return window;
+}
+
+QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error) {
+    return createWindow(engine, QStringLiteral(R"(
         import QtQuick
         import QtQuick.Controls
         import Vireo.App.Root
@@ -166,14 +175,10 @@ QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QSt
             width: %1; height: %2; visible: true
             MainApp { anchors.fill: parent }
         })")
-                          .arg(width)
-                          .arg(height)
-                          .toUtf8(),
-                      QUrl(QStringLiteral("qrc:/mainappwindow.qml")));
-    auto* window = qobject_cast<QQuickWindow*>(component.create());
-    if (!window && error)
-        *error = component.errorString();
-    return window;
+                            .arg(width)
+                            .arg(height)
+                            .toUtf8(),
+                        QUrl(QStringLiteral("qrc:/mainappwindow.qml")), error);
 }
 
 } // namespace vireo::test

@@ -12,6 +12,7 @@ class QObject;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
+class QUrl;
 
 // Helpers of the tests that drive views in a real window.
 namespace vireo::test {
@@ -28,6 +29,10 @@ void click(QQuickWindow* window, QQuickItem* item);
 // engine already set up for the app's modules; null, with the component's error in `error`, when
 // it cannot be made. The caller owns the window.
 QQuickWindow* createMainAppWindow(QQmlEngine& engine, int width, int height, QString* error);
+// The window a test's QML text makes (named url in messages), the application's modules
+// importable; null, with the component's error in `error`, when it cannot be made. The caller owns
+// the window.
+QQuickWindow* createWindow(QQmlEngine& engine, const QByteArray& qml, const QUrl& url, QString* error);
 // Whether nothing in the window moves: no transition running, no navigator busy, no popup on its
 // way in or out, no list moving, no picture loading, no Behavior short of its value, no finite
 // animation running.

@@ -3,17 +3,15 @@
 // once the content is ready and only while the item that asked is shown; closing it frees both;
 // a route that does not open leaves nothing behind.
 #include "tests/testsupport.h"
+#include "tests/ui/routepages.h"
 #include "tests/viewsupport.h"
 #include "ui/contextmenuhost.h"
 
-#include <QFile>
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -25,9 +23,8 @@ namespace {
 class ContextMenuRoute : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
         // Ready when the test says so, or at once when the view model is named "ready".
-        write("Menu.qml", R"(
+        pages.write("Menu.qml", R"(
             import QtQuick
             Rectangle {
                 objectName: "routeMenu"
@@ -38,14 +35,13 @@ protected:
                 color: "#335577"
                 Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 20; text: parent.viewModel.objectName }
             })");
-        write("Broken.qml", "import QtQuick\nItem { required property QtObject viewModel; width: undefinedName( }\n");
-        write("Mistyped.qml", "import QtQuick\nItem { required property Item viewModel; property bool ready; signal done }\n");
-        write("Mute.qml", "import QtQuick\nItem { required property QtObject viewModel }\n");
+        pages.writeBroken(QStringLiteral("Broken.qml"));
+        pages.write("Mistyped.qml", "import QtQuick\nItem { required property Item viewModel; property bool ready; signal done }\n");
+        pages.write("Mute.qml", "import QtQuick\nItem { required property QtObject viewModel }\n");
         host = std::make_shared<ContextMenuHost>(nullptr);
         ContextMenuHost::installSingleton(host.get());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        QString error;
+        window.reset(createWindow(engine, R"(
             import QtQuick
             import QtQuick.Controls
             import Vireo.Ui
@@ -60,9 +56,8 @@ protected:
                     anchors.fill: parent
                 }
             })",
-                          QUrl(QStringLiteral("qrc:/contextmenuroutetest.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+                                  QUrl(QStringLiteral("qrc:/contextmenuroutetest.qml")), &error));
+        ASSERT_TRUE(window) << error.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         asker = findItem(window.get(), QStringLiteral("asker"));
         ASSERT_TRUE(asker);
@@ -73,21 +68,8 @@ protected:
         ContextMenuHost::uninstallSingleton();
     }
 
-    void write(const QString& name, const QByteArray& text) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    // A route to the menu whose view model the test keeps an eye on; the view model is named
-    // after the route's argument "name".
-    void addRoute(Route::Page route, const QString& file) {
-        host->addRoute(route, [this, file](const QVariantMap& arguments) {
-            auto model = std::make_unique<QObject>();
-            model->setObjectName(arguments.value(QStringLiteral("name")).toString());
-            made = model.get();
-            return RoutePage{QUrl::fromLocalFile(dir.filePath(file)), std::move(model)};
-        });
-    }
+    // A route to the menu whose view model the test keeps an eye on (made).
+    void addRoute(Route::Page route, const QString& file) { host->addRoute(route, pages.watched(file)); }
     // The menu's content made by the latest open, which the test keeps an eye on too.
     QPointer<QQuickItem> open(const QString& name, QQuickItem* context) {
         QSignalSpy madeContent(host.get(), &ContextMenuHost::menuMade);
@@ -97,12 +79,12 @@ protected:
     QQuickItem* card() const { return findItem(window.get(), QStringLiteral("routeMenu")); }
     bool shows(QQuickItem* content) const { return content && content->isVisible() && content == card(); }
 
-    QTemporaryDir dir;
+    RoutePages pages;
+    QPointer<QObject>& made = pages.made;
     std::shared_ptr<ContextMenuHost> host;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* asker = nullptr;
-    QPointer<QObject> made;
 };
 
 } // namespace
@@ -186,6 +168,8 @@ TEST_F(ContextMenuRoute, NothingStaysBehindARouteThatDoesNotOpen) {
         std::function<void()> setUp;
         const char* logged;
     } cases[] = {
+        // A factory's failures are the route table's, alike on every opener (the real factory's:
+        // the item menus' test); the content's are the host's own.
         {"no route", [] {}, "No route VodMenu on the context menu host"},
         {"a page with an error", [&] { addRoute(Route::VodMenu, QStringLiteral("Broken.qml")); },
          "did not load on the context menu host"},
@@ -195,17 +179,6 @@ TEST_F(ContextMenuRoute, NothingStaysBehindARouteThatDoesNotOpen) {
          "did not load on the context menu host"},
         {"a page that can neither show nor close", [&] { addRoute(Route::VodMenu, QStringLiteral("Mute.qml")); },
          "did not load on the context menu host: it has no \"ready\" or no \"done()\""},
-        {"a factory that fails",
-         [&] {
-             host->addRoute(Route::VodMenu, [](const QVariantMap& arguments) -> RoutePage {
-                 routeArgument<QString>(Route::VodMenu, arguments, QStringLiteral("key"));
-                 return {};
-             });
-         },
-         "The route VodMenu did not open: The route VodMenu was opened without its \"key\""},
-        {"a factory that makes no view model",
-         [&] { host->addRoute(Route::VodMenu, [](const QVariantMap&) { return RoutePage{}; }); },
-         "The route VodMenu made no view model"},
     };
     for (const auto& c : cases) {
         made.clear();
@@ -220,11 +193,7 @@ TEST_F(ContextMenuRoute, NothingStaysBehindARouteThatDoesNotOpen) {
 
     // Without a layer nothing can be made.
     ContextMenuHost alone(nullptr);
-    alone.addRoute(Route::VodMenu, [this](const QVariantMap&) {
-        auto model = std::make_unique<QObject>();
-        made = model.get();
-        return RoutePage{QUrl::fromLocalFile(dir.filePath(QStringLiteral("Menu.qml"))), std::move(model)};
-    });
+    alone.addRoute(Route::VodMenu, pages.watched(QStringLiteral("Menu.qml")));
     LogCapture log;
     EXPECT_FALSE(alone.open(Route::VodMenu));
     EXPECT_TRUE(made.isNull());

@@ -2,14 +2,11 @@
 // load, a route without a factory and a factory that fails leave nothing behind.
 #include "core/apperror.h"
 #include "tests/testsupport.h"
+#include "tests/ui/routepages.h"
 #include "ui/routenavigator.h"
 
-#include <QDir>
-#include <QFile>
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace vireo;
@@ -20,9 +17,8 @@ namespace {
 class RouteNavigatorTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        write("Page.qml", "import QtQuick\nItem { objectName: \"routePage\"; required property QtObject viewModel }\n");
-        write("Broken.qml", "import QtQuick\nItem { required property QtObject viewModel; width: undefinedName( }\n");
+        pages.write("Page.qml", "import QtQuick\nItem { objectName: \"routePage\"; required property QtObject viewModel }\n");
+        pages.writeBroken(QStringLiteral("Broken.qml"));
         QQmlComponent component(&engine);
         // As the application's root view does: every requested page goes on the StackView at once.
         component.setData(R"(
@@ -42,29 +38,16 @@ protected:
         });
     }
 
-    void write(const QString& name, const QByteArray& text) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    QUrl page(const QString& name) const { return QUrl::fromLocalFile(dir.filePath(name)); }
-    // A route to the page whose view model the test keeps an eye on.
-    void addRoute(Route::Page route, const QString& file) {
-        navigator.addRoute(route, [this, file](const QVariantMap& arguments) {
-            auto model = std::make_unique<QObject>();
-            model->setObjectName(arguments.value(QStringLiteral("name")).toString());
-            made = model.get();
-            return RoutePage{page(file), std::move(model)};
-        });
-    }
+    // A route to the page whose view model the test keeps an eye on (made).
+    void addRoute(Route::Page route, const QString& file) { navigator.addRoute(route, pages.watched(file)); }
     QQuickItem* top() const { return stack->property("currentItem").value<QQuickItem*>(); }
     int depth() const { return stack->property("depth").toInt(); }
 
-    QTemporaryDir dir;
+    RoutePages pages;
+    QPointer<QObject>& made = pages.made;
     QQmlEngine engine;
     std::unique_ptr<QQuickItem> stack;
     RouteNavigator navigator{QStringLiteral("test navigator")};
-    QPointer<QObject> made;
 };
 
 } // namespace
@@ -125,11 +108,7 @@ TEST_F(RouteNavigatorTest, NothingStaysBehindARouteThatDoesNotOpen) {
 
 TEST_F(RouteNavigatorTest, WithoutAViewThePageIsNotMadeAndItsViewModelIsFreed) {
     RouteNavigator detached(QStringLiteral("detached navigator"));
-    detached.addRoute(Route::LivePlayer, [this](const QVariantMap&) {
-        auto model = std::make_unique<QObject>();
-        made = model.get();
-        return RoutePage{page(QStringLiteral("Page.qml")), std::move(model)};
-    });
+    detached.addRoute(Route::LivePlayer, pages.watched(QStringLiteral("Page.qml")));
     LogCapture log;
     EXPECT_FALSE(detached.open(Route::LivePlayer));
     EXPECT_TRUE(made.isNull());

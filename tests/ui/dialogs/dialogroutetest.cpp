@@ -3,16 +3,14 @@
 // open leaves no card and no view model behind.
 #include "core/registry/servicelocator.h"
 #include "tests/testsupport.h"
+#include "tests/ui/routepages.h"
 #include "tests/viewsupport.h"
 #include "ui/dialogs/dialoghost.h"
 
-#include <QFile>
-#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -24,8 +22,7 @@ namespace {
 class DialogRoute : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        write("Card.qml", R"(
+        pages.write("Card.qml", R"(
             import QtQuick
             Rectangle {
                 objectName: "routeCard"
@@ -34,14 +31,13 @@ protected:
                 color: "#335577"
                 Text { anchors.centerIn: parent; color: "white"; font.pixelSize: 28; text: parent.viewModel.objectName }
             })");
-        write("Broken.qml", "import QtQuick\nItem { required property QtObject viewModel; width: undefinedName( }\n");
+        pages.writeBroken(QStringLiteral("Broken.qml"));
         // The card's content asks for a view model of another type: it is not made.
-        write("Mistyped.qml", "import QtQuick\nItem { required property Item viewModel }\n");
+        pages.write("Mistyped.qml", "import QtQuick\nItem { required property Item viewModel }\n");
         host = std::make_shared<DialogHost>(nullptr);
         DialogHost::installSingleton(host.get());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        QString error;
+        window.reset(createWindow(engine, R"(
             import QtQuick
             import QtQuick.Controls
             import Vireo.Ui
@@ -64,9 +60,8 @@ protected:
                     navigator: stack
                 }
             })",
-                          QUrl(QStringLiteral("qrc:/dialogroutetest.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+                                  QUrl(QStringLiteral("qrc:/dialogroutetest.qml")), &error));
+        ASSERT_TRUE(window) << error.toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
@@ -75,21 +70,8 @@ protected:
         serviceLocator().reset();
     }
 
-    void write(const QString& name, const QByteArray& text) {
-        QFile file(dir.filePath(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
-    // A route to the card whose view model the test keeps an eye on; the view model is named
-    // after the route's argument "name".
-    void addRoute(Route::Page route, const QString& file) {
-        host->addRoute(route, [this, file](const QVariantMap& arguments) {
-            auto model = std::make_unique<QObject>();
-            model->setObjectName(arguments.value(QStringLiteral("name")).toString());
-            made = model.get();
-            return RoutePage{QUrl::fromLocalFile(dir.filePath(file)), std::move(model)};
-        });
-    }
+    // A route to the card whose view model the test keeps an eye on (made).
+    void addRoute(Route::Page route, const QString& file) { host->addRoute(route, pages.watched(file)); }
     // Opens the route VodDetails as a view does, its result going to the window's "result".
     bool openFromView(const QVariantMap& arguments) {
         QVariant opened;
@@ -99,11 +81,11 @@ protected:
     QQuickItem* card() const { return findItem(window.get(), QStringLiteral("routeCard")); }
     bool noCardLeft() const { return findAll(window.get(), QStringLiteral("cardDialog")).isEmpty(); }
 
-    QTemporaryDir dir;
+    RoutePages pages;
+    QPointer<QObject>& made = pages.made;
     std::shared_ptr<DialogHost> host;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
-    QPointer<QObject> made;
 };
 
 } // namespace
