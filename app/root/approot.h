@@ -21,9 +21,9 @@ namespace vireo {
 inline constexpr const char* kInstallerFileName = "Update.exe";
 
 // The root of the application's views, wired in C++ once start-up has completed: the providers,
-// the dialog host, the context menu host, the navigators (the application's and the side panel's), the updater and the
-// localisation scope. install() registers each in the interface thread's registry, where the
-// views' singletons find them.
+// the dialog host, the context menu host, the navigators (the application's and the side
+// panel's), the updater and the localisation scope. install() registers each in the interface
+// thread's registry, where the views' singletons find them.
 class AppRoot : public QObject {
     Q_OBJECT
 
