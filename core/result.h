@@ -210,9 +210,11 @@ public:
     bool isSuccess() const { return m_data.index() == 0; }
     bool isFailure() const { return m_data.index() == 1; }
 
-    // Only valid on the matching kind.
+    // Only valid on the matching kind. A temporary's value is moved out, not referred to: a
+    // reference into it would dangle once the full expression ends (in a range-for over
+    // future.result().value(), before the loop's first step).
     const T& value() const& { return std::get<0>(m_data); }
-    T&& value() && { return std::get<0>(std::move(m_data)); }
+    T value() && { return std::get<0>(std::move(m_data)); }
     const AppError& error() const { return std::get<1>(m_data); }
 
     template <typename OnFailure, typename OnSuccess>

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <thread>
 
 using namespace vireo;
@@ -23,6 +24,35 @@ TEST(AppError, MessageTakenByKindOfThrownValue) {
     EXPECT_EQ(fromThrow([] { throw QString("plain text"); }), "plain text");
     EXPECT_EQ(fromThrow([] { throw 42; }), "Unknown error");
     EXPECT_EQ(AppError("m").toString(), "Message = m");
+}
+
+namespace {
+// A list that knows whether it still exists when it is iterated.
+struct TrackedList {
+    static inline std::set<const TrackedList*> alive;
+    static inline const TrackedList* iterated = nullptr;
+    QList<int> items{1, 2, 3};
+    TrackedList() { alive.insert(this); }
+    TrackedList(const TrackedList& other) : items(other.items) { alive.insert(this); }
+    TrackedList(TrackedList&& other) noexcept : items(std::move(other.items)) { alive.insert(this); }
+    ~TrackedList() { alive.erase(this); }
+    auto begin() const {
+        iterated = this;
+        return items.begin();
+    }
+    auto end() const { return items.end(); }
+};
+} // namespace
+
+// A range-for over the value of a temporary result (future.result().value()) walks a value that
+// lives through the loop, not one destroyed with the result before the first step.
+TEST(Result, ATemporarysValueLivesThroughALoopOverIt) {
+    QList<int> read;
+    for (int item : Result<TrackedList>::success(TrackedList{}).value()) {
+        ASSERT_TRUE(TrackedList::alive.count(TrackedList::iterated)) << "the loop walks a destroyed list";
+        read << item;
+    }
+    EXPECT_EQ(read, QList<int>({1, 2, 3}));
 }
 
 TEST(Result, RunCatchingSyncLogsOnceAtErrorLevel) {
