@@ -193,6 +193,8 @@ int runChild(const QString& dir, bool bare) {
     });
     QTimer::singleShot(60000, [] { QCoreApplication::exit(2); });
     const int code = QGuiApplication::exec();
+    // The views go before the services they read.
+    qDeleteAll(engine.rootObjects());
     serviceLocator().reset();
     return code;
 }
